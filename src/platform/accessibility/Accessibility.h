@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+
+#include "platform/accessibility/AXUIElement.h"
+#include "platform/accessibility/AXValue.h"
+
+namespace drovane {
+
+// The result of every operation that reads or acts. Callers only tell success
+// from failure; a timeout is one kind of failure.
+enum class AXError { success, failure };
+
+// The Accessibility operations the system calls, in the order of a scan's
+// life. One implementation talks to the platform; the in-memory tree stands
+// in for it in tests and the replay tool.
+//
+// Threading: all reads and presses happen on the store's serial scan queue;
+// the two trust checks may also be called from the main thread. An
+// implementation is never called from two threads at once for reads.
+class Accessibility {
+ public:
+  virtual ~Accessibility() = default;
+
+  // An element for the application with that process id. Never fails; reads
+  // of an element for a process that does not exist fail.
+  virtual AXUIElement createApplication(pid_t processIdentifier) = 0;
+
+  // The system-wide element; only used to set the global messaging timeout.
+  virtual AXUIElement createSystemWide() = 0;
+
+  // Every later read or action on that element (on the system-wide element:
+  // on every element without its own timeout) gives up after `seconds`.
+  virtual AXError setMessagingTimeout(const AXUIElement& element, float seconds) = 0;
+
+  // On success `value` holds the value, or nothing when the read succeeded
+  // without one.
+  virtual AXError copyAttributeValue(const AXUIElement& element, std::string_view attribute,
+                                     std::optional<AXValue>& value) = 0;
+
+  // At most `maxCount` values of a list attribute from index `first`, without
+  // reading the whole list.
+  virtual AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute,
+                                      int first, int maxCount, std::optional<AXValue>& values) = 0;
+
+  // `success` means the application accepted the action.
+  virtual AXError performAction(const AXUIElement& element, std::string_view action) = 0;
+
+  // Whether the user has granted Accessibility permission; never prompts.
+  virtual bool isProcessTrusted() = 0;
+
+  // The same question, asking the system to show its own permission prompt.
+  virtual bool isProcessTrustedWithPrompt() = 0;
+};
+
+}  // namespace drovane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "finder/vocabulary/FinderStrings.h"
+#include "platform/accessibility/AXUIElement.h"
+#include "tracking/model/CopyDestination.h"
+#include "tracking/model/TransferOutcome.h"
+
+namespace drovane {
+
+// The fixed id of the placeholder shown while Finder hides its progress rows.
+inline constexpr std::string_view kHiddenProgressID = "hidden-progress";
+
+// One row of Finder's progress window as the system tracks it. A plain value;
+// lists key their rows by `id`.
+struct Transfer {
+  std::string id;
+  std::optional<double> fractionCompleted;
+  bool isIndeterminate = false;
+  std::string primaryLabel;
+  std::optional<std::string> secondaryLabel;
+  std::optional<AXUIElement> cancelButton;
+  bool degraded = false;
+  bool undoConfirmed = false;
+  bool alertSeen = false;
+  std::optional<CopyDestination> destination;
+  bool stopped = false;
+  std::optional<TransferOutcome> checkedOutcome;
+
+  // Derived on every call, never stored.
+  TransferOutcome outcome(const FinderStrings& strings = FinderStrings::shared()) const;
+
+  // Equal when id, outcome, progress, both labels and the presence of a stop
+  // button agree; the other fields count only through `outcome`.
+  friend bool operator==(const Transfer& a, const Transfer& b);
+};
+
+// Whether the labels say the transfer is done: a "done" label, or a count
+// label with nothing remaining.
+bool labelSaysDone(const Transfer& transfer, const FinderStrings& strings = FinderStrings::shared());
+
+// A label with its counts neutralised, so labels that differ only in their
+// item count compare equal.
+std::string labelPattern(std::string_view label, const FinderStrings& strings = FinderStrings::shared());
+
+}  // namespace drovane
