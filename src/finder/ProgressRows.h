@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "finder/IndicatorIDs.h"
+#include "platform/accessibility/AXUIElement.h"
+#include "platform/accessibility/Accessibility.h"
+#include "tracking/model/Transfer.h"
+
+namespace drovane {
+
+// Roles at which a walk stops and records `sawTable`: lists, tables,
+// outlines, browsers, their rows, cells and columns are never entered.
+using TabularRoles = std::set<std::string, std::less<>>;
+
+// "AXOutline", "AXTable", "AXList", "AXBrowser", "AXRow", "AXOutlineRow",
+// "AXCell", "AXColumn": the scanner's constant `tabularRoles`.
+TabularRoles finderTabularRoles();
+
+// The scanner's scratch flags, read and updated by a walk. The walk only
+// ever sets them; clearing them between walks is the caller's business.
+struct ScanFlags {
+  bool sawSheet = false;      // the walk met an "AXSheet"
+  bool sawTable = false;      // the walk met an element with a tabular role
+  bool alertShowing = false;  // a Finder dialog or sheet was seen in this scan
+};
+
+// Every progress indicator in a window, in depth-first order. Depths 0 to 15
+// are examined. A sheet sets `sawSheet` and `alertShowing` and is not
+// entered; an element with a role in `tabularRoles` sets `sawTable` and is
+// not entered; an indicator directly inside a split group of a window
+// identified "FinderWindow" is ignored (browser windows show such bars for
+// their own purposes). Each element's role is read once, and the window's
+// identifier at most once per walk. Scan queue only.
+std::vector<AXUIElement> collectIndicators(Accessibility& ax, const AXUIElement& window,
+                                           const TabularRoles& tabularRoles, ScanFlags& flags);
+
+// What the row around one indicator says.
+struct IndicatorRow {
+  std::string primaryLabel;                   // "Copying…" unless a label precedes the bar
+  std::optional<std::string> secondaryLabel;  // the text after the bar
+  std::optional<double> fraction;             // in [0, 1]; absent when indeterminate
+  std::optional<AXUIElement> cancelButton;    // the first button after the bar
+
+  friend bool operator==(const IndicatorRow&, const IndicatorRow&) = default;
+};
+
+// The label shown for a row whose bar has no text before it.
+inline constexpr std::string_view kDefaultPrimaryLabel = "Copying\u2026";
+
+// Reads the indicator's value, maximum and minimum (in that order), then its
+// siblings: labels and the button are found nearest first, and another
+// indicator bounds the search, so several rows under one parent are read
+// independently. Unreadable parts give the defaults. Scan queue only.
+IndicatorRow readIndicatorRow(Accessibility& ax, const AXUIElement& indicator);
+
+// One transfer per distinct indicator (repeats dropped, first kept, order
+// preserved), each with the stable id `assignIDs` gives it. An empty list
+// leaves `ids` untouched. Destinations are left absent for the scanner to
+// fill. Scan queue only.
+std::vector<Transfer> rowsFor(Accessibility& ax, std::vector<AXUIElement> indicators,
+                              IndicatorIDs<AXUIElement>& ids,
+                              const IndicatorIDGenerator& makeID = freshIndicatorID);
+
+}  // namespace drovane
