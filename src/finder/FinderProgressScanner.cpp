@@ -1,0 +1,316 @@
+#include "finder/FinderProgressScanner.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "finder/DestinationProbe.h"
+#include "finder/vocabulary/CopyLabel.h"
+#include "platform/accessibility/AXNames.h"
+#include "platform/accessibility/AXReads.h"
+
+namespace drovane {
+
+namespace {
+
+bool containsElement(const std::vector<AXUIElement>& list, const AXUIElement& element) {
+  return std::find(list.begin(), list.end(), element) != list.end();
+}
+
+void append(std::vector<AXUIElement>& to, const std::vector<AXUIElement>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+// A window Finder lists that did not give a row may not be pressed: its stop
+// buttons belong to rows read through a window Finder no longer shows.
+void removeCancelButtons(std::vector<Transfer>& rows) {
+  for (Transfer& row : rows) row.cancelButton.reset();
+}
+
+}  // namespace
+
+// What the walks of one scan found.
+struct FinderProgressScanner::Walked {
+  std::vector<AXUIElement> indicators;         // in walk order, possibly with repeats
+  std::vector<AXUIElement> foundRoots;         // listed windows that gave indicators
+  std::vector<AXUIElement> browserCandidates;  // tabular, sheet-free windows without indicators
+};
+
+FinderProgressScanner::FinderProgressScanner(Accessibility& ax, const Workspace& workspace,
+                                             Clock& clock, const FinderStrings& strings)
+    : ax_(ax), workspace_(workspace), clock_(clock), strings_(strings) {}
+
+FinderScan FinderProgressScanner::scan(ScanMode mode) {
+  flags_.alertShowing = false;
+  rowsHidden_ = false;
+  undoTitle_.reset();
+  idleUndoTitle_.reset();
+
+  if (auto exited = findFinder()) return *exited;
+
+  const AXUIElement application = ax_.createApplication(*pid_);
+  // The system-wide timeout bounds every element without its own, so a hung
+  // Finder costs one timeout per scan rather than one per element.
+  ax_.setMessagingTimeout(ax_.createSystemWide(), ax::kScanMessagingTimeout);
+  ax_.setMessagingTimeout(application, ax::kScanMessagingTimeout);
+
+  const auto listed = elementsAttribute(ax_, application, ax::kWindows);
+  if (!listed) {
+    quickCopies_.clear();
+    settledEmpty_ = false;
+    return FinderScan::unavailable();
+  }
+
+  const std::vector<AXUIElement> known = knownBrowsers(*listed, mode);
+  undoTitle_ = readUndoTitle(ax_, application, strings_);
+  const double now = clock_.uptime();
+  const std::vector<AXUIElement> candidates = classifyWindows(*listed, known);
+
+  Walked walked;
+  for (const AXUIElement& window : candidates) {
+    if (containsElement(known, window)) continue;
+    const std::size_t before = walked.indicators.size();
+    walkWindow(window, mode, walked);
+    if (walked.indicators.size() > before) walked.foundRoots.push_back(window);
+  }
+
+  if (!walked.foundRoots.empty()) {
+    progressWindows_.found(walked.foundRoots);
+  } else {
+    // A progress window Finder stopped listing may still answer.
+    const std::vector<AXUIElement> cachedRoots = progressWindows_.roots;
+    for (const AXUIElement& root : cachedRoots) {
+      if (containsElement(candidates, root) || containsElement(known, root)) continue;
+      walkWindow(root, mode, walked);
+    }
+    if (!walked.indicators.empty()) progressWindows_.missed = false;
+  }
+
+  recordBrowsers(walked.browserCandidates);
+  if (!walked.indicators.empty() && !flags_.alertShowing && sheetOnKnownBrowser(known)) {
+    flags_.alertShowing = true;
+  }
+  rowsHidden_ = walked.foundRoots.empty();
+
+  std::vector<Transfer> rows = rowsFor(ax_, std::move(walked.indicators), indicators_);
+  addDestinations(rows, candidates, now);
+  if (!rows.empty()) {
+    if (walked.foundRoots.empty()) removeCancelButtons(rows);
+    quickCopies_.clear();
+    return FinderScan::rows(std::move(rows));
+  }
+
+  const ProgressMenuState menu = progressMenuState(application);
+  const bool hiddenSign = hiddenProgressSign(candidates, known);
+  if (hiddenSign || menu != ProgressMenuState::disabled) {
+    quickCopies_.clear();
+    return menu == ProgressMenuState::unreadable && !hiddenSign ? FinderScan::unavailable()
+                                                                : FinderScan::hidden();
+  }
+  return quietScan(candidates, now);
+}
+
+std::optional<FinderScan> FinderProgressScanner::findFinder() {
+  const auto finder = firstApplication(workspace_, kFinderBundleIdentifier);
+  if (!finder) {
+    reset();
+    return FinderScan::finderExited();
+  }
+  if (pid_ && *pid_ != finder->processIdentifier) {
+    // Everything cached belongs to the old process; the next scan starts over.
+    reset();
+    pid_ = finder->processIdentifier;
+    return FinderScan::finderExited();
+  }
+  pid_ = finder->processIdentifier;
+  return std::nullopt;
+}
+
+std::vector<AXUIElement> FinderProgressScanner::knownBrowsers(
+    const std::vector<AXUIElement>& listed, ScanMode mode) {
+  // The cache is trusted only through a run of settled idle scans; anything
+  // else may have changed what a browser window shows.
+  const bool trustCache = settledEmpty_ && mode == ScanMode::idle &&
+                          progressWindows_.roots.empty() && !quickCopies_.pending;
+  if (trustCache) {
+    plain_.keepListed(listed);
+  } else {
+    plain_.clear();
+  }
+  settledEmpty_ = false;
+  return plain_.windows();
+}
+
+std::vector<AXUIElement> FinderProgressScanner::classifyWindows(
+    const std::vector<AXUIElement>& listed, const std::vector<AXUIElement>& known) {
+  std::vector<AXUIElement> candidates;
+  candidates.reserve(listed.size());
+  for (const AXUIElement& window : listed) {
+    if (!containsElement(known, window)) {
+      const bool dialog = stringAttribute(ax_, window, ax::kSubrole) == ax::kDialogSubrole;
+      if (dialog || stringAttribute(ax_, window, ax::kRole) == ax::kSheetRole) {
+        // A name-conflict dialog or similar: shown to the user, never walked.
+        flags_.alertShowing = true;
+        continue;
+      }
+    }
+    candidates.push_back(window);
+  }
+  return candidates;
+}
+
+void FinderProgressScanner::walkWindow(const AXUIElement& window, ScanMode mode, Walked& walked) {
+  flags_.sawSheet = false;
+  flags_.sawTable = false;
+  const std::vector<AXUIElement> found = collectIndicators(ax_, window, tabularRoles_, flags_);
+  if (found.empty()) {
+    if (mode == ScanMode::idle && flags_.sawTable && !flags_.sawSheet)
+      walked.browserCandidates.push_back(window);
+    return;
+  }
+  append(walked.indicators, found);
+}
+
+void FinderProgressScanner::recordBrowsers(const std::vector<AXUIElement>& browserCandidates) {
+  for (const AXUIElement& window : browserCandidates) {
+    if (plain_.full()) return;
+    if (plain_.contains(window) || progressWindows_.contains(window)) continue;
+    if (stringAttribute(ax_, window, ax::kIdentifier) != ax::kFinderWindowIdentifier) continue;
+    const auto title = stringAttribute(ax_, window, ax::kTitle);
+    // A window titled like the progress window is never taken for a browser.
+    if (!title || strings_.copy.contains(*title)) continue;
+    plain_.add(window);
+  }
+}
+
+bool FinderProgressScanner::sheetOnKnownBrowser(const std::vector<AXUIElement>& known) {
+  for (const AXUIElement& window : known) {
+    for (const AXUIElement& child : childElements(ax_, window)) {
+      if (stringAttribute(ax_, child, ax::kRole) == ax::kSheetRole) return true;
+    }
+  }
+  return false;
+}
+
+void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
+                                            const std::vector<AXUIElement>& candidates,
+                                            double now) {
+  for (Transfer& row : rows) {
+    const auto label = CopyLabel::parse(row.primaryLabel, strings_);
+    if (!label) continue;
+    // A row being stopped will not finish; there is nothing to confirm.
+    const bool stopping = strings_.stopping.contains(row.primaryLabel) ||
+                          (row.secondaryLabel && strings_.stopping.contains(*row.secondaryLabel));
+    if (stopping) continue;
+    row.destination = probeDestination(ax_, *label, candidates, now);
+  }
+}
+
+bool FinderProgressScanner::hiddenProgressSign(const std::vector<AXUIElement>& candidates,
+                                               const std::vector<AXUIElement>& known) {
+  for (const AXUIElement& window : candidates) {
+    if (containsElement(known, window)) continue;
+    if (progressWindows_.contains(window)) return true;
+    const auto title = stringAttribute(ax_, window, ax::kTitle);
+    if (!title || !strings_.copy.contains(*title)) continue;
+    // Browser windows have a document; Finder's progress window has none.
+    if (!hasValue(window, ax::kDocument)) return true;
+  }
+  return false;
+}
+
+FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& candidates,
+                                            double now) {
+  progressWindows_.ageQuietScan();
+  indicators_.ageAfterQuietScan();
+  idleUndoTitle_ = undoTitle_;
+
+  if (auto name = quickCopies_.observe(undoTitle_, now, strings_)) {
+    // The copy is taken to have landed in the folder of the frontmost browser.
+    const std::vector<AXUIElement> browsers = finderWindows(ax_, candidates);
+    const auto folder =
+        browsers.empty() ? std::nullopt : stringAttribute(ax_, browsers.front(), ax::kTitle);
+    if (folder && !folder->empty()) {
+      const CopyLabel label{*folder, std::move(*name), std::nullopt, std::nullopt};
+      auto destination = probeDestination(ax_, label, candidates, now);
+      // Without a source there is nothing to tell this copy from an older item.
+      if (destination && destination->source) return FinderScan::quickCopy(std::move(*destination));
+    }
+  }
+  if (quickCopies_.pending) return FinderScan::pendingQuickCopy();
+  settledEmpty_ = true;
+  return FinderScan::rows({});
+}
+
+bool FinderProgressScanner::hasValue(const AXUIElement& element, std::string_view attribute) {
+  std::optional<AXValue> value;
+  return ax_.copyAttributeValue(element, attribute, value) == AXError::success && value.has_value();
+}
+
+ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& application) {
+  const auto menuBar = menuBarElement(ax_, application);
+  if (!menuBar) return ProgressMenuState::unreadable;
+  const std::vector<AXUIElement> topLevel = childElements(ax_, *menuBar);
+  const std::size_t count = topLevel.size();
+
+  // Finder keeps the item in its Window menu, the one before Help.
+  std::optional<std::size_t> preferred = menuIndex_;
+  if (!preferred && count >= 2) preferred = count - 2;
+  if (preferred && *preferred >= count) preferred.reset();
+
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  if (preferred) order.push_back(*preferred);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (index != preferred) order.push_back(index);
+  }
+
+  for (const std::size_t index : order) {
+    const std::vector<AXUIElement> menus = childElements(ax_, topLevel[index]);
+    if (menus.empty()) continue;
+    for (const AXUIElement& item : childElements(ax_, menus.front())) {
+      const auto title = stringAttribute(ax_, item, ax::kTitle);
+      if (!title || !strings_.progress.contains(*title)) continue;
+      menuIndex_ = index;
+      const auto enabled = boolAttribute(ax_, item, ax::kEnabled);
+      if (!enabled) return ProgressMenuState::unreadable;
+      return *enabled ? ProgressMenuState::enabled : ProgressMenuState::disabled;
+    }
+  }
+  return ProgressMenuState::unreadable;
+}
+
+std::size_t FinderProgressScanner::revalidateBrowsers(double now, double minimumAge) {
+  if (plain_.empty() || now - lastRevalidated_ < minimumAge) return 0;
+  lastRevalidated_ = now;
+  // The walks below look at cached windows, not at what the last scan saw.
+  const bool alertShowing = flags_.alertShowing;
+  const std::size_t dropped = plain_.evictIf([this](const AXUIElement& window) {
+    flags_.sawSheet = false;
+    const bool showsProgress = !collectIndicators(ax_, window, tabularRoles_, flags_).empty();
+    return showsProgress || flags_.sawSheet;
+  });
+  flags_.alertShowing = alertShowing;
+  return dropped;
+}
+
+std::optional<UndoState> FinderProgressScanner::undoState() {
+  return undoMemo_.stateFor(undoTitle_, strings_);
+}
+
+void FinderProgressScanner::reset() {
+  pid_.reset();
+  progressWindows_ = {};
+  menuIndex_.reset();
+  quickCopies_.clear();
+  undoTitle_.reset();
+  rowsHidden_ = false;
+  idleUndoTitle_.reset();
+  indicators_.clear();
+  plain_.clear();
+  settledEmpty_ = false;
+  flags_ = {};
+  lastRevalidated_ = 0;
+  undoMemo_.clear();
+}
+
+}  // namespace drovane

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/IndicatorIDs.h"
+#include "finder/PlainBrowsers.h"
+#include "finder/ProgressRows.h"
+#include "finder/ProgressWindows.h"
+#include "finder/QuickCopyTracker.h"
+#include "finder/UndoProbe.h"
+#include "finder/UndoState.h"
+#include "finder/vocabulary/FinderStrings.h"
+#include "platform/accessibility/AXUIElement.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/runtime/Clock.h"
+#include "platform/workspace/Workspace.h"
+#include "tracking/model/FinderScan.h"
+
+namespace drovane {
+
+// Whether the caller has seen no transfers for a while. Only idle scans may
+// use and fill the cache of browser windows.
+enum class ScanMode { active, idle };
+
+// What Finder's "show progress" menu item says.
+enum class ProgressMenuState { enabled, disabled, unreadable };
+
+// Answers, once per poll, what Finder is doing right now: it finds Finder,
+// tells its progress window apart from browser windows, dialogs and sheets,
+// reads every progress row into a `Transfer` with a stable id, and, when
+// there are none, decides from Finder's menus and windows whether transfers
+// are merely hidden, whether Finder cannot be read, or whether nothing is in
+// progress, in which case it watches the undo item for quick copies.
+//
+// Between scans it keeps small caches: the windows where rows were last
+// found (read a little longer after Finder stops listing them), browser
+// windows known to hold no progress (skipped while Finder stays settled;
+// at most 64), the menu that held the progress item, and the row ids.
+//
+// One long-lived instance, owned by the store. Not thread-safe and needs no
+// lock: every operation and every accessor runs on the store's serial scan
+// queue. The services must outlive the scanner. Nothing is logged here.
+class FinderProgressScanner {
+ public:
+  FinderProgressScanner(Accessibility& ax, const Workspace& workspace, Clock& clock,
+                        const FinderStrings& strings = FinderStrings::shared());
+
+  FinderProgressScanner(const FinderProgressScanner&) = delete;
+  FinderProgressScanner& operator=(const FinderProgressScanner&) = delete;
+
+  // One full pass over Finder. "Now" is the clock's uptime, read once. Only
+  // an unreadable window list or progress menu turns a scan `unavailable`;
+  // every other failed read counts as an absent value.
+  FinderScan scan(ScanMode mode);
+
+  // Forgets Finder: every field back to its initial value. Called by the
+  // scan itself when Finder is gone or relaunched, and by the store when
+  // Accessibility permission is lost.
+  void reset();
+
+  // Walks the cached browser windows again and drops those that now show a
+  // progress indicator or a sheet; returns how many were dropped. Does
+  // nothing (and returns 0) when the cache is empty or the last run was less
+  // than `minimumAge` seconds before `now`. Leaves `alertShowing` as it was.
+  std::size_t revalidateBrowsers(double now, double minimumAge);
+
+  // The classification of this scan's undo title, remembered while the
+  // title stays the same. Called by the store right after each scan.
+  std::optional<UndoState> undoState();
+
+  // Looks for the progress item in the menu that last held it first, then in
+  // every other top-level menu; remembers where it was found.
+  ProgressMenuState progressMenuState(const AXUIElement& application);
+
+  // Side observations of the last scan, read by the store right after it.
+  bool rowsHidden() const { return rowsHidden_; }  // no window Finder lists produced a row
+  bool alertShowing() const { return flags_.alertShowing; }  // a dialog or sheet was seen
+  const std::optional<std::string>& idleUndoTitle() const {
+    return idleUndoTitle_;
+  }  // quiet scans only
+
+  // The state carried between scans, for diagnostics and tests.
+  std::optional<pid_t> pid() const { return pid_; }
+  const ProgressWindows<AXUIElement>& progressWindows() const { return progressWindows_; }
+  std::optional<std::size_t> menuIndex() const { return menuIndex_; }
+  const QuickCopyTracker& quickCopies() const { return quickCopies_; }
+  const std::optional<std::string>& undoTitle() const { return undoTitle_; }
+  const IndicatorIDs<AXUIElement>& indicators() const { return indicators_; }
+  const PlainBrowsers<AXUIElement>& plainBrowsers() const { return plain_; }
+  bool settledEmpty() const { return settledEmpty_; }
+  double lastRevalidated() const { return lastRevalidated_; }
+
+ private:
+  struct Walked;
+
+  // One step each of the pass; see scan().
+  std::optional<FinderScan> findFinder();
+  std::vector<AXUIElement> knownBrowsers(const std::vector<AXUIElement>& listed, ScanMode mode);
+  // Every listed window that is no dialog or sheet, in order; known browsers
+  // without reads.
+  std::vector<AXUIElement> classifyWindows(const std::vector<AXUIElement>& listed,
+                                           const std::vector<AXUIElement>& known);
+  void walkWindow(const AXUIElement& window, ScanMode mode, Walked& walked);
+  void recordBrowsers(const std::vector<AXUIElement>& browserCandidates);
+  bool sheetOnKnownBrowser(const std::vector<AXUIElement>& known);
+  void addDestinations(std::vector<Transfer>& rows, const std::vector<AXUIElement>& candidates,
+                       double now);
+  bool hiddenProgressSign(const std::vector<AXUIElement>& candidates,
+                          const std::vector<AXUIElement>& known);
+  FinderScan quietScan(const std::vector<AXUIElement>& candidates, double now);
+  bool hasValue(const AXUIElement& element, std::string_view attribute);
+
+  Accessibility& ax_;
+  const Workspace& workspace_;
+  Clock& clock_;
+  const FinderStrings& strings_;
+  const TabularRoles tabularRoles_ = finderTabularRoles();
+
+  std::optional<pid_t> pid_;
+  ProgressWindows<AXUIElement> progressWindows_;
+  std::optional<std::size_t> menuIndex_;
+  QuickCopyTracker quickCopies_;
+  std::optional<std::string> undoTitle_;
+  bool rowsHidden_ = false;
+  std::optional<std::string> idleUndoTitle_;
+  IndicatorIDs<AXUIElement> indicators_;
+  PlainBrowsers<AXUIElement> plain_;
+  bool settledEmpty_ = false;
+  // sawSheet and sawTable are scratch flags of the current walk;
+  // alertShowing is this scan's output.
+  ScanFlags flags_;
+  double lastRevalidated_ = 0;
+  UndoMemo undoMemo_;
+};
+
+}  // namespace drovane
