@@ -10,4 +10,8 @@ namespace drovane {
 // result may be empty.
 std::string normalizedDigits(std::string_view text);
 
+// The text without its numeric characters (digits, numerals and number
+// forms of any script) and white space (including no-break spaces).
+std::string withoutNumbersAndWhiteSpace(std::string_view text);
+
 }  // namespace drovane

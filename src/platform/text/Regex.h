@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +9,10 @@
 #include <vector>
 
 namespace drovane {
+
+namespace detail {
+struct CompiledRegex;
+}
 
 // One match of a Regex over a text. Offsets are UTF-8 byte offsets into the
 // searched text, and group texts are the searched text's own bytes.
@@ -26,11 +29,11 @@ class RegexMatch {
  private:
   friend class Regex;
   RegexMatch(std::string text, std::vector<std::optional<Range>> groups,
-             std::shared_ptr<const std::map<std::string, int, std::less<>>> names);
+             std::shared_ptr<const detail::CompiledRegex> compiled);
 
-  std::string text_;
-  std::vector<std::optional<Range>> groups_;  // index 0 is the whole match
-  std::shared_ptr<const std::map<std::string, int, std::less<>>> names_;
+  std::string text_;                                       // the searched text
+  std::vector<std::optional<Range>> groups_;               // index 0 is the whole match
+  std::shared_ptr<const detail::CompiledRegex> compiled_;  // for group names
 };
 
 // A regular expression in ICU syntax (named groups, \p{..} classes, \h, \A,
@@ -58,10 +61,9 @@ class Regex {
   static std::string escape(std::string_view literal);
 
  private:
-  struct Compiled;
-  explicit Regex(std::shared_ptr<const Compiled> compiled);
+  explicit Regex(std::shared_ptr<const detail::CompiledRegex> compiled);
 
-  std::shared_ptr<const Compiled> compiled_;
+  std::shared_ptr<const detail::CompiledRegex> compiled_;
 };
 
 }  // namespace drovane
