@@ -1,0 +1,172 @@
+#include "platform/accessibility/ElementTree.h"
+
+#include <algorithm>
+
+#include "platform/accessibility/AXNames.h"
+
+namespace drovane {
+
+namespace {
+
+constexpr std::uint64_t kSerialMask = (std::uint64_t{1} << 30) - 1;
+constexpr std::string_view kApplicationRole = "AXApplication";
+
+AttributeAnswer valueAnswer(AXValue value) {
+  return AttributeAnswer{AttributeAnswer::Kind::value, std::move(value)};
+}
+
+AttributeAnswer failureAnswer() { return AttributeAnswer{AttributeAnswer::Kind::failure, {}}; }
+
+// Sets a derived attribute unless the spec gave that name explicitly.
+void setDerived(std::vector<std::pair<std::string, AttributeAnswer>>& attributes,
+                std::string_view name, AttributeAnswer answer) {
+  auto found = std::find_if(attributes.begin(), attributes.end(),
+                            [name](const auto& entry) { return entry.first == name; });
+  if (found == attributes.end()) attributes.emplace_back(std::string(name), std::move(answer));
+}
+
+}  // namespace
+
+const AttributeAnswer* ElementTree::Element::attribute(std::string_view name) const {
+  for (const auto& [attributeName, answer] : attributes) {
+    if (attributeName == name) return &answer;
+  }
+  return nullptr;
+}
+
+ElementTree::ElementTree(const FinderState& state, std::uint32_t serial,
+                         const std::function<std::uint64_t(const std::string&)>& namedIdentity)
+    : running_(state.running),
+      hung_(state.hung),
+      pid_(state.pid),
+      serial_(static_cast<std::uint32_t>(serial & kSerialMask)) {
+  application_.handle = AXUIElement(element_identity::make(element_identity::kApplication,
+                                                           static_cast<std::uint32_t>(state.pid)));
+  for (const auto& [name, spec] : state.applicationAttributes) {
+    application_.attributes.emplace_back(name, resolve(spec, namedIdentity));
+  }
+
+  std::vector<AXUIElement> windows;
+  windows.reserve(state.windows.size());
+  for (const ElementSpec& window : state.windows) {
+    windows.push_back(add(window, application_.handle, namedIdentity));
+  }
+  std::optional<AXUIElement> menuBar;
+  if (state.menuBar) menuBar = add(*state.menuBar, application_.handle, namedIdentity);
+  for (const ElementSpec& element : state.unlisted)
+    add(element, application_.handle, namedIdentity);
+
+  std::vector<AXUIElement> children;
+  if (menuBar) children.push_back(*menuBar);
+  children.insert(children.end(), windows.begin(), windows.end());
+
+  auto& attributes = application_.attributes;
+  setDerived(attributes, ax::kRole, valueAnswer(std::string(kApplicationRole)));
+  setDerived(attributes, ax::kWindows,
+             state.windowsFail ? failureAnswer() : valueAnswer(std::move(windows)));
+  setDerived(attributes, ax::kMenuBar, menuBar ? valueAnswer(*menuBar) : failureAnswer());
+  setDerived(attributes, ax::kChildren, valueAnswer(std::move(children)));
+}
+
+AXUIElement ElementTree::add(
+    const ElementSpec& spec, const AXUIElement& parent,
+    const std::function<std::uint64_t(const std::string&)>& namedIdentity) {
+  const auto index = static_cast<std::uint32_t>(elements_.size());
+  std::optional<AXUIElement> handle;
+  if (spec.id) {
+    AXUIElement named(namedIdentity(*spec.id));
+    // A repeated id stays with the first element that carries it.
+    if (named_.emplace(named.identity(), index).second) handle = named;
+  }
+  if (!handle) {
+    handle = AXUIElement(element_identity::make(element_identity::kAnonymous,
+                                                (std::uint64_t{serial_} << 32) | index));
+  }
+  elements_.emplace_back();
+  elements_[index].handle = *handle;
+  elements_[index].press = spec.press;
+
+  std::vector<std::pair<std::string, AttributeAnswer>> attributes;
+  attributes.reserve(spec.attributes.size() + 2);
+  for (const auto& [name, value] : spec.attributes) {
+    auto found = std::find_if(attributes.begin(), attributes.end(),
+                              [&](const auto& entry) { return entry.first == name; });
+    if (found != attributes.end()) {
+      found->second = resolve(value, namedIdentity);
+    } else {
+      attributes.emplace_back(name, resolve(value, namedIdentity));
+    }
+  }
+
+  std::vector<AXUIElement> children;
+  children.reserve(spec.children.size());
+  for (const ElementSpec& child : spec.children) {
+    children.push_back(add(child, *handle, namedIdentity));
+  }
+  setDerived(attributes, ax::kChildren,
+             spec.childrenFail ? failureAnswer() : valueAnswer(std::move(children)));
+  setDerived(attributes, ax::kParent, valueAnswer(parent));
+  // `elements_` may have grown while the children were added.
+  elements_[index].attributes = std::move(attributes);
+  return *handle;
+}
+
+AttributeAnswer ElementTree::resolve(
+    const AttributeSpec& spec,
+    const std::function<std::uint64_t(const std::string&)>& namedIdentity) {
+  return std::visit(
+      [&](const auto& value) -> AttributeAnswer {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, FailingRead>) {
+          return failureAnswer();
+        } else if constexpr (std::is_same_v<Value, EmptyRead>) {
+          return AttributeAnswer{AttributeAnswer::Kind::nothing, {}};
+        } else if constexpr (std::is_same_v<Value, ElementRef>) {
+          return valueAnswer(AXUIElement(namedIdentity(value.id)));
+        } else if constexpr (std::is_same_v<Value, ElementRefs>) {
+          std::vector<AXUIElement> elements;
+          elements.reserve(value.ids.size());
+          for (const std::string& id : value.ids) elements.emplace_back(namedIdentity(id));
+          return valueAnswer(std::move(elements));
+        } else {
+          return valueAnswer(value);
+        }
+      },
+      spec);
+}
+
+const ElementTree::Element* ElementTree::find(const AXUIElement& handle) const {
+  if (!running_) return nullptr;
+  const std::uint64_t identity = handle.identity();
+  switch (element_identity::tag(identity)) {
+    case element_identity::kNamed: {
+      auto found = named_.find(identity);
+      return found == named_.end() ? nullptr : &elements_[found->second];
+    }
+    case element_identity::kAnonymous: {
+      const std::uint64_t serial = (identity >> 32) & kSerialMask;
+      const std::uint64_t index = identity & 0xffffffffu;
+      if (serial != serial_ || index >= elements_.size()) return nullptr;
+      // A named element's slot is reached only through its name.
+      const Element& element = elements_[index];
+      return element.handle == handle ? &element : nullptr;
+    }
+    case element_identity::kApplication:
+      return handle == application_.handle ? &application_ : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+bool ElementTree::reachesFinder(const AXUIElement& handle) const {
+  switch (element_identity::tag(handle.identity())) {
+    case element_identity::kSystemWide:
+      return false;
+    case element_identity::kApplication:
+      return handle == application_.handle;
+    default:
+      return true;
+  }
+}
+
+}  // namespace drovane

@@ -1,0 +1,66 @@
+#include "platform/workspace/InMemoryWorkspace.h"
+
+#include <algorithm>
+
+namespace drovane {
+
+InMemoryWorkspace::InMemoryWorkspace(pid_t currentProcess,
+                                     std::vector<RunningApplication> applications)
+    : currentProcess_(currentProcess), applications_(std::move(applications)) {}
+
+std::vector<RunningApplication> InMemoryWorkspace::runningApplications() const {
+  std::lock_guard lock(mutex_);
+  return applications_;
+}
+
+pid_t InMemoryWorkspace::currentProcess() const {
+  std::lock_guard lock(mutex_);
+  return currentProcess_;
+}
+
+std::optional<pid_t> InMemoryWorkspace::frontmostApplication() const {
+  std::lock_guard lock(mutex_);
+  return frontmost_;
+}
+
+bool InMemoryWorkspace::activate(pid_t target, pid_t source) {
+  std::lock_guard lock(mutex_);
+  const bool running =
+      std::any_of(applications_.begin(), applications_.end(),
+                  [target](const auto& app) { return app.processIdentifier == target; });
+  activations_.push_back(Activation{target, source, running});
+  if (running) frontmost_ = target;
+  return running;
+}
+
+void InMemoryWorkspace::setRunningApplications(std::vector<RunningApplication> applications) {
+  std::lock_guard lock(mutex_);
+  applications_ = std::move(applications);
+}
+
+void InMemoryWorkspace::setApplication(std::string_view bundleIdentifier,
+                                       std::optional<pid_t> pid) {
+  std::lock_guard lock(mutex_);
+  auto found = std::find_if(applications_.begin(), applications_.end(), [&](const auto& app) {
+    return app.bundleIdentifier == bundleIdentifier;
+  });
+  if (!pid) {
+    if (found != applications_.end()) applications_.erase(found);
+  } else if (found != applications_.end()) {
+    found->processIdentifier = *pid;
+  } else {
+    applications_.push_back(RunningApplication{std::string(bundleIdentifier), *pid});
+  }
+}
+
+void InMemoryWorkspace::setFrontmost(std::optional<pid_t> pid) {
+  std::lock_guard lock(mutex_);
+  frontmost_ = pid;
+}
+
+std::vector<Activation> InMemoryWorkspace::activations() const {
+  std::lock_guard lock(mutex_);
+  return activations_;
+}
+
+}  // namespace drovane
