@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tracking/model/Transfer.h"
+#include "tracking/model/TransferOutcome.h"
+
+namespace drovane {
+namespace {
+
+const FinderStrings& strings() {
+  static const FinderStrings builtIn = FinderStrings::builtIn();
+  return builtIn;
+}
+
+const std::string kSingleLabel = "Copying “Report.pdf” to “Documents”";
+const std::string kSizeLine = "12 MB of 40 MB – About 5 seconds";
+
+Transfer runningCopy() {
+  Transfer transfer;
+  transfer.id = "0F3C2E4A-9A7B-4C61-8D5E-3B2A1C0D9E8F";
+  transfer.fractionCompleted = 0.3;
+  transfer.primaryLabel = kSingleLabel;
+  transfer.secondaryLabel = kSizeLine;
+  return transfer;
+}
+
+CopyDestination destinationWithSource() {
+  return CopyDestination{*FileURL::fromPath("/Users/ann/Documents/Report.pdf"),
+                         FileURL::fromPath("/Users/ann/Desktop/Report.pdf"), 0, 0, std::nullopt};
+}
+
+TEST(TransferOutcomeText, RoundTripsEveryCaseAndRejectsOtherTexts) {
+  for (auto outcome :
+       {TransferOutcome::complete, TransferOutcome::stopped, TransferOutcome::ended}) {
+    EXPECT_EQ(transferOutcomeFromString(toString(outcome)), outcome);
+  }
+  EXPECT_EQ(toString(TransferOutcome::stopped), "stopped");
+  EXPECT_FALSE(transferOutcomeFromString("Complete").has_value());
+  EXPECT_FALSE(transferOutcomeFromString("").has_value());
+}
+
+struct OutcomeCase {
+  std::string description;
+  std::function<void(Transfer&)> change;
+  TransferOutcome expected;
+
+  friend void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.description; }
+};
+
+class TransferOutcomeRule : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(TransferOutcomeRule, FollowsTheFirstMatchingSign) {
+  Transfer transfer = runningCopy();
+  GetParam().change(transfer);
+  EXPECT_EQ(transfer.outcome(strings()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferOutcomeRule,
+    ::testing::Values(
+        OutcomeCase{"no sign at all", [](Transfer&) {}, TransferOutcome::ended},
+        OutcomeCase{"stopped flag", [](Transfer& t) { t.stopped = true; },
+                    TransferOutcome::stopped},
+        OutcomeCase{"stopping primary label beats a complete check",
+                    [](Transfer& t) {
+                      t.primaryLabel = "Stopping…";
+                      t.checkedOutcome = TransferOutcome::complete;
+                    },
+                    TransferOutcome::stopped},
+        OutcomeCase{"stopping secondary label",
+                    [](Transfer& t) { t.secondaryLabel = "Cancelling..."; },
+                    TransferOutcome::stopped},
+        OutcomeCase{"alert beats undo confirmation",
+                    [](Transfer& t) {
+                      t.alertSeen = true;
+                      t.undoConfirmed = true;
+                    },
+                    TransferOutcome::ended},
+        OutcomeCase{"undo confirmation", [](Transfer& t) { t.undoConfirmed = true; },
+                    TransferOutcome::complete},
+        OutcomeCase{"progress exactly one", [](Transfer& t) { t.fractionCompleted = 1.0; },
+                    TransferOutcome::complete},
+        OutcomeCase{"progress just below one", [](Transfer& t) { t.fractionCompleted = 0.9999; },
+                    TransferOutcome::ended},
+        OutcomeCase{"progress one but indeterminate",
+                    [](Transfer& t) {
+                      t.fractionCompleted = 1.0;
+                      t.isIndeterminate = true;
+                    },
+                    TransferOutcome::ended},
+        OutcomeCase{"done primary label", [](Transfer& t) { t.primaryLabel = "Done"; },
+                    TransferOutcome::complete},
+        OutcomeCase{"done secondary label", [](Transfer& t) { t.secondaryLabel = "Done"; },
+                    TransferOutcome::complete},
+        OutcomeCase{"count label with nothing remaining",
+                    [](Transfer& t) { t.primaryLabel = "Copying 0 items to “Backups”"; },
+                    TransferOutcome::complete},
+        OutcomeCase{"count label with items remaining",
+                    [](Transfer& t) { t.primaryLabel = "Copying 3 items to “Backups”"; },
+                    TransferOutcome::ended},
+        OutcomeCase{"checked stopped beats undo confirmation",
+                    [](Transfer& t) {
+                      t.undoConfirmed = true;
+                      t.checkedOutcome = TransferOutcome::stopped;
+                    },
+                    TransferOutcome::stopped},
+        OutcomeCase{"checked ended beats full progress",
+                    [](Transfer& t) {
+                      t.fractionCompleted = 1.0;
+                      t.checkedOutcome = TransferOutcome::ended;
+                    },
+                    TransferOutcome::ended},
+        OutcomeCase{"checked complete",
+                    [](Transfer& t) { t.checkedOutcome = TransferOutcome::complete; },
+                    TransferOutcome::complete},
+        OutcomeCase{"checked complete after an alert, without a destination",
+                    [](Transfer& t) {
+                      t.alertSeen = true;
+                      t.checkedOutcome = TransferOutcome::complete;
+                    },
+                    TransferOutcome::ended},
+        OutcomeCase{"checked complete after an alert, destination without source",
+                    [](Transfer& t) {
+                      t.alertSeen = true;
+                      t.destination = destinationWithSource();
+                      t.destination->source.reset();
+                      t.checkedOutcome = TransferOutcome::complete;
+                    },
+                    TransferOutcome::ended},
+        OutcomeCase{"checked complete after an alert, compared with its source",
+                    [](Transfer& t) {
+                      t.alertSeen = true;
+                      t.destination = destinationWithSource();
+                      t.checkedOutcome = TransferOutcome::complete;
+                    },
+                    TransferOutcome::complete}));
+
+TEST(LabelSaysDone, IsFalseForALabelThatDoesNotParse) {
+  Transfer transfer = runningCopy();
+  transfer.primaryLabel = "Preparing to copy 0 items";
+  transfer.secondaryLabel.reset();
+  EXPECT_FALSE(labelSaysDone(transfer, strings()));
+}
+
+TEST(TransferEquality, ComparesOnlyIdentityProgressLabelsButtonAndOutcome) {
+  const Transfer base = runningCopy();
+
+  Transfer degraded = base;
+  degraded.degraded = true;
+  EXPECT_EQ(base, degraded);
+
+  Transfer elsewhere = base;
+  elsewhere.destination = destinationWithSource();
+  EXPECT_EQ(base, elsewhere) << "a destination alone does not change the outcome";
+
+  Transfer withButton = base;
+  withButton.cancelButton = AXUIElement(7);
+  EXPECT_NE(base, withButton);
+  Transfer otherButton = base;
+  otherButton.cancelButton = AXUIElement(8);
+  EXPECT_EQ(withButton, otherButton) << "the elements themselves are not compared";
+
+  Transfer stopped = base;
+  stopped.stopped = true;
+  EXPECT_NE(base, stopped);
+
+  Transfer noSizeLine = base;
+  noSizeLine.secondaryLabel.reset();
+  EXPECT_NE(base, noSizeLine);
+
+  Transfer noProgress = base;
+  noProgress.fractionCompleted.reset();
+  EXPECT_NE(base, noProgress);
+
+  Transfer otherId = base;
+  otherId.id = "hidden-progress";
+  EXPECT_NE(base, otherId);
+}
+
+TEST(TransferEquality, DestinationCountsWhenItChangesTheOutcome) {
+  Transfer a = runningCopy();
+  a.alertSeen = true;
+  a.checkedOutcome = TransferOutcome::complete;
+  Transfer b = a;
+  b.destination = destinationWithSource();
+  ASSERT_NE(a.outcome(strings()), b.outcome(strings()));
+  EXPECT_NE(a, b);
+}
+
+struct PatternCase {
+  std::string label;
+  std::string pattern;
+
+  friend void PrintTo(const PatternCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class LabelPattern : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(LabelPattern, NeutralisesCounts) {
+  EXPECT_EQ(labelPattern(GetParam().label, strings()), GetParam().pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelPattern,
+    ::testing::Values(
+        PatternCase{"Copying 1,234 items to “Backups”", "Copying # items to “Backups”"},
+        PatternCase{"Copying 1234 items to “Backups”", "Copying # items to “Backups”"},
+        PatternCase{kSingleLabel, kSingleLabel},
+        PatternCase{"Preparing to copy", "Preparing to copy"},
+        PatternCase{"Preparing 3 items", "Preparing # items"},
+        PatternCase{"Preparing 1,234.5 items, 7", "Preparing # items, #"},
+        PatternCase{"Moving 1\u202F234 and 5\u00A0000 items", "Moving # and # items"},
+        PatternCase{"12 of 40", "# of #"},
+        PatternCase{"Item12 at 12:00 (3)", "Item12 at 12:00 (3)"},
+        PatternCase{"Arabic \u0661\u0662 items", "Arabic # items"}));
+
+}  // namespace
+}  // namespace drovane
