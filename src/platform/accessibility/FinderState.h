@@ -117,19 +117,19 @@ struct FinderState {
   // application element.
   pid_t pid = 501;
   // "AXWindows", front to back.
-  std::vector<ElementSpec> windows;
+  std::vector<ElementSpec> windows = {};
   // Makes the "AXWindows" read fail.
   bool windowsFail = false;
   // "AXMenuBar"; without one, its read fails.
-  std::optional<ElementSpec> menuBar;
+  std::optional<ElementSpec> menuBar = std::nullopt;
   // Elements that still answer but that Finder does not list as windows.
-  std::vector<ElementSpec> unlisted;
+  std::vector<ElementSpec> unlisted = {};
   // Finder answers nothing: every message to it fails once its messaging
   // timeout has passed.
   bool hung = false;
   // Attributes of the application element that replace the derived ones
   // ("AXWindows", "AXMenuBar", "AXChildren", "AXRole") or add to them.
-  AttributeSpecs applicationAttributes;
+  AttributeSpecs applicationAttributes = {};
 
   // Finder's process id when it runs: what the workspace lists.
   std::optional<pid_t> finderProcess() const {
