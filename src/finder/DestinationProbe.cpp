@@ -1,0 +1,215 @@
+#include "finder/DestinationProbe.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/accessibility/AXNames.h"
+#include "platform/accessibility/AXReads.h"
+#include "platform/text/TextSet.h"
+
+namespace drovane {
+namespace {
+
+constexpr int kMaximumIconViewDepth = 6;
+constexpr int kMaximumListedIcons = 16;
+constexpr std::size_t kMaximumOtherBrowsers = 7;
+
+// Finder's names compare as canonically equivalent texts; most are ASCII
+// and equal byte for byte, which needs no normalisation.
+bool sameName(std::string_view a, std::string_view b) { return a == b || canonicallyEqual(a, b); }
+
+// A file or folder name that stays inside the folder it is appended to.
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+bool matchesName(const CopyLabel& label, const FileURL& url) {
+  return !label.name || sameName(url.lastPathComponent(), *label.name);
+}
+
+// An icon's file: the "AXURL" of the item's first child.
+std::optional<FileURL> itemFileURL(Accessibility& ax, const AXUIElement& item) {
+  const std::vector<AXUIElement> children = childElements(ax, item);
+  if (children.empty()) return std::nullopt;
+  return urlAttribute(ax, children.front(), ax::kURL);
+}
+
+std::vector<FileURL> listedMatches(Accessibility& ax, const AXUIElement& iconView,
+                                   const CopyLabel& label) {
+  std::vector<FileURL> matches;
+  const std::vector<AXUIElement> children = childElements(ax, iconView);
+  if (children.empty()) return matches;
+  const auto items = firstChildren(ax, children.front(), kMaximumListedIcons);
+  if (!items) return matches;
+  for (const AXUIElement& item : *items) {
+    std::optional<FileURL> url = itemFileURL(ax, item);
+    if (!url || !matchesName(label, *url)) continue;
+    if (!sameName(url->deletingLastPathComponent().lastPathComponent(), label.folder)) continue;
+    matches.push_back(std::move(*url));
+  }
+  return matches;
+}
+
+// The item selected in another browser window, when exactly one is.
+std::optional<FileURL> selectedMatch(Accessibility& ax, const AXUIElement& browser,
+                                     const CopyLabel& label) {
+  const std::optional<AXUIElement> iconView = findIconView(ax, browser);
+  if (!iconView) return std::nullopt;
+  const auto selection = elementsAttribute(ax, *iconView, ax::kSelectedChildren);
+  if (!selection || selection->size() != 1) return std::nullopt;
+  std::optional<FileURL> url = itemFileURL(ax, selection->front());
+  if (!url || !matchesName(label, *url)) return std::nullopt;
+  return url;
+}
+
+CopyDestination destination(FileURL target, std::optional<FileURL> source,
+                            std::optional<RootSearch> rootSearch, double now) {
+  return CopyDestination{std::move(target), std::move(source), now, 0, std::move(rootSearch)};
+}
+
+// A listed item paired with the one selected item of the same name elsewhere:
+// the copy's target and its source. Only a single such pair counts.
+std::optional<CopyDestination> uniquePair(const std::vector<FileURL>& listed,
+                                          const std::vector<FileURL>& selected, double now) {
+  std::optional<CopyDestination> found;
+  int pairs = 0;
+  for (const FileURL& target : listed) {
+    std::vector<const FileURL*> sources;
+    for (const FileURL& source : selected) {
+      if (source == target || !sameName(source.lastPathComponent(), target.lastPathComponent())) {
+        continue;
+      }
+      // Two windows selecting the same item name one source, not two.
+      const bool repeated = std::any_of(sources.begin(), sources.end(),
+                                        [&](const FileURL* known) { return *known == source; });
+      if (!repeated) sources.push_back(&source);
+    }
+    if (sources.size() != 1) continue;
+    ++pairs;
+    found = destination(target, *sources.front(), std::nullopt, now);
+  }
+  return pairs == 1 ? found : std::nullopt;
+}
+
+std::optional<CopyDestination> namedDestination(const std::string& name,
+                                                const std::optional<FileURL>& folder,
+                                                const std::vector<FileURL>& listed, double now) {
+  if (folder) {
+    std::optional<FileURL> target = folder->appending(name);
+    if (!target) return std::nullopt;
+    return destination(std::move(*target), std::nullopt, std::nullopt, now);
+  }
+  if (listed.size() == 1) return destination(listed.front(), std::nullopt, std::nullopt, now);
+  return std::nullopt;
+}
+
+// Several items into a folder shown as icons: the folder their icons share,
+// searched through those icons.
+std::optional<CopyDestination> iconsDestination(const std::vector<FileURL>& listed, double now) {
+  if (listed.empty()) return std::nullopt;
+  const FileURL parent = listed.front().deletingLastPathComponent();
+  const bool shared = std::all_of(listed.begin(), listed.end(), [&](const FileURL& url) {
+    return url.deletingLastPathComponent() == parent;
+  });
+  if (!shared) return std::nullopt;
+  return destination(parent, std::nullopt, RootSearch::icons(listed), now);
+}
+
+}  // namespace
+
+std::vector<AXUIElement> finderWindows(Accessibility& ax, const std::vector<AXUIElement>& windows) {
+  std::vector<AXUIElement> browsers;
+  for (const AXUIElement& window : windows) {
+    if (stringAttribute(ax, window, ax::kIdentifier) == ax::kFinderWindowIdentifier) {
+      browsers.push_back(window);
+    }
+  }
+  return browsers;
+}
+
+std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& element, int depth) {
+  if (depth > kMaximumIconViewDepth) return std::nullopt;
+  const std::optional<std::string> role = stringAttribute(ax, element, ax::kRole);
+  if (!role) return std::nullopt;
+  if (*role == ax::kListRole &&
+      stringAttribute(ax, element, ax::kIdentifier) == ax::kIconViewIdentifier) {
+    return element;
+  }
+  if (*role != ax::kWindowRole && *role != ax::kSplitGroupRole && *role != ax::kScrollAreaRole) {
+    return std::nullopt;
+  }
+  for (const AXUIElement& child : childElements(ax, element)) {
+    if (std::optional<AXUIElement> found = findIconView(ax, child, depth + 1)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileURL> documentFolder(const std::optional<std::string>& documentText,
+                                      std::string_view folderName) {
+  if (!documentText) return std::nullopt;
+  std::optional<FileURL> url = FileURL::parse(*documentText);
+  if (!url || !sameName(url->lastPathComponent(), folderName)) return std::nullopt;
+  return url;
+}
+
+std::optional<CopyDestination> destinationFrom(const CopyLabel& label,
+                                               const std::optional<std::string>& documentText,
+                                               const std::optional<std::vector<FileURL>>& listed,
+                                               const std::vector<FileURL>& selected, double now) {
+  // A name that could step out of the destination folder never leads to a
+  // path, whichever way the destination is found.
+  if (label.name && !isPlainName(*label.name)) return std::nullopt;
+
+  std::vector<FileURL> firstListed;
+  if (listed) {
+    const std::size_t count = std::min<std::size_t>(listed->size(), kMaximumListedIcons);
+    firstListed.assign(listed->begin(), listed->begin() + static_cast<std::ptrdiff_t>(count));
+  }
+
+  if (std::optional<CopyDestination> pair = uniquePair(firstListed, selected, now)) return pair;
+
+  if (label.name) {
+    return namedDestination(*label.name, documentFolder(documentText, label.folder), firstListed,
+                            now);
+  }
+  if (listed) return iconsDestination(firstListed, now);
+  std::optional<FileURL> folder = documentFolder(documentText, label.folder);
+  if (!folder) return std::nullopt;
+  return destination(std::move(*folder), std::nullopt, RootSearch::directory(), now);
+}
+
+std::optional<CopyDestination> probeDestination(Accessibility& ax, const CopyLabel& label,
+                                                const std::vector<AXUIElement>& windows,
+                                                double now) {
+  const std::vector<AXUIElement> browsers = finderWindows(ax, windows);
+
+  std::optional<AXUIElement> destinationWindow;
+  for (const AXUIElement& browser : browsers) {
+    const std::optional<std::string> title = stringAttribute(ax, browser, ax::kTitle);
+    if (!title || !sameName(*title, label.folder)) continue;
+    // Two windows showing folders of that name: the label cannot say which.
+    if (destinationWindow) return std::nullopt;
+    destinationWindow = browser;
+  }
+  if (!destinationWindow) return std::nullopt;
+
+  const std::optional<std::string> document =
+      stringAttribute(ax, *destinationWindow, ax::kDocument);
+  const std::optional<AXUIElement> iconView = findIconView(ax, *destinationWindow);
+  if (!iconView) return destinationFrom(label, document, std::nullopt, {}, now);
+
+  const std::vector<FileURL> listed = listedMatches(ax, *iconView, label);
+  std::vector<FileURL> selected;
+  std::size_t othersVisited = 0;
+  for (const AXUIElement& browser : browsers) {
+    if (browser == *destinationWindow) continue;
+    if (othersVisited++ == kMaximumOtherBrowsers) break;
+    if (std::optional<FileURL> url = selectedMatch(ax, browser, label)) {
+      selected.push_back(std::move(*url));
+    }
+  }
+  return destinationFrom(label, document, listed, selected, now);
+}
+
+}  // namespace drovane
