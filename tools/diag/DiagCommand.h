@@ -37,5 +37,6 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, st
 int runStrings(Arguments arguments);
 int runLabel(Arguments arguments);
 int runSize(Arguments arguments);
+int runDefaults(Arguments arguments);
 
 }  // namespace drovane::diag

@@ -16,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     {"strings", drovane::diag::runStrings},
     {"label", drovane::diag::runLabel},
     {"size", drovane::diag::runSize},
+    {"defaults", drovane::diag::runDefaults},
 };
 
 int printUsage() {
