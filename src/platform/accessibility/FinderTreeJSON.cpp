@@ -115,22 +115,20 @@ class Loader {
   const std::string& error() const { return error_; }
 
  private:
-  // Converts to `false` or to an absent value, whichever the reader returns.
-  struct Failed {
-    operator bool() const { return false; }
-    template <typename Value>
-    operator std::optional<Value>() const {
-      return std::nullopt;
-    }
-  };
-
-  Failed fail(const std::string& path, std::string what) {
+  std::nullopt_t fail(const std::string& path, std::string what) {
     if (error_.empty()) error_ = path.empty() ? std::move(what) : path + ": " + what;
-    return {};
+    return std::nullopt;
+  }
+
+  // The same, for the readers that fill in a value and answer whether they
+  // could.
+  bool failed(const std::string& path, std::string what) {
+    fail(path, std::move(what));
+    return false;
   }
 
   bool flag(const json& entry, const std::string& path, bool& out) {
-    if (!entry.is_boolean()) return fail(path, "expected a Boolean, found " + kind(entry));
+    if (!entry.is_boolean()) return failed(path, "expected a Boolean, found " + kind(entry));
     out = entry.get<bool>();
     return true;
   }
@@ -140,7 +138,7 @@ class Loader {
     const bool positive =
         entry.is_number_unsigned() || (entry.is_number_integer() && entry.get<std::int64_t>() > 0);
     if (!positive || entry.get<std::uint64_t>() == 0 || entry.get<std::uint64_t>() > kMax) {
-      return fail(path, "expected a process id (a positive integer)");
+      return failed(path, "expected a process id (a positive integer)");
     }
     out = static_cast<pid_t>(entry.get<std::uint64_t>());
     return true;
@@ -172,7 +170,7 @@ class Loader {
 
   bool elements(const json& entry, const std::string& path, int depth,
                 std::vector<ElementSpec>& out) {
-    if (!entry.is_array()) return fail(path, "expected a list of elements, found " + kind(entry));
+    if (!entry.is_array()) return failed(path, "expected a list of elements, found " + kind(entry));
     out.reserve(entry.size());
     for (std::size_t index = 0; index < entry.size(); ++index) {
       ElementSpec spec;
@@ -184,9 +182,9 @@ class Loader {
 
   bool element(const json& entry, const std::string& path, int depth, ElementSpec& out) {
     if (depth >= kMaxDepth) {
-      return fail(path, "elements nested deeper than " + std::to_string(kMaxDepth));
+      return failed(path, "elements nested deeper than " + std::to_string(kMaxDepth));
     }
-    if (!entry.is_object()) return fail(path, "expected an element, found " + kind(entry));
+    if (!entry.is_object()) return failed(path, "expected an element, found " + kind(entry));
     for (const auto& [key, field] : entry.items()) {
       const std::string fieldPath = member(path, key);
       if (!elementField(key, field, fieldPath, depth, out)) return false;
@@ -207,7 +205,7 @@ class Loader {
     if (key == "attrs") return attributes(field, path, out.attributes);
     if (key == "press") {
       if (field != "fail" && field != "accept") {
-        return fail(path, "expected \"fail\" or \"accept\"");
+        return failed(path, "expected \"fail\" or \"accept\"");
       }
       out.press = field == "fail" ? PressResponse::refuse : PressResponse::accept;
       return true;
@@ -217,7 +215,7 @@ class Loader {
       auto value = shorthandValue(shorthand, field, path);
       return value && add(out.attributes, shorthand.attribute, std::move(*value), path);
     }
-    return fail(path, "unknown key");
+    return failed(path, "unknown key");
   }
 
   // `url` takes a URL text and `selected` a list of ids; both also take any
@@ -230,7 +228,7 @@ class Loader {
   }
 
   bool attributes(const json& entry, const std::string& path, AttributeSpecs& out) {
-    if (!entry.is_object()) return fail(path, "expected an object of attributes");
+    if (!entry.is_object()) return failed(path, "expected an object of attributes");
     for (const auto& [name, field] : entry.items()) {
       const std::string fieldPath = member(path, name);
       auto parsed = value(field, fieldPath);
@@ -242,7 +240,7 @@ class Loader {
   bool add(AttributeSpecs& out, std::string_view name, AttributeSpec value,
            const std::string& path) {
     for (const auto& entry : out) {
-      if (entry.first == name) return fail(path, inQuotes(name) + " is given twice");
+      if (entry.first == name) return failed(path, inQuotes(name) + " is given twice");
     }
     out.emplace_back(std::string(name), std::move(value));
     return true;
@@ -278,7 +276,9 @@ class Loader {
                   "expected one of {\"url\"}, {\"element\"}, {\"elements\"}, "
                   "{\"error\": true}, {\"empty\": true}");
     }
-    const auto& [key, field] = *entry.items().begin();
+    const auto only = entry.begin();
+    const std::string& key = only.key();
+    const json& field = only.value();
     const std::string fieldPath = member(path, key);
     if (key == "url") return url(field, fieldPath);
     if (key == "element") {
