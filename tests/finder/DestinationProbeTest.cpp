@@ -208,6 +208,7 @@ struct DocumentCase {
   std::optional<std::string> document;
   const char* folder;
   std::optional<std::string> path;
+  friend void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DocumentFolder : public ::testing::TestWithParam<DocumentCase> {};
@@ -238,6 +239,7 @@ struct DecisionCase {
   std::optional<std::vector<FileURL>> listed;
   std::vector<FileURL> selected;
   std::optional<CopyDestination> expected;
+  friend void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DestinationFrom : public ::testing::TestWithParam<DecisionCase> {};

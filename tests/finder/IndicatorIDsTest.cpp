@@ -58,6 +58,7 @@ struct GapCase {
   const char* name;
   std::vector<Scan> scans;  // indicator 1 is seen in the first and last scan
   bool keepsID;
+  friend void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IndicatorIDGaps : public ::testing::TestWithParam<GapCase> {};

@@ -74,6 +74,7 @@ struct FractionCase {
   const char* name;
   std::optional<AttributeSpec> value, minimum, maximum;
   std::optional<double> fraction;
+  friend void PrintTo(const FractionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IndicatorFraction : public ProgressRowsTest,
@@ -133,6 +134,7 @@ struct LabelCase {
   std::string primary;
   std::optional<std::string> secondary;
   std::optional<std::string> buttonID;
+  friend void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RowLabels : public ProgressRowsTest, public ::testing::WithParamInterface<LabelCase> {};
