@@ -38,5 +38,6 @@ int runStrings(Arguments arguments);
 int runLabel(Arguments arguments);
 int runSize(Arguments arguments);
 int runDefaults(Arguments arguments);
+int runCheck(Arguments arguments);
 
 }  // namespace drovane::diag

@@ -17,6 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     {"label", drovane::diag::runLabel},
     {"size", drovane::diag::runSize},
     {"defaults", drovane::diag::runDefaults},
+    {"check", drovane::diag::runCheck},
 };
 
 int printUsage() {
