@@ -53,8 +53,4 @@ struct DefaultsValue {
   Storage storage;
 };
 
-// A short name of the value's kind ("string", "integer", "real", "boolean",
-// "date", "data", "array", "dictionary"), for messages and tools.
-std::string_view kindName(const DefaultsValue& value);
-
 }  // namespace drovane
