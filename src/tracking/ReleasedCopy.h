@@ -13,9 +13,9 @@ namespace drovane {
 struct ReleasedCopy {
   std::string id;
   // The target of its destination; absent when it had none.
-  std::optional<FileURL> target;
+  std::optional<FileURL> target = std::nullopt;
   // Its primary label parsed; absent when that is not a copy label.
-  std::optional<CopyLabel> label;
+  std::optional<CopyLabel> label = std::nullopt;
   // Uptime when it finished.
   double released = 0;
 

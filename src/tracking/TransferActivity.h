@@ -19,7 +19,7 @@ namespace drovane {
 // What the store observed beside one scan, passed to `TransferActivity::merge`.
 struct ScanContext {
   // What the Edit menu's undo item said; absent when no usable title was read.
-  std::optional<UndoState> undo;
+  std::optional<UndoState> undo = std::nullopt;
   // The stored finish timing is "all": announce once the whole batch ended.
   bool allFinish = false;
   // The scanner saw a Finder alert (a sheet or dialog) open.
