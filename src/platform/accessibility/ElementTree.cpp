@@ -88,13 +88,13 @@ AXUIElement ElementTree::add(
 
   std::vector<std::pair<std::string, AttributeAnswer>> attributes;
   attributes.reserve(spec.attributes.size() + 2);
-  for (const auto& [name, value] : spec.attributes) {
+  for (const auto& given : spec.attributes) {
     auto found = std::find_if(attributes.begin(), attributes.end(),
-                              [&](const auto& entry) { return entry.first == name; });
+                              [&](const auto& entry) { return entry.first == given.first; });
     if (found != attributes.end()) {
-      found->second = resolve(value, namedIdentity);
+      found->second = resolve(given.second, namedIdentity);
     } else {
-      attributes.emplace_back(name, resolve(value, namedIdentity));
+      attributes.emplace_back(given.first, resolve(given.second, namedIdentity));
     }
   }
 
