@@ -147,9 +147,13 @@ std::vector<AXUIElement> collectIndicators(Accessibility& ax, const AXUIElement&
 }
 
 IndicatorRow readIndicatorRow(Accessibility& ax, const AXUIElement& indicator) {
+  // Value, maximum, minimum, in that order; a bound is only asked for when
+  // the fraction can depend on it, since every read is a message to Finder.
   const std::optional<double> value = numberAttribute(ax, indicator, ax::kValue);
-  const std::optional<double> maximum = numberAttribute(ax, indicator, ax::kMaxValue);
-  const std::optional<double> minimum = numberAttribute(ax, indicator, ax::kMinValue);
+  const std::optional<double> maximum =
+      value ? numberAttribute(ax, indicator, ax::kMaxValue) : std::nullopt;
+  const std::optional<double> minimum =
+      maximum ? numberAttribute(ax, indicator, ax::kMinValue) : std::nullopt;
 
   IndicatorRow row{std::string(kDefaultPrimaryLabel), std::nullopt,
                    fractionFrom(value, maximum, minimum), std::nullopt};

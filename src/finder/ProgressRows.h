@@ -51,9 +51,9 @@ struct IndicatorRow {
 // The label shown for a row whose bar has no text before it.
 inline constexpr std::string_view kDefaultPrimaryLabel = "Copying\u2026";
 
-// Reads the indicator's value, maximum and minimum (in that order), then its
-// siblings: labels and the button are found nearest first, and another
-// indicator bounds the search, so several rows under one parent are read
+// Reads the indicator's value, maximum and minimum (in that order; a bound
+// only when the fraction can depend on it), then its siblings: labels and the button are found
+// nearest first, and another indicator bounds the search, so several rows under one parent are read
 // independently. Unreadable parts give the defaults. Scan queue only.
 IndicatorRow readIndicatorRow(Accessibility& ax, const AXUIElement& indicator);
 

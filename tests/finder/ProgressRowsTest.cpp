@@ -283,6 +283,21 @@ TEST_F(ProgressRowsTest, WalkReadsEachRoleOnceAndTheWindowIdentifierAtMostOnce) 
   EXPECT_EQ(ax.messageCount(), 5u);
 }
 
+TEST_F(ProgressRowsTest, RowAsksForTheRangeOnlyWhenTheFractionDependsOnIt) {
+  struct Case {
+    ElementSpec indicator;
+    std::uint64_t messages;  // number reads, then parent, siblings
+  };
+  for (Case& c : std::vector<Case>{{bar("i"), 1 + 2},
+                                   {bar("i").value(0.5), 2 + 2},
+                                   {bar("i").value(5).range(0, 10), 3 + 2}}) {
+    show({window("w", {std::move(c.indicator)})});
+    ax.resetMessageCount();
+    readIndicatorRow(ax, el("i"));
+    EXPECT_EQ(ax.messageCount(), c.messages);
+  }
+}
+
 // --- rows ---
 
 TEST_F(ProgressRowsTest, RowsBecomeTransfersWithStableIDs) {
