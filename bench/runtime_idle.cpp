@@ -1,0 +1,57 @@
+// CPU cost of the real main loop while Drovane idles: a 1-second poll timer
+// whose firing sends a trivial job to the scan queue and takes its result
+// back on the main thread, as an idle poll does (minus the scan itself).
+// Reports the process's CPU time as a percentage of one core; the goal is
+// under 0.05 %.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "platform/runtime/ThreadedRuntime.h"
+
+namespace drovane {
+namespace {
+
+double processCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& value) {
+    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_IdleMainLoopAtOneHertz(benchmark::State& state) {
+  const auto wallSeconds = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    ThreadedRuntime runtime;
+    SerialQueue& scans =
+        runtime.makeSerialQueue("com.drovane.Drovane.scan", QueuePriority::userInitiated);
+    runtime.makeSerialQueue("com.drovane.Drovane.destination", QueuePriority::utility);
+    int firings = 0;
+    int results = 0;
+    runtime.addRepeatingTimer(1.0, [&] {
+      ++firings;
+      scans.post([&] { runtime.postToMain([&] { ++results; }); });
+    });
+
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = runtime.clock().uptime();
+    runtime.runFor(wallSeconds);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double wall = runtime.clock().uptime() - wallBefore;
+
+    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["firings"] = firings;
+    state.counters["results"] = results;
+  }
+}
+
+BENCHMARK(BM_IdleMainLoopAtOneHertz)
+    ->Arg(30)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace drovane
