@@ -28,9 +28,9 @@ ElementSpec text(std::string id, std::string_view value) {
 }
 ElementSpec button(std::string id) { return ElementSpec(ax::kButtonRole, std::move(id)); }
 ElementSpec element(std::string_view role, std::string id, std::vector<ElementSpec> children) {
-  ElementSpec spec(role, std::move(id));
-  spec.children = std::move(children);
-  return spec;
+  ElementSpec node(role, std::move(id));
+  node.children = std::move(children);
+  return node;
 }
 ElementSpec window(std::string id, std::vector<ElementSpec> children) {
   return element(ax::kWindowRole, std::move(id), std::move(children));
