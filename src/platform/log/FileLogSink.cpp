@@ -70,6 +70,12 @@ std::optional<std::filesystem::path> defaultLogFolder() {
   return logFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
+std::shared_ptr<FileLogSink> openDefaultLogFile() {
+  const std::optional<std::filesystem::path> folder = defaultLogFolder();
+  if (!folder) return nullptr;
+  return FileLogSink::open(*folder / kLogFileName);
+}
+
 std::shared_ptr<FileLogSink> FileLogSink::open(std::filesystem::path file,
                                                std::size_t maximumBytes) {
   if (file.empty() || !file.has_filename() || !makeFolder(file.parent_path())) return nullptr;

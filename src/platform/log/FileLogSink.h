@@ -24,6 +24,12 @@ std::optional<std::filesystem::path> logFolderFor(const char* xdgStateHome, cons
 // The same, read from this process's environment.
 std::optional<std::filesystem::path> defaultLogFolder();
 
+class FileLogSink;
+
+// The log file "drovane.log" in `defaultLogFolder()`, opened for appending
+// with the default cap; absent when there is no usable folder or file.
+std::shared_ptr<FileLogSink> openDefaultLogFile();
+
 // Appends each record as one line (see LogLine.h) to a file, keeping it
 // under a size cap: when a line would take the file past the cap, the file
 // is renamed to "<name>.1" (replacing an older one) and a new file started.

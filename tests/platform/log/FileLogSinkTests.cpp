@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,6 +130,21 @@ TEST_F(FileLogSinkTest, RefusesToFollowALinkPlantedAtTheLogPath) {
   std::filesystem::create_symlink(target, file());
   EXPECT_EQ(FileLogSink::open(file()), nullptr);
   EXPECT_EQ(contents(target), "keep");
+}
+
+TEST_F(FileLogSinkTest, DefaultFileLivesInTheStateFolder) {
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> previous =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+  const auto sink = openDefaultLogFile();
+  if (previous) {
+    ::setenv("XDG_STATE_HOME", previous->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  ASSERT_NE(sink, nullptr);
+  EXPECT_EQ(sink->path(), file());
 }
 
 struct FolderCase {
