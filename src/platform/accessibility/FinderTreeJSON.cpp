@@ -102,7 +102,7 @@ class Loader {
       } else if (key == "attrs") {
         read = attributes(entry, path, state.applicationAttributes);
       } else {
-        fail(path, "unknown key");
+        read = failed(path, "unknown key");
       }
       if (!read) return std::nullopt;
     }
