@@ -1,0 +1,141 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/vocabulary/FinderStrings.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/log/Logger.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SerialQueue.h"
+#include "tracking/CheckResult.h"
+#include "tracking/QuickCopyCheck.h"
+#include "tracking/model/CopyDestination.h"
+#include "tracking/model/FinishReport.h"
+#include "tracking/model/Transfer.h"
+#include "tracking/model/TransferOutcome.h"
+
+namespace drovane {
+
+// How long a disk check may take before its transfer is reported without
+// proof, in seconds.
+inline constexpr double kCheckDeadlineSeconds = 2.0;
+
+// The primary label of the transfer reported for a confirmed quick copy.
+inline constexpr std::string_view kQuickCopyLabel = "Your Finder transfer has finished.";
+
+// The blocking disk probes, as the pipeline calls them on the checks queue.
+// Both receive copies of what they need and must not touch the store.
+// `onDisk` gives the real ones; the replay tool and tests wrap or replace
+// them (for instance to make a probe cost virtual time).
+struct DiskChecks {
+  // A finished transfer with a destination: a proof or a miss.
+  std::function<CheckResult(const Transfer& transfer, double deadline,
+                            const CopyDestination& destination)>
+      finished;
+  // A quick copy: whether its destination confirms it. `now` is the
+  // wall-clock time at which the probe started.
+  std::function<bool(double now, double deadline, const CopyDestination& destination)> quickCopy;
+
+  static DiskChecks onDisk(Clock& clock, const FinderStrings& strings);
+};
+
+// A quick copy the store wants verified, with the id it logged it under.
+struct PendingQuickCopy {
+  QuickCopyCheck check;
+  std::string quickID;
+};
+
+// The reporting state of one applied scan: its transfers are collected here
+// until the last of its checks has answered. Owned by that scan's pending
+// checks (shared), dropped after the last one; collectors of different scans
+// never meet.
+struct FinishCollector {
+  // The stored timing was "all" when the scan was applied.
+  bool allFinish = false;
+  std::vector<Transfer> collected;
+  // Hand-overs still to come: finished transfers plus the quick copy.
+  int remaining = 0;
+  // Finished transfers of the scan.
+  int rowCount = 0;
+  // 1 once the scan's quick copy has been confirmed.
+  int quickCount = 0;
+};
+
+// What the pipeline reads of its store and hands back to it. Called on the
+// main thread only; each may be empty (then: no permission, nothing shown,
+// reports dropped).
+struct FinishPipelineHost {
+  std::function<bool()> permissionGranted;
+  // Whether the published transfer list is empty right now.
+  std::function<bool()> transfersEmpty;
+  std::function<void(const FinishReport&)> onFinish;
+};
+
+// Turns the finished transfers of one applied scan, and its quick copy, into
+// finish reports: transfers that may have completed are checked on disk on
+// the checks queue first, each check raced against a deadline
+// `kCheckDeadlineSeconds` ahead, and reports are built with the stored
+// finish timing ("each": one per transfer; "all": one per scan).
+//
+// Threads: every member function, the collectors and every callback run on
+// the main thread; only the probes run on the checks queue. Held by
+// std::shared_ptr: the work it posts holds it weakly and does nothing once
+// it is gone (then no report of a pending check is delivered).
+class FinishPipeline : public std::enable_shared_from_this<FinishPipeline> {
+ public:
+  struct Services {
+    Runtime& runtime;
+    SerialQueue& checks;
+    const UserDefaults& defaults;
+    Logger log;    // "Finish": quick-copy verification lines
+    Logger trace;  // "Trace": check and notice lines, while `qaTrace` is on
+    const FinderStrings& strings;
+    DiskChecks disk;  // empty members: the real probes on `runtime.clock()`
+  };
+
+  // The answer of one check, as its completion receives it.
+  using Probe = std::function<CheckResult(double deadline)>;
+  using Completion = std::function<void(const CheckResult& result, double deadline)>;
+
+  static std::shared_ptr<FinishPipeline> create(Services services, FinishPipelineHost host);
+
+  FinishPipeline(const FinishPipeline&) = delete;
+  FinishPipeline& operator=(const FinishPipeline&) = delete;
+
+  // Reports `finished` (in order) and verifies `quick`, with the timing the
+  // store read for this scan. Reports that need no disk check are delivered
+  // before this returns; the others within about `kCheckDeadlineSeconds`.
+  // With `storedFinishNotice` off nothing is checked and every report is
+  // delivered at once.
+  void reportFinishes(const std::vector<Transfer>& finished,
+                      const std::optional<PendingQuickCopy>& quick, bool allFinish);
+
+  // Runs `probe` on the checks queue and `completion` exactly once on the
+  // main thread: with the probe's answer if it comes back before the
+  // deadline timer fires, else with (no outcome, `CheckMiss::deadline`).
+  // A late answer is dropped.
+  void runCheck(Probe probe, Completion completion);
+
+ private:
+  FinishPipeline(Services services, FinishPipelineHost host);
+
+  void checkTransfer(const Transfer& transfer, const std::shared_ptr<FinishCollector>& collector);
+  void checkQuickCopy(const PendingQuickCopy& quick,
+                      const std::shared_ptr<FinishCollector>& collector);
+  void handOver(const std::optional<Transfer>& transfer,
+                const std::shared_ptr<FinishCollector>& collector);
+  void announceFinish(const FinishReport& report, const FinishCollector& collector);
+  void verifyQuickCopy(const PendingQuickCopy& quick, const CheckResult& result, double deadline,
+                       const std::shared_ptr<FinishCollector>& collector);
+  bool noticesOff() const;
+  bool tracing() const;
+
+  Services services_;
+  FinishPipelineHost host_;
+};
+
+}  // namespace drovane

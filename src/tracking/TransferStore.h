@@ -1,0 +1,218 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/FinderProgressScanner.h"
+#include "finder/UndoState.h"
+#include "finder/vocabulary/FinderStrings.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/log/Logger.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SerialQueue.h"
+#include "platform/workspace/Workspace.h"
+#include "tracking/FinishPipeline.h"
+#include "tracking/TransferActivity.h"
+#include "tracking/TransferTrace.h"
+#include "tracking/model/FinderScan.h"
+#include "tracking/model/FinishReport.h"
+#include "tracking/model/Transfer.h"
+
+namespace drovane {
+
+// Poll intervals, in seconds.
+inline constexpr double kBusyPollInterval = 0.15;   // a row is at 90 % or more
+inline constexpr double kActivePollInterval = 0.5;  // rows, or recently empty
+inline constexpr double kIdlePollInterval = 1.0;    // long empty, or no permission
+// Consecutive empty results after which polling slows and scans turn idle.
+inline constexpr int kIdleAfterEmptyPolls = 6;
+// How long after activating Finder a cancel looks for the row to stop.
+inline constexpr double kCancelPressDelay = 0.18;
+
+// What one scan job hands back to the main thread: the scan and the side
+// observations copied from the scanner right after it.
+struct ScanResult {
+  FinderScan scan;
+  std::optional<UndoState> undo;
+  bool rowsHidden = false;
+  std::optional<std::string> idleUndoTitle;
+  bool alertShowing = false;
+};
+
+// The mean progress of the shown transfers, for the status item.
+struct OverallProgress {
+  double fraction = 0;
+  bool indeterminate = true;
+  friend bool operator==(const OverallProgress&, const OverallProgress&) = default;
+};
+
+// The spine of the system: a repeating timer asks for a scan of Finder, the
+// scan runs on the serial scan queue, and its result comes back to the main
+// thread, where it is merged into the activity; the store then publishes the
+// transfer list, reports started transfers, sends finished ones through the
+// finish pipeline, and adapts the poll interval to what Finder is doing. It
+// also follows the Accessibility permission, stops transfers with Finder's
+// own stop button, and writes the "Finish" log and the optional scan trace.
+//
+// Threads: every member function, observer and callback runs on the main
+// thread; the scanner is used only on the scan queue, disk probes only on
+// the checks queue. Nothing is locked; at most one scan job is in flight.
+//
+// Lifetime: made by `create` and held by std::shared_ptr; everything it
+// posts holds it weakly and does nothing once it is gone. It never stops by
+// itself: the timer lives as long as the store. The application keeps the
+// one process-wide store; nothing in the core reaches for a global.
+class TransferStore : public std::enable_shared_from_this<TransferStore> {
+ public:
+  // Everything the store talks to; all must outlive it.
+  struct Services {
+    Runtime& runtime;
+    // Reads and presses (scan queue) and the permission check (main thread).
+    Accessibility& accessibility;
+    // Running applications (scan queue), activation (main thread).
+    Workspace& workspace;
+    // The preferences; reloaded from outside once per poll.
+    UserDefaults& defaults;
+    Logger log;    // category "Finish", always written
+    Logger trace;  // category "Trace", written only while `qaTrace` is on
+    const FinderStrings& strings;
+    // Empty members: the real disk probes.
+    DiskChecks disk = {};
+  };
+
+  using ObserverToken = std::uint64_t;
+
+  // Makes the scanner and the two queues ("<bundle id>.scan",
+  // user-initiated; "<bundle id>.destination", utility). Does not poll yet.
+  static std::shared_ptr<TransferStore> create(Services services);
+
+  TransferStore(const TransferStore&) = delete;
+  TransferStore& operator=(const TransferStore&) = delete;
+  // May run on whichever thread dropped the last reference; the timer is
+  // then invalidated from the main queue.
+  ~TransferStore();
+
+  // The transfers shown now, in the order the last applied merge gave them.
+  const std::vector<Transfer>& transfers() const { return transfers_; }
+  // Accessibility permission as last seen.
+  bool permissionGranted() const { return permissionGranted_; }
+
+  // `observer` is called once per assignment of `transfers` or
+  // `permissionGranted`, just before the value changes: it sees the old
+  // value (read the new one after posting to the main queue). Assignments
+  // happen only on real changes. Observers may add or remove observers.
+  ObserverToken observe(std::function<void()> observer);
+  // Once this returns, the observer is not called again. Unknown tokens are
+  // ignored.
+  void removeObserver(ObserverToken token);
+
+  // Called once per newly started transfer while `showNotices` is on, before
+  // the scan's list is published. Not called when empty.
+  std::function<void(const Transfer&)> onTransferStarted;
+  // Called once per finish report. Not called when empty.
+  std::function<void(const FinishReport&)> onFinish;
+  // The application that was in front when the popover opened; `cancel`
+  // gives it the focus back.
+  std::optional<pid_t> restorePID;
+
+  // Begins polling: reads the permission, polls at once, then installs the
+  // timer (0.5 s with permission, else 1.0 s). Only the first call counts.
+  void start();
+
+  // One firing of the poll timer: follows the permission and, unless a scan
+  // is in flight, sends one scan job to the scan queue.
+  void poll();
+
+  // Installs a repeating poll timer with that interval, unless the running
+  // one has exactly that interval already (it then keeps its schedule).
+  void setPollInterval(double seconds);
+
+  // The interval an applied scan installs.
+  static double pollInterval(const FinderScan& scan, bool rowsHidden, int emptyPolls);
+
+  // Scan queue. Scans, copies the side observations and hands them to the
+  // main thread; idle scans then revalidate the cached browser windows.
+  void runScan(ScanMode mode, bool traceEnabled);
+
+  // Main thread. Ends the scan in flight and applies its result, unless
+  // permission was lost meanwhile (the result is then dropped).
+  void finishScan(const ScanResult& result);
+
+  // Main thread. Merges one result, logs releases and quick copies, reports
+  // starts and finishes, publishes the list and sets the next interval.
+  void applyScan(const ScanResult& result);
+
+  // Main thread, while `qaTrace` is on: writes the undo and row trace lines.
+  void traceScan(const ScanResult& result);
+
+  // Asks Finder to stop this transfer (only its id counts): activates
+  // Finder, presses the row's stop button from the scan queue 0.18 s later,
+  // then gives the focus back to `restorePID` (as it was when called).
+  // Nothing is shown on failure.
+  void cancel(const Transfer& transfer);
+
+  // Main thread. Activates `recorded` (when it runs) from Finder, or from
+  // this application when Finder is not running.
+  void restoreFrontApplication(std::optional<pid_t> recorded, std::optional<pid_t> finder);
+
+  // The mean `fractionCompleted` of the transfers that have one; (0, true)
+  // when none has.
+  OverallProgress overallProgress() const;
+
+  // State, for diagnosis and tests (main thread).
+  bool started() const { return started_; }
+  bool scanning() const { return scanning_; }
+  int emptyPolls() const { return emptyPolls_; }
+  std::optional<TimerId> timer() const { return timer_; }
+  // The interval of the running timer; absent before `start`.
+  std::optional<double> currentPollInterval() const;
+  const TransferActivity& activity() const { return activity_; }
+  const std::optional<std::string>& lastUndo() const { return scanTrace_.lastUndo(); }
+  const std::map<std::string, transfer_trace::Sample>& lastRows() const {
+    return scanTrace_.lastRows();
+  }
+  SerialQueue& scanQueue() const { return scanQueue_; }
+  SerialQueue& checksQueue() const { return checks_; }
+
+ private:
+  explicit TransferStore(Services services);
+
+  void setTransfers(std::vector<Transfer> transfers);
+  void setPermissionGranted(bool granted);
+  void notifyObservers();
+  void losePermission();
+  void logReleases(const std::vector<Transfer>& completed, const ScanResult& result,
+                   bool traceEnabled);
+  std::optional<PendingQuickCopy> takeQuickCopy(const ScanResult& result, bool allFinish,
+                                                bool wasIdle);
+  void revalidateBrowsers(bool traceEnabled);
+  void pressStop(const std::string& id, std::optional<pid_t> recorded, std::optional<pid_t> finder);
+  bool tracing() const;
+
+  Services services_;
+  std::vector<Transfer> transfers_;
+  bool permissionGranted_ = false;
+  transfer_trace::ScanTrace scanTrace_;
+  SerialQueue& scanQueue_;
+  SerialQueue& checks_;
+  // Used on the scan queue only.
+  std::unique_ptr<FinderProgressScanner> scanner_;
+  std::shared_ptr<FinishPipeline> pipeline_;
+  bool scanning_ = false;
+  TransferActivity activity_;
+  std::optional<TimerId> timer_;
+  int emptyPolls_ = 0;
+  bool started_ = false;
+  std::map<ObserverToken, std::function<void()>> observers_;
+  ObserverToken nextObserver_ = 1;
+};
+
+}  // namespace drovane
