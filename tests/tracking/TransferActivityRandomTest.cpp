@@ -184,13 +184,15 @@ class RandomFinder {
 
 enum class ScanKind { rows, empty, quickCopy, pending, hidden, unavailable, finderExited };
 
-ScanKind pickKind(RandomFinder& finder) {
+// Finder alternates between busy stretches, in which rows dominate, and
+// quiet ones, in which the progress window mostly stays empty.
+ScanKind pickKind(RandomFinder& finder, bool busy) {
   const int roll = finder.pick(200);
-  if (roll < 110) return ScanKind::rows;
+  if (roll < (busy ? 120 : 20)) return ScanKind::rows;
   if (roll < 150) return ScanKind::empty;
-  if (roll < 160) return ScanKind::quickCopy;
-  if (roll < 170) return ScanKind::pending;
-  if (roll < 182) return ScanKind::hidden;
+  if (roll < 162) return ScanKind::quickCopy;
+  if (roll < 174) return ScanKind::pending;
+  if (roll < 184) return ScanKind::hidden;
   if (roll < 197) return ScanKind::unavailable;
   return ScanKind::finderExited;
 }
@@ -356,6 +358,7 @@ TEST_P(RandomScans, KeepTheActivitysInvariants) {
   TransferActivity activity(vocabulary());
   Observer observer(activity);
   bool allFinish = finder.chance(0.5);
+  bool busy = true;
   double now = 1000;
   std::optional<double> quietSince;
   std::optional<double> lastQuiet;
@@ -372,7 +375,8 @@ TEST_P(RandomScans, KeepTheActivitysInvariants) {
                                : published[finder.pick(static_cast<int>(published.size()))]);
     }
 
-    const ScanKind kind = pickKind(finder);
+    if (finder.chance(0.04)) busy = !busy;
+    const ScanKind kind = pickKind(finder, busy);
     std::vector<Transfer> rows;
     FinderScan scan = FinderScan::unavailable();
     switch (kind) {
@@ -428,7 +432,7 @@ TEST_P(RandomScans, KeepTheActivitysInvariants) {
     }
   }
   // The sequence must actually exercise finishing, not just survive.
-  EXPECT_GT(finishes, 20);
+  EXPECT_GT(finishes, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, RandomScans, ::testing::Values(1u, 42u, 1234u, 99991u));
