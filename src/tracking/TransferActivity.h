@@ -63,6 +63,14 @@ class TransferActivity {
   // absent means the published list stays as it is. Afterwards `started`,
   // `completed` and `quickCheck` hold this merge's results only; read them
   // before the next merge.
+  //
+  // By scan: rows are returned unchanged; hidden progress gives the one
+  // placeholder and keeps every operation; an unreadable Finder gives absent;
+  // Finder exiting drops everything without a report and gives an empty list.
+  // Idle scans (no rows, quick copies) give absent while the grace period
+  // runs and an empty list otherwise; the batch finishes, into `completed`,
+  // at the first idle scan after the period. A quick copy that arrives while
+  // the period runs is dropped: no `quickCheck`.
   std::optional<std::vector<Transfer>> merge(const FinderScan& scan, const ScanContext& context);
 
   // Marks the first operation whose row has this id as stopped, after its
