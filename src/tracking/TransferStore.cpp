@@ -1,0 +1,340 @@
+#include "tracking/TransferStore.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/accessibility/AXNames.h"
+#include "platform/foundation/BundleIdentifier.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/log/LogLevel.h"
+#include "platform/runtime/BindWeak.h"
+#include "preferences/PreferenceReaders.h"
+
+namespace drovane {
+namespace {
+
+// Cached browser windows are walked again at most this often, in seconds,
+// unless the trace is on (then after every idle scan, to show evictions).
+constexpr double kBrowserRevalidationAge = 60.0;
+
+// Fraction of a row from which polling speeds up, so finishes are seen soon.
+constexpr double kNearlyDone = 0.9;
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (!text.empty()) text += separator;
+    text += part;
+  }
+  return text;
+}
+
+bool isRunning(const Workspace& workspace, pid_t pid) {
+  const std::vector<RunningApplication> applications = workspace.runningApplications();
+  return std::any_of(applications.begin(), applications.end(),
+                     [pid](const RunningApplication& app) { return app.processIdentifier == pid; });
+}
+
+}  // namespace
+
+std::shared_ptr<TransferStore> TransferStore::create(Services services) {
+  std::shared_ptr<TransferStore> store(new TransferStore(std::move(services)));
+  std::weak_ptr<TransferStore> weak = store;
+  FinishPipelineHost host;
+  host.permissionGranted = [weak] {
+    const auto strong = weak.lock();
+    return strong && strong->permissionGranted_;
+  };
+  host.transfersEmpty = [weak] {
+    const auto strong = weak.lock();
+    return !strong || strong->transfers_.empty();
+  };
+  host.onFinish = [weak](const FinishReport& report) {
+    const auto strong = weak.lock();
+    if (strong && strong->onFinish) strong->onFinish(report);
+  };
+  const Services& s = store->services_;
+  store->pipeline_ =
+      FinishPipeline::create(FinishPipeline::Services{s.runtime, store->checks_, s.defaults, s.log,
+                                                      s.trace, s.strings, s.disk},
+                             std::move(host));
+  return store;
+}
+
+TransferStore::TransferStore(Services services)
+    : services_(std::move(services)),
+      scanQueue_(services_.runtime.makeSerialQueue(std::string(kBundleIdentifier) + ".scan",
+                                                   QueuePriority::userInitiated)),
+      checks_(services_.runtime.makeSerialQueue(std::string(kBundleIdentifier) + ".destination",
+                                                QueuePriority::utility)),
+      scanner_(std::make_unique<FinderProgressScanner>(services_.accessibility, services_.workspace,
+                                                       services_.runtime.clock(),
+                                                       services_.strings)),
+      activity_(services_.strings) {}
+
+TransferStore::~TransferStore() {
+  if (!timer_) return;
+  Runtime& runtime = services_.runtime;
+  runtime.postToMain([&runtime, timer = *timer_] { runtime.invalidateTimer(timer); });
+}
+
+TransferStore::ObserverToken TransferStore::observe(std::function<void()> observer) {
+  const ObserverToken token = nextObserver_++;
+  observers_.emplace(token, std::move(observer));
+  return token;
+}
+
+void TransferStore::removeObserver(ObserverToken token) { observers_.erase(token); }
+
+void TransferStore::notifyObservers() {
+  // Observers may add or remove observers: call only those still registered.
+  std::vector<ObserverToken> tokens;
+  tokens.reserve(observers_.size());
+  for (const auto& entry : observers_) tokens.push_back(entry.first);
+  for (const ObserverToken token : tokens) {
+    const auto found = observers_.find(token);
+    if (found == observers_.end()) continue;
+    const std::function<void()> observer = found->second;
+    if (observer) observer();
+  }
+}
+
+void TransferStore::setTransfers(std::vector<Transfer> transfers) {
+  notifyObservers();
+  transfers_ = std::move(transfers);
+}
+
+void TransferStore::setPermissionGranted(bool granted) {
+  notifyObservers();
+  permissionGranted_ = granted;
+}
+
+void TransferStore::start() {
+  if (started_) return;
+  started_ = true;
+  setPermissionGranted(services_.accessibility.isProcessTrusted());
+  poll();
+  setPollInterval(permissionGranted_ ? kActivePollInterval : kIdlePollInterval);
+}
+
+void TransferStore::poll() {
+  // A preference set from outside (the trace switch) is seen from this poll on.
+  services_.defaults.reloadIfChanged();
+
+  if (services_.accessibility.isProcessTrusted()) {
+    if (!permissionGranted_) setPermissionGranted(true);
+    if (scanning_) return;
+    scanning_ = true;
+    const ScanMode mode = emptyPolls_ >= kIdleAfterEmptyPolls ? ScanMode::idle : ScanMode::active;
+    const bool traceEnabled = tracing();
+    scanQueue_.post(bindWeak(weak_from_this(), [mode, traceEnabled](TransferStore& store) {
+      store.runScan(mode, traceEnabled);
+    }));
+    return;
+  }
+
+  if (permissionGranted_) losePermission();
+  if (!transfers_.empty()) setTransfers({});
+  setPollInterval(kIdlePollInterval);
+}
+
+void TransferStore::losePermission() {
+  setPermissionGranted(false);
+  emptyPolls_ = 0;
+  activity_ = TransferActivity(services_.strings);
+  scanTrace_.clear();
+  scanQueue_.post(
+      bindWeak(weak_from_this(), [](TransferStore& store) { store.scanner_->reset(); }));
+}
+
+void TransferStore::setPollInterval(double seconds) {
+  Runtime& runtime = services_.runtime;
+  if (timer_ && runtime.timerInterval(*timer_) == seconds) return;
+  if (timer_) runtime.invalidateTimer(*timer_);
+  timer_ = runtime.addRepeatingTimer(seconds, bindWeak(weak_from_this(), &TransferStore::poll));
+}
+
+std::optional<double> TransferStore::currentPollInterval() const {
+  if (!timer_) return std::nullopt;
+  return services_.runtime.timerInterval(*timer_);
+}
+
+double TransferStore::pollInterval(const FinderScan& scan, bool rowsHidden, int emptyPolls) {
+  const auto* rows = scan.get<FinderScan::Rows>();
+  if (rows && !rows->transfers.empty()) {
+    if (rowsHidden) return kActivePollInterval;
+    const bool nearlyDone =
+        std::any_of(rows->transfers.begin(), rows->transfers.end(), [](const Transfer& transfer) {
+          return transfer.fractionCompleted && *transfer.fractionCompleted >= kNearlyDone;
+        });
+    return nearlyDone ? kBusyPollInterval : kActivePollInterval;
+  }
+  return emptyPolls >= kIdleAfterEmptyPolls ? kIdlePollInterval : kActivePollInterval;
+}
+
+void TransferStore::runScan(ScanMode mode, bool traceEnabled) {
+  ScanResult result;
+  result.scan = scanner_->scan(mode);
+  result.undo = scanner_->undoState();
+  result.rowsHidden = scanner_->rowsHidden();
+  result.idleUndoTitle = scanner_->idleUndoTitle();
+  result.alertShowing = scanner_->alertShowing();
+  services_.runtime.postToMain(
+      bindWeak(weak_from_this(),
+               [result = std::move(result)](TransferStore& store) { store.finishScan(result); }));
+  if (mode == ScanMode::idle) revalidateBrowsers(traceEnabled);
+}
+
+void TransferStore::revalidateBrowsers(bool traceEnabled) {
+  const double minimumAge = traceEnabled ? 0.0 : kBrowserRevalidationAge;
+  const std::size_t evicted =
+      scanner_->revalidateBrowsers(services_.runtime.clock().uptime(), minimumAge);
+  if (evicted == 0) return;
+  services_.runtime.postToMain(bindWeak(weak_from_this(), [evicted](TransferStore& store) {
+    const long count = static_cast<long>(evicted);
+    store.services_.log.write(LogLevel::defaultLevel, "shallow evicted=%{public}ld", count);
+    if (store.tracing()) store.services_.trace.info("shallow evicted=%{public}ld", count);
+  }));
+}
+
+void TransferStore::finishScan(const ScanResult& result) {
+  scanning_ = false;
+  if (!permissionGranted_) return;  // permission was lost while the scan ran
+  if (tracing()) traceScan(result);
+  applyScan(result);
+}
+
+void TransferStore::traceScan(const ScanResult& result) {
+  for (const std::string& line :
+       scanTrace_.traceScan(result.scan, result.undo, result.rowsHidden, services_.strings)) {
+    services_.trace.info("%{public}s", line);
+  }
+}
+
+void TransferStore::applyScan(const ScanResult& result) {
+  const bool wasIdle = transfers_.empty() && activity_.confirmed().empty();
+  const bool allFinish = finishesWhenAllDone(services_.defaults);
+  const double now = services_.runtime.clock().uptime();
+  const std::optional<std::vector<Transfer>> merged =
+      activity_.merge(result.scan, ScanContext{result.undo, allFinish, result.alertShowing, now});
+
+  if (merged) {
+    // Copies: the callbacks below may reach back into the store.
+    const std::vector<Transfer> completed = activity_.completed();
+    const std::vector<Transfer> started = activity_.started();
+    logReleases(completed, result, tracing());
+    const std::optional<PendingQuickCopy> quick = takeQuickCopy(result, allFinish, wasIdle);
+
+    if (showsStartNotices(services_.defaults)) {
+      for (const Transfer& transfer : started) {
+        if (onTransferStarted) onTransferStarted(transfer);
+      }
+    }
+    if (!completed.empty() || quick) pipeline_->reportFinishes(completed, quick, allFinish);
+    if (*merged != transfers_) setTransfers(*merged);
+    emptyPolls_ = merged->empty() ? emptyPolls_ + 1 : 0;
+  }
+  setPollInterval(pollInterval(result.scan, result.rowsHidden, emptyPolls_));
+}
+
+void TransferStore::logReleases(const std::vector<Transfer>& completed, const ScanResult& result,
+                                bool traceEnabled) {
+  const std::string undo = result.idleUndoTitle.value_or("-");
+  for (const Transfer& transfer : completed) {
+    if (traceEnabled) {
+      services_.trace.info("%{public}s", transfer_trace::releaseLine(transfer, services_.strings));
+    }
+    const std::string destination =
+        transfer.destination ? transfer.destination->target.absoluteString() : "unknown";
+    services_.log.info(
+        "release id=%{public}s destination=%{private,mask.hash}s undo=%{private,mask.hash}s",
+        transfer.id, destination, undo);
+  }
+}
+
+std::optional<PendingQuickCopy> TransferStore::takeQuickCopy(const ScanResult& result,
+                                                             bool allFinish, bool wasIdle) {
+  const std::optional<QuickCopyCheck>& check = activity_.quickCheck();
+  if (!check) return std::nullopt;
+  // With the "each" timing a quick copy is reported only when nothing else
+  // was going on; with "all" it joins the batch.
+  const bool belongs = allFinish || (wasIdle && activity_.completed().empty());
+  if (!belongs || storedFinishNotice(services_.defaults) == FinishNotice::off) return std::nullopt;
+
+  const std::string quickID = check->duplicateID.value_or(Uuid::random().text());
+  services_.log.info(
+      "quick id=%{public}s rows=%{public}s duplicate=%{bool}d destination=%{private,mask.hash}s "
+      "undo=%{private,mask.hash}s",
+      quickID, joined(check->joinedIDs, ","), check->duplicateID.has_value(),
+      check->destination.target.absoluteString(), result.idleUndoTitle.value_or("-"));
+  // A duplicate repeats a transfer that was already released and reported.
+  if (check->duplicateID) return std::nullopt;
+  return PendingQuickCopy{*check, quickID};
+}
+
+void TransferStore::cancel(const Transfer& transfer) {
+  const std::string id = transfer.id;
+  const std::optional<pid_t> recorded = restorePID;
+  Workspace& workspace = services_.workspace;
+
+  std::optional<pid_t> finder;
+  if (const auto application = firstApplication(workspace, kFinderBundleIdentifier)) {
+    finder = application->processIdentifier;
+    workspace.activate(*finder, workspace.currentProcess());
+  }
+
+  // Finder needs a moment in front before its stop button takes a press.
+  services_.runtime.postToMainAfter(
+      kCancelPressDelay, bindWeak(weak_from_this(), [id, recorded, finder](TransferStore& store) {
+        store.scanQueue_.post(
+            bindWeak(store.weak_from_this(), [id, recorded, finder](TransferStore& scanning) {
+              scanning.pressStop(id, recorded, finder);
+            }));
+      }));
+}
+
+void TransferStore::pressStop(const std::string& id, std::optional<pid_t> recorded,
+                              std::optional<pid_t> finder) {
+  // A fresh look at Finder; this scan never reaches the activity.
+  const FinderScan scan = scanner_->scan(ScanMode::active);
+  Accessibility& ax = services_.accessibility;
+  if (const auto* rows = scan.get<FinderScan::Rows>()) {
+    const auto row = std::find_if(rows->transfers.begin(), rows->transfers.end(),
+                                  [&id](const Transfer& candidate) { return candidate.id == id; });
+    if (row != rows->transfers.end() && row->cancelButton) {
+      ax.setMessagingTimeout(*row->cancelButton, ax::kPressMessagingTimeout);
+      if (ax.performAction(*row->cancelButton, ax::kPressAction) == AXError::success) {
+        services_.runtime.postToMain(bindWeak(
+            weak_from_this(), [id](TransferStore& store) { store.activity_.markStopped(id); }));
+      }
+    }
+  }
+  services_.runtime.postToMain(bindWeak(weak_from_this(), [recorded, finder](TransferStore& store) {
+    store.restoreFrontApplication(recorded, finder);
+  }));
+}
+
+void TransferStore::restoreFrontApplication(std::optional<pid_t> recorded,
+                                            std::optional<pid_t> finder) {
+  Workspace& workspace = services_.workspace;
+  if (!recorded || !isRunning(workspace, *recorded)) return;
+  const pid_t source =
+      finder && isRunning(workspace, *finder) ? *finder : workspace.currentProcess();
+  workspace.activate(*recorded, source);
+}
+
+OverallProgress TransferStore::overallProgress() const {
+  double sum = 0;
+  int count = 0;
+  for (const Transfer& transfer : transfers_) {
+    if (!transfer.fractionCompleted) continue;
+    sum += *transfer.fractionCompleted;
+    ++count;
+  }
+  if (count == 0) return OverallProgress{0, true};
+  return OverallProgress{sum / count, false};
+}
+
+bool TransferStore::tracing() const { return qaTraceEnabled(services_.defaults); }
+
+}  // namespace drovane
