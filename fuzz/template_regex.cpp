@@ -1,12 +1,31 @@
 // Turns arbitrary templates into expressions: the first byte picks which
 // placeholders are required, the rest is the template. Every expression that
-// comes out must compile and be searchable.
+// comes out must compile and be searchable. The rest is also tried as a raw
+// pattern, whose answers must not change when the pattern is wrapped in a
+// group (which turns off the quick literal checks before the engine runs).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "finder/vocabulary/FinderStrings.h"
+
+namespace {
+
+void compareWithEngineAlone(std::string_view pattern, std::string_view text) {
+  const auto regex = drovane::Regex::compile(pattern);
+  if (!regex) return;
+  const auto wrapped = drovane::Regex::compile("(?:" + std::string(pattern) + ")");
+  if (!wrapped) return;  // e.g. a pattern that closes a group it did not open
+  const std::string_view samples[] = {text, "Copying \u201Ca\u201D to \u201Cb\u201D", "", "a",
+                                      "1,5 GB of 3,2 GB \u2013 About 2 minutes"};
+  for (const auto sample : samples) {
+    if (regex->search(sample).has_value() != wrapped->search(sample).has_value()) std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -16,14 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (const auto regex = drovane::templateRegex(text, placeholders)) {
-    (void)regex->search(text);
     (void)regex->search("Copying \u201Ca\u201D to \u201Cb\u201D");
     // A template without placeholders must match exactly itself.
     if (placeholders.empty() && !regex->search(text)) std::abort();
+    compareWithEngineAlone(regex->pattern(), text);
   }
   if (const auto regex = drovane::sizeRegex(text)) {
     (void)regex->search(text);
-    (void)regex->search("1,5 GB of 3,2 GB \u2013 About 2 minutes");
+    compareWithEngineAlone(regex->pattern(), text);
+  }
+  // Raw patterns: split the text into a pattern and a subject.
+  const std::size_t split = text.find('\n');
+  if (split != std::string_view::npos) {
+    compareWithEngineAlone(text.substr(0, split), text.substr(split + 1));
+  } else {
+    compareWithEngineAlone(text, text);
   }
   return 0;
 }

@@ -70,8 +70,10 @@ std::optional<TotalSize> totalSize(const std::optional<std::string>& secondaryLa
   if (!unit) return std::nullopt;
   const auto scale = strings.scales.find(*unit);
   if (scale == strings.scales.end()) return std::nullopt;
+  const double bytes = *value * scale->second;
+  if (!std::isfinite(bytes)) return std::nullopt;  // a number too large to mean a size
   const double step = scale->second / std::pow(10.0, static_cast<double>(fractionPart.size()));
-  return TotalSize{*value * scale->second, step * 0.5};
+  return TotalSize{bytes, step * 0.5};
 }
 
 }  // namespace drovane

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/plist/BinaryPropertyList.h"
 #include "platform/plist/TextPropertyList.h"
 
 namespace drovane {
@@ -41,7 +42,10 @@ std::optional<PlistValue> fromArray(plist_t node, int depth) {
 }
 
 std::optional<PlistValue> fromDictionary(plist_t node, int depth) {
-  PlistValue::Dictionary dictionary;
+  // Built in place: moving a finished map into the optional trips a false
+  // "maybe uninitialized" warning in GCC 12.
+  std::optional<PlistValue> result(std::in_place);
+  auto& dictionary = result->value.emplace<PlistValue::Dictionary>();
   plist_dict_iter iterator = nullptr;
   plist_dict_new_iter(node, &iterator);
   if (iterator == nullptr) return std::nullopt;
@@ -56,7 +60,7 @@ std::optional<PlistValue> fromDictionary(plist_t node, int depth) {
     if (!value) return std::nullopt;
     dictionary.insert_or_assign(std::string(key), std::move(*value));
   }
-  return PlistValue{std::move(dictionary)};
+  return result;
 }
 
 std::optional<PlistValue> fromNode(plist_t node, int depth) {
@@ -125,12 +129,11 @@ bool looksLikeXml(std::span<const std::uint8_t> bytes) {
   return startsWith(rest, "<?xml") || startsWith(rest, "<!DOCTYPE") || startsWith(rest, "<plist");
 }
 
-std::optional<PlistValue> decodeWithLibrary(std::span<const std::uint8_t> bytes,
-                                            void (*decode)(const char*, std::uint32_t, plist_t*)) {
+std::optional<PlistValue> decodeXml(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   plist_t root = nullptr;
-  decode(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()),
-         &root);
+  plist_from_xml(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::uint32_t>(bytes.size()), &root);
   const PlistHandle owner(root);
   return fromNode(root, 0);
 }
@@ -287,10 +290,12 @@ void appendXml(std::string& out, const PlistValue& value, int depth) {
 }  // namespace
 
 std::optional<PlistValue> decodePropertyList(std::span<const std::uint8_t> bytes) {
-  if (startsWith(bytes, kBinaryMagic)) return decodeWithLibrary(bytes, &plist_from_bin);
+  // Binary lists go through our own reader: the library's aborts the process
+  // on some malformed ones (a dictionary key holding a zero byte).
+  if (startsWith(bytes, kBinaryMagic)) return decodeBinaryPropertyList(bytes);
   auto withoutMark = bytes;
   if (startsWith(withoutMark, kUtf8ByteOrderMark)) withoutMark = bytes.subspan(3);
-  if (looksLikeXml(withoutMark)) return decodeWithLibrary(withoutMark, &plist_from_xml);
+  if (looksLikeXml(withoutMark)) return decodeXml(withoutMark);
   return decodeTextPropertyList(bytes);
 }
 

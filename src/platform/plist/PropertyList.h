@@ -11,7 +11,7 @@
 namespace drovane {
 
 // Decodes a property list in any of its encodings, told apart by content:
-// binary ("bplist00"), XML ("<?xml" or "<plist", after an optional UTF-8
+// binary ("bplist00"; see BinaryPropertyList.h), XML ("<?xml" or "<plist", after an optional UTF-8
 // byte-order mark) or text (the .strings / old-style form, UTF-8 or UTF-16
 // with a byte-order mark; see TextPropertyList.h). Absent when the bytes are
 // not a well-formed property list of that encoding; never throws, never

@@ -185,9 +185,12 @@ class Reader {
     switch (peek()) {
       case '{': {
         ++position_;
-        PlistValue::Dictionary entries;
+        // Built in place: moving a finished map into the optional trips a
+        // false "maybe uninitialized" warning in GCC 12.
+        std::optional<PlistValue> result(std::in_place);
+        auto& entries = result->value.emplace<PlistValue::Dictionary>();
         if (!dictionaryEntries(entries, Closing::brace, depth)) return std::nullopt;
-        return PlistValue{std::move(entries)};
+        return result;
       }
       case '(':
         return array(depth);

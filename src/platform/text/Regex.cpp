@@ -2,6 +2,9 @@
 
 #include <unicode/regex.h>
 
+#include <mutex>
+
+#include "platform/text/PatternLiterals.h"
 #include "platform/text/Utf16Text.h"
 
 namespace drovane {
@@ -10,6 +13,59 @@ namespace detail {
 struct CompiledRegex {
   std::string pattern;
   std::unique_ptr<icu::RegexPattern> icu;
+  // Finder's expressions are anchored at both ends with literal text around
+  // their groups; checking that text first spares the engine nearly every
+  // label an expression cannot match.
+  std::optional<PatternLiterals> literals;
+
+  bool cannotMatch(std::string_view text) const { return literals && !literals->admits(text); }
+
+  // Matchers hold per-search state, so a search borrows one for itself;
+  // making one costs more than the search, so they are kept for reuse.
+  using Matcher = std::unique_ptr<icu::RegexMatcher>;
+  Matcher borrowMatcher(const icu::UnicodeString& text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    {
+      const std::lock_guard lock(poolMutex);
+      if (!pool.empty()) {
+        Matcher matcher = std::move(pool.back());
+        pool.pop_back();
+        matcher->reset(text);
+        return matcher;
+      }
+    }
+    Matcher matcher(icu->matcher(text, status));
+    if (U_FAILURE(status)) return nullptr;
+    return matcher;
+  }
+  void returnMatcher(Matcher matcher) const {
+    if (!matcher) return;
+    static const icu::UnicodeString kNothing;
+    matcher->reset(kNothing);  // drop the reference to the searched text
+    const std::lock_guard lock(poolMutex);
+    if (pool.size() < kPoolSize) pool.push_back(std::move(matcher));
+  }
+
+ private:
+  static constexpr std::size_t kPoolSize = 8;
+  mutable std::mutex poolMutex;
+  mutable std::vector<Matcher> pool;
+};
+
+// A matcher borrowed for one search, returned to the pool afterwards.
+class BorrowedMatcher {
+ public:
+  BorrowedMatcher(const CompiledRegex& compiled, const icu::UnicodeString& text)
+      : compiled_(compiled), matcher_(compiled.borrowMatcher(text)) {}
+  ~BorrowedMatcher() { compiled_.returnMatcher(std::move(matcher_)); }
+  BorrowedMatcher(const BorrowedMatcher&) = delete;
+  BorrowedMatcher& operator=(const BorrowedMatcher&) = delete;
+
+  icu::RegexMatcher* get() const { return matcher_.get(); }
+
+ private:
+  const CompiledRegex& compiled_;
+  CompiledRegex::Matcher matcher_;
 };
 }  // namespace detail
 
@@ -27,6 +83,37 @@ std::optional<RegexMatch::Range> groupRange(const icu::RegexMatcher& matcher, in
   if (U_FAILURE(status) || start < 0 || end < start) return std::nullopt;
   return RegexMatch::Range{text.byteOffsets[static_cast<std::size_t>(start)],
                            text.byteOffsets[static_cast<std::size_t>(end)]};
+}
+
+// The pattern as handed to ICU: "\p{Nd}" becomes "\d", which ICU defines as
+// the very same class (general category Nd) but tests per character instead
+// of building the whole set at every compile, which made compiling Finder's
+// count and size expressions several times slower. pattern() still gives
+// the text as written.
+std::string engineSyntax(std::string_view pattern) {
+  constexpr std::string_view kDigitProperty = "p{Nd}";
+  std::string result;
+  result.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '\\' || i + 1 >= pattern.size()) {
+      result.push_back(pattern[i]);
+      continue;
+    }
+    if (pattern.substr(i + 1, kDigitProperty.size()) == kDigitProperty) {
+      result += "\\d";
+      i += kDigitProperty.size();
+    } else if (pattern[i + 1] == 'Q') {
+      // Quoted text up to "\E" is literal: copy it untouched.
+      const std::size_t end = pattern.find("\\E", i + 2);
+      const std::size_t stop = end == std::string_view::npos ? pattern.size() : end + 2;
+      result.append(pattern.substr(i, stop - i));
+      i = stop - 1;
+    } else {
+      result.push_back('\\');
+      result.push_back(pattern[++i]);  // whatever is escaped, even a backslash, stays as it is
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -65,7 +152,7 @@ Regex::Regex(std::shared_ptr<const detail::CompiledRegex> compiled)
     : compiled_(std::move(compiled)) {}
 
 std::optional<Regex> Regex::compile(std::string_view pattern) {
-  const auto source = detail::Utf16Text::fromUtf8(pattern);
+  const auto source = detail::Utf16Text::fromUtf8(engineSyntax(pattern));
   if (!source) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError;
@@ -75,21 +162,20 @@ std::optional<Regex> Regex::compile(std::string_view pattern) {
   auto shared = std::make_shared<detail::CompiledRegex>();
   shared->pattern = std::string(pattern);
   shared->icu = std::move(compiled);
+  shared->literals = detail::PatternLiterals::of(pattern);
   return Regex(std::move(shared));
 }
 
 const std::string& Regex::pattern() const { return compiled_->pattern; }
 
 std::optional<RegexMatch> Regex::search(std::string_view text) const {
+  if (compiled_->cannotMatch(text)) return std::nullopt;
   const auto subject = detail::Utf16Text::fromUtf8(text);
   if (!subject) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
-  // A matcher holds per-search state, so each search gets its own; the
-  // compiled pattern is shared and only read.
-  std::unique_ptr<icu::RegexMatcher> matcher(compiled_->icu->matcher(subject->text, status));
-  if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status)) {
-    return std::nullopt;
-  }
+  const detail::BorrowedMatcher borrowed(*compiled_, subject->text);
+  icu::RegexMatcher* matcher = borrowed.get();
+  if (matcher == nullptr || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
   std::vector<std::optional<RegexMatch::Range>> groups;
   const int groupCount = matcher->groupCount();
   groups.reserve(static_cast<std::size_t>(groupCount) + 1);
@@ -100,11 +186,13 @@ std::optional<RegexMatch> Regex::search(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view replacement) const {
+  if (compiled_->cannotMatch(text)) return std::string(text);
   const auto subject = detail::Utf16Text::fromUtf8(text);
   if (!subject) return std::string(text);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> matcher(compiled_->icu->matcher(subject->text, status));
-  if (U_FAILURE(status) || !matcher) return std::string(text);
+  const detail::BorrowedMatcher borrowed(*compiled_, subject->text);
+  icu::RegexMatcher* matcher = borrowed.get();
+  if (matcher == nullptr) return std::string(text);
   std::string result;
   std::size_t copied = 0;
   while (matcher->find(status) && U_SUCCESS(status)) {

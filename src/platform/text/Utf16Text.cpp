@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace drovane::detail {
 
@@ -13,6 +14,10 @@ std::optional<Utf16Text> Utf16Text::fromUtf8(std::string_view utf8) {
   }
   Utf16Text result;
   result.byteOffsets.reserve(utf8.size() + 1);
+  // Appending to a UnicodeString one character at a time is slow; collect
+  // the units first and hand them over at once.
+  std::u16string units;
+  units.reserve(utf8.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   const auto length = static_cast<std::int32_t>(utf8.size());
   std::int32_t index = 0;
@@ -21,11 +26,17 @@ std::optional<Utf16Text> Utf16Text::fromUtf8(std::string_view utf8) {
     UChar32 c;
     U8_NEXT(bytes, index, length, c);
     if (c < 0) c = 0xFFFD;
-    result.text.append(c);
+    if (U16_LENGTH(c) == 2) {
+      units.push_back(U16_LEAD(c));
+      units.push_back(U16_TRAIL(c));
+      result.byteOffsets.push_back(static_cast<std::size_t>(start));
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
     result.byteOffsets.push_back(static_cast<std::size_t>(start));
-    if (U16_LENGTH(c) == 2) result.byteOffsets.push_back(static_cast<std::size_t>(start));
   }
   result.byteOffsets.push_back(utf8.size());
+  result.text = icu::UnicodeString(units.data(), static_cast<std::int32_t>(units.size()));
   return result;
 }
 

@@ -129,6 +129,7 @@ TEST_F(CopyLabelTest, HasNoTotalForUnknownUnitsOrUnreadableLines) {
            "3 XB of 4 XB",  // readable number, unknown unit
            "about half", "", "12 MB",
            "1 GB of " + std::string(400, '9') + " GB",  // too large for a real
+           "1 GB of " + std::string(300, '9') + " GB",  // a real, but too large in bytes
        }) {
     EXPECT_FALSE(totalSize(text, samples())) << text;
   }

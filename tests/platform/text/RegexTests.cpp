@@ -75,6 +75,45 @@ TEST(Regex, EscapedLiteralsMatchThemselvesOnly) {
   EXPECT_EQ(inClass->search("ab]c")->group(0), "ab");
 }
 
+TEST(Regex, MatchesExactlyWhatTheEngineMatches) {
+  // Cases where a quick look at the pattern's literal ends could go wrong.
+  const struct {
+    std::string_view pattern;
+    std::string_view text;
+    bool matches;
+  } cases[] = {
+      {"\\Aab*c\\z", "ac", true},          // a repeated character is no fixed literal
+      {"\\Aab{0,2}\\z", "a", true},        //
+      {"\\Aa|b\\z", "b", true},            // alternation at the top level
+      {"\\A(?i)abc\\z", "ABC", true},      // inline flags
+      {"\\A(?x) a b \\z", "ab", true},     //
+      {"\\A\\Qa.b\\E\\z", "a.b", true},    // quoted text
+      {"\\A\\Qa.b\\E\\z", "axb", false},   //
+      {"\\A[)(]a\\z", ")a", true},         // parentheses inside a class
+      {"\\A(a|b)c\\z", "bc", true},        //
+      {"\\Aa\\z", "a\n", false},           // \z is the very end
+      {"\\Aa\\Z", "a\n", true},            // \Z allows a final line end
+      {"\\A\u00E9\\z", "e\u0301", false},  // no canonical equivalence in the engine
+      {"\\A\uFFFD\\z", "\xFF", true},      // invalid input reads as U+FFFD
+      {"\\A\\x{41}b\\z", "Ab", true},      // numeric escapes
+      {"\\A\\p{Nd}+\\z", "\u0663\U0001D7CE", true},
+      {"\\A[\\p{Nd},]+\\z", "1,\u0663", true},
+      {"\\A\\p{Nd}\\z", "\u00B2", false},        // superscripts are not decimal digits
+      {"\\A\\\\p\\{Nd\\}\\z", "\\p{Nd}", true},      // an escaped backslash, then plain text
+      {"\\A\\Q\\p{Nd}\\E\\z", "\\p{Nd}", true},  // quoted, so plain text
+      {"\\A\\Q\\p{Nd}\\E\\z", "7", false},
+      {"\\Acopy\\z", "copy", true},
+      {"\\Acopy\\z", "copy ", false},
+      {"\\Acopy .*\\z", "copy it", true},
+  };
+  for (const auto& c : cases) {
+    const auto regex = Regex::compile(c.pattern);
+    ASSERT_TRUE(regex) << c.pattern;
+    EXPECT_EQ(regex->search(c.text).has_value(), c.matches) << c.pattern << " on " << c.text;
+    EXPECT_EQ(regex->pattern(), c.pattern);
+  }
+}
+
 TEST(Regex, ReplacesEveryMatchLiterally) {
   const auto regex = Regex::compile("\\p{Nd}+");
   ASSERT_TRUE(regex);
