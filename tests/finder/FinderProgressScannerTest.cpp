@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "finder/FinderProgressScanner.h"
+#include "finder/FinderTestSupport.h"
+#include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/workspace/InMemoryWorkspace.h"
+
+namespace drovane {
+namespace {
+
+using testing::BrowserSpec;
+using testing::browserWindow;
+using testing::EditMenu;
+using testing::fileURL;
+using testing::finderMenuBar;
+using testing::finderWith;
+using testing::plainBrowser;
+using testing::ProgressRowSpec;
+using testing::progressWindow;
+using testing::WindowMenu;
+
+const std::string kCopyA = "Undo Copy of \u201ca.txt\u201d";
+
+class FinderProgressScannerTest : public ::testing::Test {
+ protected:
+  void show(FinderState state) {
+    workspace.setApplication(kFinderBundleIdentifier, state.finderProcess());
+    ax.setState(std::move(state));
+  }
+
+  FinderScan scanAt(double at, ScanMode mode = ScanMode::active) {
+    clock.set(at);
+    return scanner.scan(mode);
+  }
+
+  static std::vector<Transfer> rowsOf(const FinderScan& scan) {
+    const auto* rows = scan.get<FinderScan::Rows>();
+    return rows ? rows->transfers : std::vector<Transfer>{};
+  }
+
+  static bool isEmptyRows(const FinderScan& scan) {
+    return scan.is<FinderScan::Rows>() && rowsOf(scan).empty();
+  }
+
+  std::vector<std::string> idsOf(const std::vector<AXUIElement>& elements) const {
+    std::vector<std::string> ids;
+    for (const auto& element : elements) ids.push_back(ax.idOf(element).value_or("?"));
+    return ids;
+  }
+
+  testing::ManualClock clock;
+  const FinderStrings strings = testing::englishStrings();
+  InMemoryAccessibility ax{clock};
+  InMemoryWorkspace workspace;
+  FinderProgressScanner scanner{ax, workspace, clock, strings};
+};
+
+FinderState withUndo(std::vector<ElementSpec> windows, const std::string& undoTitle) {
+  return finderWith(std::move(windows), finderMenuBar(EditMenu{undoTitle, true, "Redo", false}));
+}
+
+TEST_F(FinderProgressScannerTest, reportsAnExitedFinderAndProceedsOnceItRuns) {
+  FinderState stopped = finderWith({progressWindow("p", {{"r1"}})});
+  stopped.running = false;
+  show(stopped);
+  EXPECT_TRUE(scanAt(0).is<FinderScan::FinderExited>());
+
+  show(finderWith({progressWindow("p", {{"r1"}})}));
+  const auto first = rowsOf(scanAt(1));
+  ASSERT_EQ(first.size(), 1u);
+
+  FinderState relaunched = finderWith({progressWindow("p", {{"r1"}})});
+  relaunched.pid = 777;
+  show(relaunched);
+  EXPECT_TRUE(scanAt(2).is<FinderScan::FinderExited>());
+  EXPECT_EQ(scanner.pid(), 777);
+  EXPECT_TRUE(scanner.indicators().previous.empty());
+
+  const auto afterRelaunch = rowsOf(scanAt(3));
+  ASSERT_EQ(afterRelaunch.size(), 1u);
+  EXPECT_NE(afterRelaunch[0].id, first[0].id);
+}
+
+TEST_F(FinderProgressScannerTest, anUnreadableWindowListIsUnavailableAndClearsTheTracker) {
+  show(withUndo({}, "Undo"));
+  EXPECT_TRUE(isEmptyRows(scanAt(0)));
+  show(withUndo({}, kCopyA));
+  EXPECT_TRUE(scanAt(1).is<FinderScan::PendingQuickCopy>());
+
+  FinderState unreadable = withUndo({}, kCopyA);
+  unreadable.windowsFail = true;
+  show(unreadable);
+  EXPECT_TRUE(scanAt(2).is<FinderScan::Unavailable>());
+  EXPECT_EQ(scanner.quickCopies(), QuickCopyTracker{});
+  EXPECT_FALSE(scanner.settledEmpty());
+}
+
+TEST_F(FinderProgressScannerTest, aHungFinderCostsOneTimeoutAndIsUnavailable) {
+  FinderState hung = finderWith({progressWindow("p", {{"r1"}})});
+  hung.hung = true;
+  show(hung);
+  EXPECT_TRUE(scanAt(10).is<FinderScan::Unavailable>());
+  EXPECT_DOUBLE_EQ(clock.uptime(), 10 + ax::kScanMessagingTimeout);
+}
+
+TEST_F(FinderProgressScannerTest, readsRowsBesideADialogWithoutWalkingIt) {
+  show(finderWith({testing::dialogWindow("conflict"), progressWindow("p", {{"r1"}, {"r2"}})}));
+  const auto rows = rowsOf(scanAt(0));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(scanner.alertShowing());
+  EXPECT_FALSE(scanner.rowsHidden());
+  for (const auto& row : rows) {
+    EXPECT_TRUE(row.cancelButton.has_value());
+    EXPECT_EQ(row.fractionCompleted, 0.25);
+  }
+  EXPECT_EQ(idsOf(scanner.progressWindows().roots), std::vector<std::string>{"p"});
+}
+
+TEST_F(FinderProgressScannerTest, readsAWindowFinderStoppedListingUntilTwoQuietScans) {
+  show(finderWith({progressWindow("p", {{"r1"}})}));
+  const auto listed = rowsOf(scanAt(0));
+  ASSERT_EQ(listed.size(), 1u);
+
+  FinderState unlisted = finderWith({});
+  unlisted.unlisted = {progressWindow("p", {{"r1"}})};
+  show(unlisted);
+  const auto cached = rowsOf(scanAt(1));
+  ASSERT_EQ(cached.size(), 1u);
+  EXPECT_EQ(cached[0].id, listed[0].id);
+  EXPECT_FALSE(cached[0].cancelButton.has_value());
+  EXPECT_TRUE(scanner.rowsHidden());
+
+  FinderState emptied = finderWith({});
+  emptied.unlisted = {progressWindow("p", {})};
+  show(emptied);
+  EXPECT_TRUE(isEmptyRows(scanAt(2)));
+  EXPECT_EQ(idsOf(scanner.progressWindows().roots), std::vector<std::string>{"p"});
+  EXPECT_TRUE(isEmptyRows(scanAt(3)));
+  EXPECT_TRUE(scanner.progressWindows().roots.empty());
+
+  show(unlisted);
+  EXPECT_TRUE(isEmptyRows(scanAt(4)));
+}
+
+struct MenuCase {
+  const char* what;
+  std::optional<ElementSpec> menuBar;
+  bool isHidden;
+  bool isUnavailable;
+};
+
+TEST_F(FinderProgressScannerTest, withoutRowsTheProgressMenuItemDecides) {
+  const MenuCase cases[] = {
+      {"enabled", finderMenuBar({}, WindowMenu{std::string(testing::kProgressItemTitle), true}),
+       true, false},
+      {"disabled", finderMenuBar({}, WindowMenu{std::string(testing::kProgressItemTitle), false}),
+       false, false},
+      {"enabled unreadable",
+       finderMenuBar({}, WindowMenu{std::string(testing::kProgressItemTitle), std::nullopt}), false,
+       true},
+      {"titled in no known language", finderMenuBar({}, WindowMenu{"Zeige Fortschritt", false}),
+       false, true},
+      {"no menu bar", std::nullopt, false, true},
+  };
+  double at = 0;
+  for (const auto& c : cases) {
+    FinderState state = finderWith({plainBrowser("b1")});
+    state.menuBar = c.menuBar;
+    show(state);
+    const FinderScan scan = scanAt(at += 1);
+    EXPECT_EQ(scan.is<FinderScan::Hidden>(), c.isHidden) << c.what;
+    EXPECT_EQ(scan.is<FinderScan::Unavailable>(), c.isUnavailable) << c.what;
+    EXPECT_EQ(isEmptyRows(scan), !c.isHidden && !c.isUnavailable) << c.what;
+  }
+}
+
+TEST_F(FinderProgressScannerTest, findsTheProgressItemInAnyMenuAndRemembersWhere) {
+  FinderState state = finderWith({});
+  // Move the item from the Window menu to the View menu.
+  auto& windowMenu = state.menuBar->children[6].children[0].children;
+  auto& viewMenu = state.menuBar->children[4].children[0].children;
+  viewMenu.push_back(windowMenu[1]);
+  windowMenu.pop_back();
+  show(state);
+  EXPECT_TRUE(isEmptyRows(scanAt(0)));
+  EXPECT_EQ(scanner.menuIndex(), 4u);
+
+  ax.resetMessageCount();
+  EXPECT_TRUE(isEmptyRows(scanAt(1)));
+  const auto remembered = ax.messageCount();
+
+  scanner.reset();
+  ax.resetMessageCount();
+  EXPECT_TRUE(isEmptyRows(scanAt(2)));
+  EXPECT_EQ(scanner.menuIndex(), 4u);
+  EXPECT_LT(remembered, ax.messageCount());
+}
+
+TEST_F(FinderProgressScannerTest, aCopyTitledWindowWithoutADocumentIsHiddenProgress) {
+  ElementSpec bare("AXWindow", "progress");
+  bare.title("Copy");
+  show(finderWith({bare}));
+  EXPECT_TRUE(scanAt(0).is<FinderScan::Hidden>());
+
+  bare.document("file:///Users/me/Copy/");
+  show(finderWith({bare}));
+  EXPECT_TRUE(isEmptyRows(scanAt(1)));
+}
+
+TEST_F(FinderProgressScannerTest, aListedProgressWindowWithoutRowsIsHiddenProgress) {
+  show(finderWith({progressWindow("p", {{"r1"}})}));
+  ASSERT_EQ(rowsOf(scanAt(0)).size(), 1u);
+  ElementSpec between = progressWindow("p", {});
+  between.title("Working");
+  show(finderWith({between}));
+  EXPECT_TRUE(scanAt(1).is<FinderScan::Hidden>());
+}
+
+TEST_F(FinderProgressScannerTest, rowIdsSurviveOneQuietScanButNotTwo) {
+  const FinderState copying = finderWith({progressWindow("p", {{"r1"}})});
+  const FinderState quiet = finderWith({});
+  show(copying);
+  const std::string id = rowsOf(scanAt(0)).at(0).id;
+  show(quiet);
+  EXPECT_TRUE(isEmptyRows(scanAt(1)));
+  show(copying);
+  EXPECT_EQ(rowsOf(scanAt(2)).at(0).id, id);
+  show(quiet);
+  scanAt(3);
+  scanAt(4);
+  show(copying);
+  EXPECT_NE(rowsOf(scanAt(5)).at(0).id, id);
+}
+
+TEST_F(FinderProgressScannerTest, givesRowsADestinationUnlessTheyAreStopping) {
+  const BrowserSpec documents{
+      "docs", "Documents", "/Users/me/Documents", {"Report.pdf", "Notes.txt"}, {}};
+  const BrowserSpec desktop{"desk", "Desktop", "/Users/me/Desktop", {"Report.pdf"}, "Report.pdf"};
+  ProgressRowSpec copying{"r1"};
+  ProgressRowSpec stopping{"r2", "Copying \u201cReport.pdf\u201d to \u201cDocuments\u201d",
+                           "Stopping\u2026"};
+  ProgressRowSpec unparsed{"r3", "Preparing to copy\u2026", std::nullopt};
+  show(finderWith({progressWindow("p", {copying, stopping, unparsed}), browserWindow(documents),
+                   browserWindow(desktop)}));
+
+  const auto rows = rowsOf(scanAt(7));
+  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_TRUE(rows[0].destination.has_value());
+  EXPECT_EQ(rows[0].destination->target, fileURL("/Users/me/Documents/Report.pdf"));
+  EXPECT_EQ(rows[0].destination->source, fileURL("/Users/me/Desktop/Report.pdf"));
+  EXPECT_EQ(rows[0].destination->firstSeen, 7);
+  EXPECT_FALSE(rows[1].destination.has_value());
+  EXPECT_FALSE(rows[2].destination.has_value());
+}
+
+struct QuickCopyCase {
+  const char* what;
+  std::optional<std::string> selectedElsewhere;
+  bool reported;
+};
+
+TEST_F(FinderProgressScannerTest, reportsAQuickCopyOnlyWithASourceAndOnlyOnce) {
+  const QuickCopyCase cases[] = {{"selected in another window", "a.txt", true},
+                                 {"selected nowhere", std::nullopt, false}};
+  for (const auto& c : cases) {
+    scanner.reset();
+    const BrowserSpec documents{"docs", "Documents", "/Users/me/Documents", {"a.txt"}, {}};
+    const BrowserSpec desktop{
+        "desk", "Desktop", "/Users/me/Desktop", {"a.txt"}, c.selectedElsewhere};
+    const std::vector<ElementSpec> windows = {browserWindow(documents), browserWindow(desktop)};
+
+    show(withUndo(windows, "Undo"));
+    EXPECT_TRUE(isEmptyRows(scanAt(0, ScanMode::idle))) << c.what;
+    show(withUndo(windows, kCopyA));
+    EXPECT_TRUE(scanAt(1, ScanMode::idle).is<FinderScan::PendingQuickCopy>()) << c.what;
+    EXPECT_EQ(scanner.idleUndoTitle(), kCopyA);
+    EXPECT_TRUE(scanAt(2, ScanMode::idle).is<FinderScan::PendingQuickCopy>()) << c.what;
+
+    const FinderScan third = scanAt(3, ScanMode::idle);
+    if (c.reported) {
+      const auto* quick = third.get<FinderScan::QuickCopy>();
+      ASSERT_NE(quick, nullptr) << c.what;
+      EXPECT_EQ(quick->destination.target, fileURL("/Users/me/Documents/a.txt"));
+      EXPECT_EQ(quick->destination.source, fileURL("/Users/me/Desktop/a.txt"));
+      EXPECT_EQ(quick->destination.firstSeen, 3);
+    } else {
+      EXPECT_TRUE(isEmptyRows(third)) << c.what;
+    }
+    EXPECT_TRUE(isEmptyRows(scanAt(4, ScanMode::idle))) << c.what;
+    EXPECT_TRUE(isEmptyRows(scanAt(5, ScanMode::idle))) << c.what;
+    EXPECT_EQ(scanner.undoState(), UndoState::copy("a.txt"));
+  }
+}
+
+TEST_F(FinderProgressScannerTest, aScanWithRowsClearsThePendingQuickCopy) {
+  show(withUndo({}, "Undo"));
+  scanAt(0);
+  show(withUndo({}, kCopyA));
+  EXPECT_TRUE(scanAt(1).is<FinderScan::PendingQuickCopy>());
+  show(withUndo({progressWindow("p", {{"r1"}})}, kCopyA));
+  EXPECT_EQ(rowsOf(scanAt(2)).size(), 1u);
+  EXPECT_EQ(scanner.quickCopies(), QuickCopyTracker{});
+  EXPECT_EQ(scanner.idleUndoTitle(), std::nullopt);
+  EXPECT_EQ(scanner.undoTitle(), kCopyA);
+}
+
+std::vector<ElementSpec> browsers(int count) {
+  std::vector<ElementSpec> windows;
+  for (int i = 0; i < count; ++i) {
+    windows.push_back(plainBrowser("b" + std::to_string(i), "Folder " + std::to_string(i)));
+  }
+  return windows;
+}
+
+TEST_F(FinderProgressScannerTest, cachesAtMost64BrowsersAndNoneTitledLikeTheProgressWindow) {
+  std::vector<ElementSpec> windows = browsers(70);
+  windows.insert(windows.begin(), plainBrowser("copyTitled", "Copy"));
+  show(finderWith(windows));
+  EXPECT_TRUE(isEmptyRows(scanAt(0, ScanMode::idle)));
+  EXPECT_EQ(scanner.plainBrowsers().windows().size(), PlainBrowsers<AXUIElement>::kCapacity);
+  EXPECT_FALSE(scanner.plainBrowsers().contains(ax.element("copyTitled")));
+  EXPECT_TRUE(scanner.plainBrowsers().contains(ax.element("b0")));
+
+  EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
+  EXPECT_EQ(scanner.plainBrowsers().windows().size(), PlainBrowsers<AXUIElement>::kCapacity);
+}
+
+TEST_F(FinderProgressScannerTest, settledIdleScansSkipCachedBrowsersUntilAScanIsActive) {
+  show(finderWith(browsers(2)));
+  EXPECT_TRUE(isEmptyRows(scanAt(0, ScanMode::idle)));
+  EXPECT_EQ(idsOf(scanner.plainBrowsers().windows()), (std::vector<std::string>{"b0", "b1"}));
+
+  // A bar appears inside a cached browser; settled idle scans do not look.
+  std::vector<ElementSpec> windows = browsers(2);
+  windows[1].child(ElementSpec("AXGroup", "b1.group")
+                       .child(ElementSpec("AXProgressIndicator", "b1.bar").value(5)));
+  show(finderWith(windows));
+  EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
+
+  EXPECT_EQ(rowsOf(scanAt(2, ScanMode::active)).size(), 1u);
+  EXPECT_TRUE(scanner.plainBrowsers().empty());
+}
+
+TEST_F(FinderProgressScannerTest, forgetsCachedBrowsersThatFinderNoLongerLists) {
+  show(finderWith(browsers(3)));
+  scanAt(0, ScanMode::idle);
+  std::vector<ElementSpec> remaining = browsers(3);
+  remaining.erase(remaining.begin() + 1);
+  show(finderWith(remaining));
+  EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
+  EXPECT_EQ(idsOf(scanner.plainBrowsers().windows()), (std::vector<std::string>{"b0", "b2"}));
+}
+
+TEST_F(FinderProgressScannerTest, aSheetOnACachedBrowserShowsAsAnAlertWhileRowsAreRead) {
+  show(finderWith(browsers(2)));
+  scanAt(0, ScanMode::idle);
+  std::vector<ElementSpec> windows = browsers(2);
+  windows[0].child(ElementSpec("AXSheet", "b0.sheet"));
+  windows.push_back(progressWindow("p", {{"r1"}}));
+  show(finderWith(windows));
+  EXPECT_EQ(rowsOf(scanAt(1, ScanMode::idle)).size(), 1u);
+  EXPECT_TRUE(scanner.alertShowing());
+}
+
+TEST_F(FinderProgressScannerTest, revalidationEvictsBrowsersThatShowASheetOrABar) {
+  EXPECT_EQ(scanner.revalidateBrowsers(100, 60), 0u);
+
+  show(finderWith(browsers(3)));
+  scanAt(0, ScanMode::idle);
+  std::vector<ElementSpec> windows = browsers(3);
+  windows[0].child(ElementSpec("AXSheet", "b0.sheet"));
+  windows[2].child(
+      ElementSpec("AXGroup", "b2.group").child(ElementSpec("AXProgressIndicator", "b2.bar")));
+  show(finderWith(windows));
+  EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
+  ASSERT_FALSE(scanner.alertShowing());
+
+  EXPECT_EQ(scanner.revalidateBrowsers(30, 60), 0u);  // too soon after start
+  EXPECT_EQ(scanner.revalidateBrowsers(100, 60), 2u);
+  EXPECT_EQ(idsOf(scanner.plainBrowsers().windows()), std::vector<std::string>{"b1"});
+  EXPECT_FALSE(scanner.alertShowing());
+  EXPECT_EQ(scanner.lastRevalidated(), 100);
+
+  show(finderWith(browsers(3)));
+  ax.resetMessageCount();
+  EXPECT_EQ(scanner.revalidateBrowsers(150, 60), 0u);
+  EXPECT_EQ(ax.messageCount(), 0u);
+  EXPECT_EQ(scanner.lastRevalidated(), 100);
+}
+
+TEST_F(FinderProgressScannerTest, resetForgetsEverything) {
+  show(withUndo({plainBrowser("b0")}, kCopyA));
+  scanAt(0, ScanMode::idle);
+  scanAt(1, ScanMode::idle);
+  ASSERT_TRUE(scanner.undoState().has_value());
+  scanner.reset();
+  EXPECT_EQ(scanner.pid(), std::nullopt);
+  EXPECT_TRUE(scanner.plainBrowsers().empty());
+  EXPECT_EQ(scanner.quickCopies(), QuickCopyTracker{});
+  EXPECT_EQ(scanner.menuIndex(), std::nullopt);
+  EXPECT_EQ(scanner.undoTitle(), std::nullopt);
+  EXPECT_EQ(scanner.undoState(), std::nullopt);
+  EXPECT_FALSE(scanner.settledEmpty());
+}
+
+}  // namespace
+}  // namespace drovane

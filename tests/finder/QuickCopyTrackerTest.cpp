@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/FinderTestSupport.h"
+#include "finder/QuickCopyTracker.h"
+
+namespace drovane {
+namespace {
+
+const std::string kBare = "Undo";
+const std::string kCopyA = "Undo Copy of \u201ca.txt\u201d";
+const std::string kCopyB = "Undo Copy of \u201cb.txt\u201d";
+const std::string kCopyMany = "Undo Copy of 12 Items";
+
+// One quiet scan: its time, the title it read, and what it should report.
+struct Observation {
+  double at;
+  std::optional<std::string> title;
+  std::optional<std::string> reported;
+};
+
+struct Sequence {
+  const char* what;
+  std::vector<Observation> observations;
+};
+
+class QuickCopySequenceTest : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(QuickCopySequenceTest, reportsACopyTitleOnlyOnceItHasHeld) {
+  const FinderStrings strings = testing::englishStrings();
+  QuickCopyTracker tracker;
+  for (const Observation& o : GetParam().observations) {
+    EXPECT_EQ(tracker.observe(o.title, o.at, strings), o.reported)
+        << GetParam().what << " at t = " << o.at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuietScans, QuickCopySequenceTest,
+    ::testing::Values(
+        Sequence{"a copy title held for two seconds",
+                 {{0, kBare, {}},
+                  {1, kCopyA, {}},
+                  {2, kCopyA, {}},
+                  {3, kCopyA, "a.txt"},
+                  {4, kCopyA, {}}}},
+        Sequence{"a gap breaks the chain and the same title never starts it again",
+                 {{0, kBare, {}},
+                  {1, kCopyA, {}},
+                  {2.5, kCopyA, {}},
+                  {3.5, kCopyA, {}},
+                  {4.5, kCopyA, {}},
+                  {5.5, kCopyB, {}},
+                  {6.5, kCopyB, {}},
+                  {7.5, kCopyB, "b.txt"}}},
+        Sequence{"a gap of exactly 1.25 s still counts as consecutive",
+                 {{0, kBare, {}}, {1, kCopyA, {}}, {2.25, kCopyA, {}}, {3.0, kCopyA, "a.txt"}}},
+        Sequence{"a new title replaces the pending copy",
+                 {{0, kBare, {}},
+                  {1, kCopyA, {}},
+                  {2, kCopyB, {}},
+                  {3, kCopyB, {}},
+                  {4, kCopyB, "b.txt"}}},
+        Sequence{"a count title starts nothing and drops what was pending",
+                 {{0, kBare, {}},
+                  {1, kCopyA, {}},
+                  {2, kCopyMany, {}},
+                  {3, kCopyMany, {}},
+                  {4, kCopyMany, {}}}},
+        Sequence{"an absent title breaks the chain",
+                 {{0, kBare, {}},
+                  {1, kCopyA, {}},
+                  {2, std::nullopt, {}},
+                  {3, kCopyA, {}},
+                  {4, kCopyA, {}},
+                  {5, kCopyA, {}},
+                  {6, kBare, {}},
+                  {7, kCopyA, {}},
+                  {8, kCopyA, {}},
+                  {9, kCopyA, "a.txt"}}},
+        Sequence{"the first observation only records the title",
+                 {{0, kCopyA, {}}, {1, kCopyA, {}}, {2, kCopyA, {}}, {3, kCopyA, {}}}}));
+
+TEST(QuickCopyTracker, keepsThePendingCopyUntilItIsReported) {
+  const FinderStrings strings = testing::englishStrings();
+  QuickCopyTracker tracker;
+  tracker.observe(kBare, 10, strings);
+  tracker.observe(kCopyA, 11, strings);
+  ASSERT_TRUE(tracker.pending.has_value());
+  EXPECT_EQ(*tracker.pending, (QuickCopyTracker::Pending{11, "a.txt"}));
+  EXPECT_EQ(tracker.previous, kCopyA);
+  EXPECT_EQ(tracker.lastIdle, 11);
+
+  EXPECT_EQ(tracker.observe(kCopyA, 12, strings), std::nullopt);
+  EXPECT_EQ(tracker.observe(kCopyA, 13, strings), "a.txt");
+  EXPECT_EQ(tracker.pending, std::nullopt);
+  EXPECT_EQ(tracker.lastIdle, 13);
+
+  tracker.clear();
+  EXPECT_EQ(tracker, QuickCopyTracker{});
+}
+
+}  // namespace
+}  // namespace drovane
