@@ -37,6 +37,8 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, st
 int runStrings(Arguments arguments);
 int runLabel(Arguments arguments);
 int runSize(Arguments arguments);
+int runUndo(Arguments arguments);
+int runScan(Arguments arguments);
 int runDefaults(Arguments arguments);
 int runCheck(Arguments arguments);
 

@@ -16,6 +16,8 @@ constexpr Subcommand kSubcommands[] = {
     {"strings", drovane::diag::runStrings},
     {"label", drovane::diag::runLabel},
     {"size", drovane::diag::runSize},
+    {"undo", drovane::diag::runUndo},
+    {"scan", drovane::diag::runScan},
     {"defaults", drovane::diag::runDefaults},
     {"check", drovane::diag::runCheck},
 };
