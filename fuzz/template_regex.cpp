@@ -3,23 +3,31 @@
 // comes out must compile and be searchable. The rest is also tried as a raw
 // pattern, whose answers must not change when the pattern is wrapped in a
 // group (which turns off the quick literal checks before the engine runs).
+// Raw patterns take only short subjects: any pattern may backtrack
+// exponentially, which is not what is tested here.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "finder/vocabulary/FinderStrings.h"
 
 namespace {
 
-void compareWithEngineAlone(std::string_view pattern, std::string_view text) {
+enum class Subjects { all, shortOnly };
+
+void compareWithEngineAlone(std::string_view pattern, std::string_view text, Subjects subjects) {
   const auto regex = drovane::Regex::compile(pattern);
   if (!regex) return;
   const auto wrapped = drovane::Regex::compile("(?:" + std::string(pattern) + ")");
   if (!wrapped) return;  // e.g. a pattern that closes a group it did not open
-  const std::string_view samples[] = {text, "Copying \u201Ca\u201D to \u201Cb\u201D", "", "a",
-                                      "1,5 GB of 3,2 GB \u2013 About 2 minutes"};
+  std::vector<std::string_view> samples{text, "", "a"};
+  if (subjects == Subjects::all) {
+    samples.push_back("Copying \u201Ca\u201D to \u201Cb\u201D");
+    samples.push_back("1,5 GB of 3,2 GB \u2013 About 2 minutes");
+  }
   for (const auto sample : samples) {
     if (regex->search(sample).has_value() != wrapped->search(sample).has_value()) std::abort();
   }
@@ -38,18 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)regex->search("Copying \u201Ca\u201D to \u201Cb\u201D");
     // A template without placeholders must match exactly itself.
     if (placeholders.empty() && !regex->search(text)) std::abort();
-    compareWithEngineAlone(regex->pattern(), text);
+    compareWithEngineAlone(regex->pattern(), text, Subjects::all);
   }
   if (const auto regex = drovane::sizeRegex(text)) {
     (void)regex->search(text);
-    compareWithEngineAlone(regex->pattern(), text);
+    compareWithEngineAlone(regex->pattern(), text, Subjects::all);
   }
-  // Raw patterns: split the text into a pattern and a subject.
+  // Raw patterns: "pattern\nsubject".
   const std::size_t split = text.find('\n');
-  if (split != std::string_view::npos) {
-    compareWithEngineAlone(text.substr(0, split), text.substr(split + 1));
-  } else {
-    compareWithEngineAlone(text, text);
+  if (split != std::string_view::npos && text.size() - split - 1 <= 12) {
+    compareWithEngineAlone(text.substr(0, split), text.substr(split + 1), Subjects::shortOnly);
   }
   return 0;
 }
