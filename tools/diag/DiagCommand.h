@@ -41,5 +41,6 @@ int runUndo(Arguments arguments);
 int runScan(Arguments arguments);
 int runDefaults(Arguments arguments);
 int runCheck(Arguments arguments);
+int runReplay(Arguments arguments);
 
 }  // namespace drovane::diag

@@ -20,6 +20,7 @@ constexpr Subcommand kSubcommands[] = {
     {"scan", drovane::diag::runScan},
     {"defaults", drovane::diag::runDefaults},
     {"check", drovane::diag::runCheck},
+    {"replay", drovane::diag::runReplay},
 };
 
 int printUsage() {

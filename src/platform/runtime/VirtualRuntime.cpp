@@ -202,6 +202,10 @@ void VirtualRuntime::advanceClockWithoutRunning(double seconds) {
   now_ += nonNegative(seconds);
 }
 
+void VirtualRuntime::setWallTime(double wallTime) {
+  startWallTime_ = wallTime - (currentTime() - startUptime_);
+}
+
 void VirtualRuntime::runUntilIdle() {
   if (running_) return;
   runDueBy(now_);

@@ -89,6 +89,11 @@ class VirtualRuntime final : public Runtime {
   // Moves the clock forward without running anything.
   void advanceClockWithoutRunning(double seconds);
 
+  // Sets the wall clock to read `wallTime` now, as a system clock may be set;
+  // uptime is untouched. The replay tool uses it to keep files it writes on
+  // the real disk in step with virtual time.
+  void setWallTime(double wallTime);
+
   // Runs everything due now, until nothing due now is left. Never moves time.
   void runUntilIdle();
 

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finder/vocabulary/FinderStrings.h"
+#include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/log/LogSink.h"
+#include "platform/runtime/VirtualRuntime.h"
+#include "platform/workspace/InMemoryWorkspace.h"
+#include "replay/ObservedAccessibility.h"
+#include "replay/ObservedRuntime.h"
+#include "replay/ObservedWorkspace.h"
+#include "replay/Scenario.h"
+#include "tracking/TransferStore.h"
+
+namespace drovane {
+
+// One line of the event stream.
+struct ReplayEvent {
+  double t = 0;
+  // The whole line, "t" and "event" included.
+  nlohmann::ordered_json json;
+  // On "published" events: the store's overall progress for that list, what
+  // the status item would show.
+  std::optional<OverallProgress> progress;
+};
+
+using ReplayEventSink = std::function<void(const ReplayEvent&)>;
+
+// Drovane's real scanner, activity, store and finish pipeline, run over a
+// scripted Finder (in-memory Accessibility and workspace), in-memory user
+// defaults and a folder on the real disk, in virtual time.
+//
+// The session starts at virtual time 0 with `begin`: the scenario's world is
+// set up (stored defaults, then the defaults the application registers at
+// launch; permission; frontmost application; file operations), the steps at
+// time 0 are applied, and the store starts. Later steps are applied with
+// `apply` after `advanceTo` their time; a step applies after everything due
+// at its time has run. `run` does all of it for a whole scenario.
+//
+// Events reach the sink in the order things happened, each stamped with its
+// virtual time; work on a background queue is stamped with that queue's own
+// time (a slow scan's press comes after what the main thread did meanwhile).
+// Events are held back until the clock has passed their time, and the last
+// ones come with `finishRun`.
+//
+// Costs: `scanCost` makes every later scan take that many virtual seconds
+// (charged when the scan first asks for Finder), `checkCost` every later
+// disk probe.
+//
+// Single-threaded: everything runs on the calling thread.
+class Replay {
+ public:
+  struct Settings {
+    // An existing folder: `$ROOT` and the file operations' base.
+    std::filesystem::path root;
+    const FinderStrings& strings;
+  };
+
+  Replay(Settings settings, ReplayEventSink sink);
+  ~Replay();
+  Replay(const Replay&) = delete;
+  Replay& operator=(const Replay&) = delete;
+
+  // Absent on success; else why the run cannot go on (a file operation
+  // failed on disk).
+  std::optional<std::string> begin(const Scenario& scenario);
+  std::optional<std::string> apply(const ScenarioStep& step);
+  // Runs everything due up to `t` (virtual seconds); earlier times are ignored.
+  void advanceTo(double t);
+  // Hands every event still held back to the sink.
+  void finishRun();
+
+  // begin, every step at its time, advanceTo(until), finishRun.
+  std::optional<std::string> run(const Scenario& scenario);
+
+  // Notes about steps that could not do anything (a cancel with no transfer
+  // at its index), with their time.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // For the soak test and the benchmarks.
+  VirtualRuntime& runtime() { return virtualRuntime_; }
+  TransferStore& store() { return *store_; }
+  InMemoryAccessibility& finder() { return finder_; }
+  // Scans made so far (poll scans and cancel rescans).
+  std::size_t scansMade() const { return scansMade_; }
+
+ private:
+  void emit(double t, nlohmann::ordered_json line, std::optional<OverallProgress> progress = {});
+  void releaseEventsUpTo(double limit);
+  void noteStoreChanges();
+  void noteInterval(double interval);
+  void noteLog(const LogRecord& record);
+  void chargeScan();
+  void chargeCheck();
+  std::optional<std::string> applyFileOperations(const std::vector<FileOperation>& operations);
+  void applyDefaults(const std::vector<DefaultsChange>& changes);
+  void setFrontmost(std::optional<pid_t> pid);
+  void setFinder(FinderState state);
+  void cancelAt(std::size_t index);
+  double now();
+
+  Settings settings_;
+  ReplayEventSink sink_;
+
+  VirtualRuntime virtualRuntime_;
+  ObservedRuntime runtime_;
+  InMemoryAccessibility finder_;
+  ObservedAccessibility accessibility_;
+  InMemoryWorkspace applications_;
+  ObservedWorkspace workspace_;
+  InMemoryUserDefaults defaults_;
+  std::shared_ptr<LogSink> logSink_;
+  std::shared_ptr<TransferStore> store_;
+
+  double scanCost_ = 0;
+  double checkCost_ = 0;
+  std::size_t scansMade_ = 0;
+  std::vector<std::string> warnings_;
+
+  // What the stream last said about the store.
+  bool shownPermission_ = false;
+  std::vector<Transfer> shownTransfers_;
+  std::optional<double> shownInterval_;
+
+  struct HeldEvent {
+    ReplayEvent event;
+    std::size_t sequence;
+  };
+  std::vector<HeldEvent> held_;
+  std::size_t nextSequence_ = 0;
+};
+
+}  // namespace drovane

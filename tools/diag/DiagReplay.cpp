@@ -1,0 +1,98 @@
+// drovane-diag replay [--json] [--resources DIR] SCENARIO.json: runs the real
+// scanner, activity, store and finish pipeline over a scripted Finder in
+// virtual time and prints what happened: a short timeline, or with --json
+// the event stream, one JSON object per line (docs/replay.md).
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "DiagCommand.h"
+#include "replay/Replay.h"
+#include "replay/ReplayTimeline.h"
+#include "replay/Scenario.h"
+
+namespace drovane::diag {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "replay: usage: replay [--json] [--resources DIR] SCENARIO.json";
+
+// The replay's `$ROOT`: a fresh folder under the temporary directory,
+// removed with everything in it when the run ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    std::string pattern = (base / "drovane-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    // Finder trees name files through this path; resolve links (such as a
+    // temporary directory behind one) so paths and URLs agree with the disk.
+    path_ = std::filesystem::canonical(pattern, error);
+    if (error) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+int runReplay(Arguments arguments) {
+  const auto resources = takeResourcesFolder(arguments);
+  if (!resources) return usageError(kUsage);
+  const bool json = takeFlag(arguments, "--json");
+  if (arguments.size() != 1 || arguments[0].starts_with("--")) return usageError(kUsage);
+
+  std::string error;
+  const auto document = readJsonFile(arguments[0], error);
+  if (!document) return usageError("replay: " + error);
+
+  ScratchFolder root;
+  if (root.path().empty()) {
+    std::cerr << "drovane-diag: replay: cannot make a temporary folder\n";
+    return 1;
+  }
+  auto loaded = scenarioFromJSON(*document, root.path().string());
+  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
+    return usageError("replay: " + arguments[0] + ": " + refused->message);
+  }
+  const Scenario& scenario = std::get<Scenario>(loaded);
+
+  const FinderStrings strings = loadFinderStrings(*resources);
+  ReplayTimeline timeline;
+  Replay replay({root.path(), strings}, [&](const ReplayEvent& event) {
+    if (json) {
+      std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                << '\n';
+    } else if (auto line = timeline.line(event)) {
+      std::cout << *line << '\n';
+    }
+  });
+  const auto failure = replay.run(scenario);
+  std::cout.flush();
+  for (const auto& warning : replay.warnings()) {
+    std::cerr << "drovane-diag: replay: " << warning << '\n';
+  }
+  if (failure) {
+    std::cerr << "drovane-diag: replay: " << *failure << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace drovane::diag
