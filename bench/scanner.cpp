@@ -1,0 +1,194 @@
+// What one scan costs over the in-memory Finder: time, and Accessibility
+// messages per scan (on the real platform every read is a message to
+// Finder's process, so the message count is the figure that matters).
+//
+//   BM_SettledIdleScan/<browsers>/<rows>: a settled idle Finder with that
+//   many browser windows of that many list rows each. Should stay flat in
+//   both arguments.
+//   BM_ProgressScan/<progress rows>/<browser rows>: a progress window with
+//   that many rows beside 8 browser windows. Should grow with the progress
+//   rows only.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "finder/FinderProgressScanner.h"
+#include "platform/accessibility/AXNames.h"
+#include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/workspace/InMemoryWorkspace.h"
+
+namespace drovane {
+namespace {
+
+class BenchClock final : public Clock {
+ public:
+  double uptime() const override { return now_; }
+  double wallTime() const override { return now_; }
+  void sleepFor(double seconds) override { now_ += seconds; }
+  void advance(double seconds) { now_ += seconds; }
+
+ private:
+  double now_ = 0;
+};
+
+ElementSpec menuItem(std::string_view title, bool enabled) {
+  return ElementSpec("AXMenuItem").title(title).enabled(enabled);
+}
+
+// Apple, Finder, File, Edit, View, Go, Window, Help. The Window menu lists
+// every open window after the progress item, as Finder's does.
+ElementSpec menuBar(int windows) {
+  auto top = [](std::string id, std::vector<ElementSpec> items) {
+    ElementSpec menu("AXMenu", id + ".menu");
+    for (auto& item : items) menu.child(std::move(item));
+    return ElementSpec("AXMenuBarItem", id).child(std::move(menu));
+  };
+  std::vector<ElementSpec> windowItems = {menuItem("Minimize", true), menuItem("Zoom", true),
+                                          menuItem("Show Progress Window", false),
+                                          menuItem("Bring All to Front", true)};
+  for (int i = 0; i < windows; ++i)
+    windowItems.push_back(menuItem("Folder " + std::to_string(i), true));
+  ElementSpec bar("AXMenuBar", "menubar");
+  bar.child(top("apple", {menuItem("About This Mac", true)}));
+  bar.child(top("finder", {menuItem("About Finder", true)}));
+  bar.child(top("file", {menuItem("New Finder Window", true)}));
+  bar.child(
+      top("edit", {menuItem("Undo", false), menuItem("Redo", false), menuItem("Cut", false)}));
+  bar.child(top("view", {menuItem("as Icons", true)}));
+  bar.child(top("go", {menuItem("Back", false)}));
+  bar.child(top("window", std::move(windowItems)));
+  bar.child(top("help", {menuItem("Search", true)}));
+  return bar;
+}
+
+// A browser window: a sidebar, a toolbar and an icon view of `rows` items
+// (each with its file URL), the way Finder nests them.
+ElementSpec browserWindow(int index, int rows, const std::string& title) {
+  std::string id = "b";
+  id += std::to_string(index);
+  const std::string folder = "/Users/me/" + title;
+  ElementSpec section("AXGroup");
+  for (int row = 0; row < rows; ++row) {
+    const std::string name = "file" + std::to_string(row) + ".txt";
+    section.child(ElementSpec("AXGroup").child(
+        ElementSpec("AXImage").url(*FileURL::fromPath(folder + "/" + name))));
+  }
+  ElementSpec icons("AXList", id + ".icons");
+  icons.identifier(ax::kIconViewIdentifier).child(std::move(section));
+  ElementSpec split("AXSplitGroup");
+  split.child(ElementSpec("AXScrollArea").child(ElementSpec("AXOutline")));
+  split.child(ElementSpec("AXScrollArea").child(std::move(icons)));
+  ElementSpec window("AXWindow", id);
+  window.identifier(ax::kFinderWindowIdentifier).title(title).document("file://" + folder + "/");
+  window.child(
+      ElementSpec("AXToolbar").child(ElementSpec("AXButton")).child(ElementSpec("AXButton")));
+  window.child(std::move(split));
+  return window;
+}
+
+ElementSpec progressWindow(int rows) {
+  ElementSpec window("AXWindow", "progress");
+  window.title("Copy");
+  for (int row = 0; row < rows; ++row) {
+    const std::string name = "file" + std::to_string(row) + ".txt";
+    ElementSpec group("AXGroup");
+    group.child(ElementSpec("AXStaticText")
+                    .text("Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d"));
+    group.child(
+        ElementSpec("AXProgressIndicator", "bar" + std::to_string(row)).value(40).range(0, 100));
+    group.child(ElementSpec("AXButton"));
+    group.child(ElementSpec("AXStaticText").text("4 MB of 10 MB"));
+    window.child(std::move(group));
+  }
+  return window;
+}
+
+struct Bench {
+  BenchClock clock;
+  FinderStrings strings = FinderStrings::builtIn();
+  InMemoryAccessibility ax{clock};
+  InMemoryWorkspace workspace;
+  FinderProgressScanner scanner{ax, workspace, clock, strings};
+
+  explicit Bench(FinderState state) {
+    workspace.setApplication(kFinderBundleIdentifier, state.finderProcess());
+    ax.setState(std::move(state));
+  }
+
+  FinderScan scan(ScanMode mode) {
+    clock.advance(1.0);
+    return scanner.scan(mode);
+  }
+};
+
+FinderState finderWith(int browsers, int browserRows, int progressRows) {
+  FinderState state;
+  if (progressRows > 0) state.windows.push_back(progressWindow(progressRows));
+  for (int i = 0; i < browsers; ++i)
+    state.windows.push_back(browserWindow(i, browserRows, "Folder " + std::to_string(i)));
+  state.menuBar = menuBar(browsers + (progressRows > 0 ? 1 : 0));
+  return state;
+}
+
+void BM_SettledIdleScan(benchmark::State& state) {
+  const int browsers = static_cast<int>(state.range(0));
+  const int rows = static_cast<int>(state.range(1));
+  Bench bench(finderWith(browsers, rows, 0));
+  bench.scan(ScanMode::idle);  // walks every window and caches the browsers
+  bench.scan(ScanMode::idle);  // the first settled scan
+  if (bench.scanner.plainBrowsers().windows().size() !=
+      static_cast<std::size_t>(std::min(browsers, 64))) {
+    state.SkipWithError("the browsers were not cached");
+    return;
+  }
+
+  std::uint64_t messages = 0;
+  for (auto _ : state) {
+    bench.ax.resetMessageCount();
+    FinderScan scan = bench.scan(ScanMode::idle);
+    messages += bench.ax.messageCount();
+    benchmark::DoNotOptimize(scan);
+  }
+  state.counters["messages/scan"] =
+      benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SettledIdleScan)
+    ->Args({8, 500})
+    ->Args({8, 5000})
+    ->Args({64, 500})
+    ->Args({64, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ProgressScan(benchmark::State& state) {
+  const int progressRows = static_cast<int>(state.range(0));
+  const int browserRows = static_cast<int>(state.range(1));
+  Bench bench(finderWith(8, browserRows, progressRows));
+
+  std::uint64_t messages = 0;
+  for (auto _ : state) {
+    bench.ax.resetMessageCount();
+    FinderScan scan = bench.scan(ScanMode::active);
+    messages += bench.ax.messageCount();
+    benchmark::DoNotOptimize(scan);
+  }
+  const FinderScan last = bench.scan(ScanMode::active);
+  const auto* rows = last.get<FinderScan::Rows>();
+  if (!rows || rows->transfers.size() != static_cast<std::size_t>(progressRows) ||
+      !rows->transfers.front().destination) {
+    state.SkipWithError("the rows or their destinations were not read");
+    return;
+  }
+  state.counters["messages/scan"] =
+      benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProgressScan)
+    ->Args({1, 500})
+    ->Args({5, 500})
+    ->Args({20, 500})
+    ->Args({1, 5000})
+    ->Args({20, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace drovane
