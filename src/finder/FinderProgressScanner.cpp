@@ -65,26 +65,7 @@ FinderScan FinderProgressScanner::scan(ScanMode mode) {
   const double now = clock_.uptime();
   const std::vector<AXUIElement> candidates = classifyWindows(*listed, known);
 
-  Walked walked;
-  for (const AXUIElement& window : candidates) {
-    if (containsElement(known, window)) continue;
-    const std::size_t before = walked.indicators.size();
-    walkWindow(window, mode, walked);
-    if (walked.indicators.size() > before) walked.foundRoots.push_back(window);
-  }
-
-  if (!walked.foundRoots.empty()) {
-    progressWindows_.found(walked.foundRoots);
-  } else {
-    // A progress window Finder stopped listing may still answer.
-    const std::vector<AXUIElement> cachedRoots = progressWindows_.roots;
-    for (const AXUIElement& root : cachedRoots) {
-      if (containsElement(candidates, root) || containsElement(known, root)) continue;
-      walkWindow(root, mode, walked);
-    }
-    if (!walked.indicators.empty()) progressWindows_.missed = false;
-  }
-
+  Walked walked = walkWindows(candidates, known, mode);
   recordBrowsers(walked.browserCandidates);
   if (!walked.indicators.empty() && !flags_.alertShowing && sheetOnKnownBrowser(known)) {
     flags_.alertShowing = true;
@@ -107,6 +88,33 @@ FinderScan FinderProgressScanner::scan(ScanMode mode) {
                                                                 : FinderScan::hidden();
   }
   return quietScan(candidates, now);
+}
+
+FinderProgressScanner::Walked FinderProgressScanner::walkWindows(
+    const std::vector<AXUIElement>& candidates, const std::vector<AXUIElement>& known,
+    ScanMode mode) {
+  Walked walked;
+  for (const AXUIElement& window : candidates) {
+    if (containsElement(known, window)) continue;
+    const std::size_t before = walked.indicators.size();
+    walkWindow(window, mode, walked);
+    const bool found = walked.indicators.size() > before;
+    if (found && !containsElement(walked.foundRoots, window)) walked.foundRoots.push_back(window);
+  }
+
+  if (!walked.foundRoots.empty()) {
+    progressWindows_.found(walked.foundRoots);
+    return walked;
+  }
+  // A progress window Finder stopped listing may still answer. The cached
+  // roots stay as they are; only quiet scans age them.
+  const std::vector<AXUIElement> cachedRoots = progressWindows_.roots;
+  for (const AXUIElement& root : cachedRoots) {
+    if (containsElement(candidates, root) || containsElement(known, root)) continue;
+    walkWindow(root, mode, walked);
+  }
+  if (!walked.indicators.empty()) progressWindows_.missed = false;
+  return walked;
 }
 
 std::optional<FinderScan> FinderProgressScanner::findFinder() {

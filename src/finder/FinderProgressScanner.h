@@ -105,6 +105,10 @@ class FinderProgressScanner {
   // without reads.
   std::vector<AXUIElement> classifyWindows(const std::vector<AXUIElement>& listed,
                                            const std::vector<AXUIElement>& known);
+  // Walks every candidate that is not a known browser, then, when none of
+  // them gave a row, the cached roots Finder no longer lists.
+  Walked walkWindows(const std::vector<AXUIElement>& candidates,
+                     const std::vector<AXUIElement>& known, ScanMode mode);
   void walkWindow(const AXUIElement& window, ScanMode mode, Walked& walked);
   void recordBrowsers(const std::vector<AXUIElement>& browserCandidates);
   bool sheetOnKnownBrowser(const std::vector<AXUIElement>& known);
