@@ -27,7 +27,8 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string quoted(std::string_view text) {
+// A text as a quoted .strings literal.
+std::string stringsLiteral(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"' || c == '\\') out.push_back('\\');
@@ -75,7 +76,7 @@ class GeneratedResources {
     }
     for (const auto& [key, value] : table) {
       out << "/* " << key << " */\n"
-          << quoted(key) << " = " << quoted(locale + " " + value) << ";\n";
+          << stringsLiteral(key) << " = " << stringsLiteral(locale + " " + value) << ";\n";
     }
   }
 
