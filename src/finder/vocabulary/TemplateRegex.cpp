@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kSizeGroups =
     "(\\p{Nd}+)(?:[.,\u066B](\\p{Nd}{1,2}))?\\h*([\\p{L}\\p{M}.]+)";
 
-// Splits at every "^"; the text before the first one is part 0, and empty
+// Splits at every "^"; the text before the first one comes first, and empty
 // parts are kept.
 std::vector<std::string_view> splitAtCarets(std::string_view text) {
   std::vector<std::string_view> parts;
