@@ -1,6 +1,7 @@
 #include "tracking/TransferStore.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/accessibility/AXNames.h"
@@ -232,7 +233,11 @@ void TransferStore::applyScan(const ScanResult& result) {
     }
     if (!completed.empty() || quick) pipeline_->reportFinishes(completed, quick, allFinish);
     if (*merged != transfers_) setTransfers(*merged);
-    emptyPolls_ = merged->empty() ? emptyPolls_ + 1 : 0;
+    if (!merged->empty()) {
+      emptyPolls_ = 0;
+    } else if (emptyPolls_ < std::numeric_limits<int>::max()) {
+      ++emptyPolls_;
+    }
   }
   setPollInterval(pollInterval(result.scan, result.rowsHidden, emptyPolls_));
 }
