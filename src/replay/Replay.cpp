@@ -48,7 +48,11 @@ Replay::Replay(Settings settings, ReplayEventSink sink)
       accessibility_(finder_),
       applications_(kOwnProcess),
       workspace_(applications_) {
-  runtime_.setHooks({.afterMainWork = [this] { noteStoreChanges(); },
+  runtime_.setHooks({.afterMainWork =
+                         [this] {
+                           noteStoreChanges();
+                           if (afterMainWork_) afterMainWork_();
+                         },
                      .onTimerInterval = [this](double interval) { noteInterval(interval); }});
   accessibility_.setPressObserver(
       [this](const std::optional<std::string>& element, AXError result) {
@@ -85,7 +89,12 @@ Replay::Replay(Settings settings, ReplayEventSink sink)
                                   .trace = finishLog.withCategory(std::string(kTraceLogCategory)),
                                   .strings = settings_.strings,
                                   .disk = std::move(charged)});
-  store_->observe([this] { noteStoreChanges(); });
+  store_->observe([this] {
+    // Called just before a change: write out the one before it, then note
+    // that the store's values are worth comparing again.
+    noteStoreChanges();
+    storeChanging_ = true;
+  });
   store_->onTransferStarted = [this](const Transfer& transfer) {
     noteStoreChanges();
     emit(now(), replay_event::started(
@@ -185,7 +194,10 @@ void Replay::releaseEventsUpTo(double limit) {
 }
 
 void Replay::noteStoreChanges() {
-  if (!store_) return;
+  // Comparing lists derives every transfer's outcome; only do it after the
+  // store announced a change.
+  if (!store_ || !storeChanging_) return;
+  storeChanging_ = false;
   // Called before every event the stream writes and whenever the store is
   // about to change, so each change is written in its place among the rest.
   if (store_->permissionGranted() != shownPermission_) {

@@ -86,6 +86,10 @@ class Replay {
   // at its index), with their time.
   const std::vector<std::string>& warnings() const { return warnings_; }
 
+  // Called after every piece of main-thread work, once the stream has taken
+  // note of it: where tests check invariants between two steps of the store.
+  void setAfterMainWork(std::function<void()> check) { afterMainWork_ = std::move(check); }
+
   // For the soak test and the benchmarks.
   VirtualRuntime& runtime() { return virtualRuntime_; }
   TransferStore& store() { return *store_; }
@@ -121,12 +125,15 @@ class Replay {
   std::shared_ptr<LogSink> logSink_;
   std::shared_ptr<TransferStore> store_;
 
+  std::function<void()> afterMainWork_;
   double scanCost_ = 0;
   double checkCost_ = 0;
   std::size_t scansMade_ = 0;
   std::vector<std::string> warnings_;
 
-  // What the stream last said about the store.
+  // What the stream last said about the store, and whether the store has
+  // changed anything since.
+  bool storeChanging_ = false;
   bool shownPermission_ = false;
   std::vector<Transfer> shownTransfers_;
   std::optional<double> shownInterval_;
