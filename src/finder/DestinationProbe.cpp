@@ -28,39 +28,16 @@ bool matchesName(const CopyLabel& label, const FileURL& url) {
   return !label.name || sameName(url.lastPathComponent(), *label.name);
 }
 
-// An icon's file: the "AXURL" of the item's first child.
-std::optional<FileURL> itemFileURL(Accessibility& ax, const AXUIElement& item) {
-  const std::vector<AXUIElement> children = childElements(ax, item);
-  if (children.empty()) return std::nullopt;
-  return urlAttribute(ax, children.front(), ax::kURL);
-}
-
-std::vector<FileURL> listedMatches(Accessibility& ax, const AXUIElement& iconView,
-                                   const CopyLabel& label) {
+// The destination window's icons that match the label: its name, and the
+// destination folder as their parent.
+std::vector<FileURL> listedMatches(const std::vector<FileURL>& icons, const CopyLabel& label) {
   std::vector<FileURL> matches;
-  const std::vector<AXUIElement> children = childElements(ax, iconView);
-  if (children.empty()) return matches;
-  const auto items = firstChildren(ax, children.front(), kMaximumListedIcons);
-  if (!items) return matches;
-  for (const AXUIElement& item : *items) {
-    std::optional<FileURL> url = itemFileURL(ax, item);
-    if (!url || !matchesName(label, *url)) continue;
-    if (!sameName(url->deletingLastPathComponent().lastPathComponent(), label.folder)) continue;
-    matches.push_back(std::move(*url));
+  for (const FileURL& url : icons) {
+    if (!matchesName(label, url)) continue;
+    if (!sameName(url.deletingLastPathComponent().lastPathComponent(), label.folder)) continue;
+    matches.push_back(url);
   }
   return matches;
-}
-
-// The item selected in another browser window, when exactly one is.
-std::optional<FileURL> selectedMatch(Accessibility& ax, const AXUIElement& browser,
-                                     const CopyLabel& label) {
-  const std::optional<AXUIElement> iconView = findIconView(ax, browser);
-  if (!iconView) return std::nullopt;
-  const auto selection = elementsAttribute(ax, *iconView, ax::kSelectedChildren);
-  if (!selection || selection->size() != 1) return std::nullopt;
-  std::optional<FileURL> url = itemFileURL(ax, selection->front());
-  if (!url || !matchesName(label, *url)) return std::nullopt;
-  return url;
 }
 
 CopyDestination destination(FileURL target, std::optional<FileURL> source,
@@ -179,14 +156,13 @@ std::optional<CopyDestination> destinationFrom(const CopyLabel& label,
   return destination(std::move(*folder), std::nullopt, RootSearch::directory(), now);
 }
 
-std::optional<CopyDestination> probeDestination(Accessibility& ax, const CopyLabel& label,
-                                                const std::vector<AXUIElement>& windows,
+std::optional<CopyDestination> probeDestination(BrowserReads& reads, const CopyLabel& label,
                                                 double now) {
-  const std::vector<AXUIElement> browsers = finderWindows(ax, windows);
+  const std::vector<AXUIElement>& browsers = reads.browsers();
 
   std::optional<AXUIElement> destinationWindow;
   for (const AXUIElement& browser : browsers) {
-    const std::optional<std::string> title = stringAttribute(ax, browser, ax::kTitle);
+    const std::optional<std::string>& title = reads.title(browser);
     if (!title || !sameName(*title, label.folder)) continue;
     // Two windows showing folders of that name: the label cannot say which.
     if (destinationWindow) return std::nullopt;
@@ -194,22 +170,28 @@ std::optional<CopyDestination> probeDestination(Accessibility& ax, const CopyLab
   }
   if (!destinationWindow) return std::nullopt;
 
-  const std::optional<std::string> document =
-      stringAttribute(ax, *destinationWindow, ax::kDocument);
-  const std::optional<AXUIElement> iconView = findIconView(ax, *destinationWindow);
-  if (!iconView) return destinationFrom(label, document, std::nullopt, {}, now);
+  const std::optional<std::string>& document = reads.document(*destinationWindow);
+  if (!reads.iconView(*destinationWindow)) {
+    return destinationFrom(label, document, std::nullopt, {}, now);
+  }
 
-  const std::vector<FileURL> listed = listedMatches(ax, *iconView, label);
+  const std::vector<FileURL> listed = listedMatches(reads.iconFiles(*destinationWindow), label);
   std::vector<FileURL> selected;
   std::size_t othersVisited = 0;
   for (const AXUIElement& browser : browsers) {
     if (browser == *destinationWindow) continue;
     if (othersVisited++ == kMaximumOtherBrowsers) break;
-    if (std::optional<FileURL> url = selectedMatch(ax, browser, label)) {
-      selected.push_back(std::move(*url));
-    }
+    const std::optional<FileURL>& url = reads.selectedFile(browser);
+    if (url && matchesName(label, *url)) selected.push_back(*url);
   }
   return destinationFrom(label, document, listed, selected, now);
+}
+
+std::optional<CopyDestination> probeDestination(Accessibility& ax, const CopyLabel& label,
+                                                const std::vector<AXUIElement>& windows,
+                                                double now) {
+  BrowserReads reads(ax, windows);
+  return probeDestination(reads, label, now);
 }
 
 }  // namespace drovane

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finder/BrowserReads.h"
 #include "finder/vocabulary/CopyLabel.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
@@ -24,9 +25,15 @@ namespace drovane {
 // Every destination built here has `firstSeen` = `now` (seconds of uptime,
 // read once per scan by the caller) and `maxRemaining` = 0.
 
-// `windows` are the scan's candidate windows in Finder's order; only the
+// `reads` covers the scan's candidate windows in Finder's order; only the
 // label's `folder` and `name` are used. Absent when no single browser window
-// shows the folder or the windows do not pin the destination down.
+// shows the folder or the windows do not pin the destination down. Probes of
+// several labels in one scan share `reads`, and with it every read that does
+// not depend on the label; the result is the same as with fresh reads.
+std::optional<CopyDestination> probeDestination(BrowserReads& reads, const CopyLabel& label,
+                                                double now);
+
+// One probe over `windows` (the scan's candidate windows), sharing nothing.
 std::optional<CopyDestination> probeDestination(Accessibility& ax, const CopyLabel& label,
                                                 const std::vector<AXUIElement>& windows,
                                                 double now);

@@ -202,6 +202,8 @@ bool FinderProgressScanner::sheetOnKnownBrowser(const std::vector<AXUIElement>& 
 void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
                                             const std::vector<AXUIElement>& candidates,
                                             double now) {
+  // Finder is read at one instant per scan: rows share what the browsers show.
+  BrowserReads reads(ax_, candidates);
   for (Transfer& row : rows) {
     const auto label = CopyLabel::parse(row.primaryLabel, strings_);
     if (!label) continue;
@@ -209,7 +211,7 @@ void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
     const bool stopping = strings_.stopping.contains(row.primaryLabel) ||
                           (row.secondaryLabel && strings_.stopping.contains(*row.secondaryLabel));
     if (stopping) continue;
-    row.destination = probeDestination(ax_, *label, candidates, now);
+    row.destination = probeDestination(reads, *label, now);
   }
 }
 
@@ -234,12 +236,12 @@ FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& cand
 
   if (auto name = quickCopies_.observe(undoTitle_, now, strings_)) {
     // The copy is taken to have landed in the folder of the frontmost browser.
-    const std::vector<AXUIElement> browsers = finderWindows(ax_, candidates);
-    const auto folder =
-        browsers.empty() ? std::nullopt : stringAttribute(ax_, browsers.front(), ax::kTitle);
+    BrowserReads reads(ax_, candidates);
+    const auto& browsers = reads.browsers();
+    const auto folder = browsers.empty() ? std::nullopt : reads.title(browsers.front());
     if (folder && !folder->empty()) {
       const CopyLabel label{*folder, std::move(*name), std::nullopt, std::nullopt};
-      auto destination = probeDestination(ax_, label, candidates, now);
+      auto destination = probeDestination(reads, label, now);
       // Without a source there is nothing to tell this copy from an older item.
       if (destination && destination->source) return FinderScan::quickCopy(std::move(*destination));
     }

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finder/DestinationProbe.h"
@@ -13,6 +17,7 @@ namespace drovane {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsSubsetOf;
 
 constexpr double kNow = 42.5;
 
@@ -199,6 +204,171 @@ TEST_F(DestinationProbeTest, IconViewIsFoundOnlyThroughContainersAndWithinDepthS
   for (int i = 0; i < 5; ++i) deep = wrap(ax::kScrollAreaRole, std::move(deep));
   EXPECT_TRUE(lookFor(wrap(ax::kWindowRole, deep)));
   EXPECT_FALSE(lookFor(wrap(ax::kWindowRole, wrap(ax::kScrollAreaRole, deep))));
+}
+
+// --- one scan's rows sharing the reads ---
+
+// Passes every call on to the in-memory Finder and notes each message as the
+// element and attribute it asks about.
+class RecordingAccessibility final : public Accessibility {
+ public:
+  using Message = std::pair<std::uint64_t, std::string>;
+
+  explicit RecordingAccessibility(Accessibility& inner) : inner_(inner) {}
+
+  std::vector<Message> take() { return std::exchange(messages_, {}); }
+
+  AXUIElement createApplication(pid_t pid) override { return inner_.createApplication(pid); }
+  AXUIElement createSystemWide() override { return inner_.createSystemWide(); }
+  AXError setMessagingTimeout(const AXUIElement& element, float seconds) override {
+    messages_.emplace_back(element.identity(), "timeout");
+    return inner_.setMessagingTimeout(element, seconds);
+  }
+  AXError copyAttributeValue(const AXUIElement& element, std::string_view attribute,
+                             std::optional<AXValue>& value) override {
+    messages_.emplace_back(element.identity(), attribute);
+    return inner_.copyAttributeValue(element, attribute, value);
+  }
+  AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
+                              int maxCount, std::optional<AXValue>& values) override {
+    messages_.emplace_back(element.identity(), std::string(attribute) + "[]");
+    return inner_.copyAttributeValues(element, attribute, first, maxCount, values);
+  }
+  AXError performAction(const AXUIElement& element, std::string_view action) override {
+    return inner_.performAction(element, action);
+  }
+  bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
+  bool isProcessTrustedWithPrompt() override { return inner_.isProcessTrustedWithPrompt(); }
+
+ private:
+  Accessibility& inner_;
+  std::vector<Message> messages_;
+};
+
+struct RowCase {
+  CopyLabel label;
+  std::optional<CopyDestination> expected;
+};
+
+// Rows of one scan into different folders, beside a progress window, a
+// window that is gone and a browser whose reads fail. Documents and Desktop
+// each select the item the other lists, so each is the other's source.
+class DestinationProbeSharedReadsTest : public DestinationProbeTest {
+ protected:
+  void SetUp() override {
+    ElementSpec broken = browser("broken", "", iconView({icon("x", "/Users/me/X/x")}));
+    broken.set(ax::kTitle, FailingRead{});
+    broken.children[0].children[0].children[0].set(ax::kSelectedChildren, FailingRead{});
+    show({ElementSpec(ax::kWindowRole, "progress").title("Copy"),
+          browser("docs", "Documents",
+                  iconView({icon("r", "/Users/me/Documents/Report.pdf"),
+                            icon("n", "/Users/me/Documents/Notes.txt")},
+                           {"n"}),
+                  "file:///Users/me/Documents/"),
+          browser("desk", "Desktop",
+                  iconView({icon("s", "/Users/me/Desktop/Report.pdf"),
+                            icon("dn", "/Users/me/Desktop/Notes.txt")},
+                           {"s"}),
+                  "file:///Users/me/Desktop/"),
+          browser("pics", "Pictures", ElementSpec(ax::kOutlineRole), "file:///Users/me/Pictures/"),
+          browser(
+              "movies", "Movies",
+              iconView({icon("a", "/Users/me/Movies/a.mov"), icon("b", "/Users/me/Movies/b.mov")})),
+          browser("m1", "Music", iconView({})), browser("m2", "Music", iconView({})),
+          std::move(broken)});
+    windowIDs.insert(windowIDs.begin() + 2, "gone");
+  }
+
+  const std::vector<RowCase> rows{
+      {named("Documents", "Report.pdf"),
+       destination("/Users/me/Documents/Report.pdf", "/Users/me/Desktop/Report.pdf")},
+      {named("Desktop", "Notes.txt"),
+       destination("/Users/me/Desktop/Notes.txt", "/Users/me/Documents/Notes.txt")},
+      {counted("Pictures"),
+       destination("/Users/me/Pictures", std::nullopt, RootSearch::directory())},
+      {counted("Movies"), destination("/Users/me/Movies", std::nullopt,
+                                      RootSearch::icons({url("/Users/me/Movies/a.mov"),
+                                                         url("/Users/me/Movies/b.mov")}))},
+      // A count label pairs too, when one listed icon is selected elsewhere.
+      {counted("Documents"),
+       destination("/Users/me/Documents/Report.pdf", "/Users/me/Desktop/Report.pdf")},
+      {named("Music", "a.mp3"), std::nullopt},
+      {named("Downloads", "a.zip"), std::nullopt},
+      {named("Documents", ".."), std::nullopt},
+      {named("Documents", "Report.pdf"),
+       destination("/Users/me/Documents/Report.pdf", "/Users/me/Desktop/Report.pdf")},
+  };
+};
+
+TEST_F(DestinationProbeSharedReadsTest, EveryRowGetsTheDestinationItWouldGetAloneInAnyOrder) {
+  for (const RowCase& row : rows) {
+    EXPECT_EQ(probe(row.label), row.expected) << row.label.folder;
+  }
+  const std::vector<RowCase> reversed(rows.rbegin(), rows.rend());
+  for (const std::vector<RowCase>* order : {&rows, &reversed}) {
+    BrowserReads reads(ax, windows());
+    for (const RowCase& row : *order) {
+      EXPECT_EQ(probeDestination(reads, row.label, kNow), row.expected) << row.label.folder;
+    }
+  }
+}
+
+TEST_F(DestinationProbeSharedReadsTest, ReadOnlyWhatSingleProbesReadAndNothingTwice) {
+  RecordingAccessibility recording(ax);
+  std::set<RecordingAccessibility::Message> alone;
+  for (const RowCase& row : rows) {
+    probeDestination(recording, row.label, windows(), kNow);
+    for (auto& message : recording.take()) alone.insert(std::move(message));
+  }
+
+  BrowserReads reads(recording, windows());
+  for (const RowCase& row : rows) probeDestination(reads, row.label, kNow);
+  const std::vector<RecordingAccessibility::Message> shared = recording.take();
+  const std::set<RecordingAccessibility::Message> distinct(shared.begin(), shared.end());
+
+  EXPECT_THAT(distinct, IsSubsetOf(alone));
+  EXPECT_EQ(distinct.size(), shared.size());
+}
+
+TEST_F(DestinationProbeTest, MessagesForManyRowsGrowFarSlowerThanTheRowCount) {
+  std::vector<ElementSpec> browsers;
+  for (int i = 0; i < 8; ++i) {
+    const std::string folder = "/D/Folder" + std::to_string(i);
+    std::vector<ElementSpec> icons;
+    for (int k = 0; k < 20; ++k) {
+      icons.push_back(icon("i" + std::to_string(i) + "." + std::to_string(k),
+                           folder + "/file" + std::to_string(k)));
+    }
+    browsers.push_back(browser("b" + std::to_string(i), "Folder" + std::to_string(i),
+                               iconView(std::move(icons), {"i" + std::to_string(i) + ".0"}),
+                               "file://" + folder + "/"));
+  }
+  show(std::move(browsers));
+  const auto messagesFor = [this](int rows, int folders) {
+    BrowserReads reads(ax, windows());
+    ax.resetMessageCount();
+    for (int row = 0; row < rows; ++row) {
+      const CopyLabel label =
+          named("Folder" + std::to_string(row % folders), "file" + std::to_string(row));
+      EXPECT_TRUE(probeDestination(reads, label, kNow).has_value()) << row;
+    }
+    return ax.messageCount();
+  };
+
+  // Nothing is read ahead of need: making the reads costs nothing, and a
+  // folder no window shows costs each window's identifier and title only.
+  EXPECT_EQ(messagesFor(0, 1), 0u);
+  ax.resetMessageCount();
+  probe(named("Elsewhere", "file0"));
+  EXPECT_EQ(ax.messageCount(), 8u + 8u);
+
+  // One row reads the icon views and selections of all 8 browsers; later
+  // rows into the same folder read nothing more, and each further destination
+  // window adds only its own document and icons.
+  const std::uint64_t oneRow = messagesFor(1, 1);
+  EXPECT_GT(oneRow, 8u * 8u);
+  EXPECT_EQ(messagesFor(20, 1), oneRow);
+  EXPECT_LT(messagesFor(20, 4), 2 * oneRow);
 }
 
 // --- the decision, without windows ---
