@@ -16,21 +16,11 @@
 #include "finder/FinderProgressScanner.h"
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 
 namespace drovane {
 namespace {
-
-class BenchClock final : public Clock {
- public:
-  double uptime() const override { return now_; }
-  double wallTime() const override { return now_; }
-  void sleepFor(double seconds) override { now_ += seconds; }
-  void advance(double seconds) { now_ += seconds; }
-
- private:
-  double now_ = 0;
-};
 
 ElementSpec menuItem(std::string_view title, bool enabled) {
   return ElementSpec("AXMenuItem").title(title).enabled(enabled);
@@ -105,7 +95,7 @@ ElementSpec progressWindow(int rows) {
 }
 
 struct Bench {
-  BenchClock clock;
+  ManualClock clock;
   FinderStrings strings = FinderStrings::builtIn();
   InMemoryAccessibility ax{clock};
   InMemoryWorkspace workspace;

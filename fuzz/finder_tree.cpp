@@ -11,18 +11,9 @@
 #include "platform/accessibility/AXReads.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 
 namespace {
-
-class StillClock final : public drovane::Clock {
- public:
-  double uptime() const override { return now_; }
-  double wallTime() const override { return now_; }
-  void sleepFor(double seconds) override { now_ += seconds; }
-
- private:
-  double now_ = 0;
-};
 
 void checkIds(drovane::InMemoryAccessibility& ax, const drovane::ElementSpec& spec) {
   if (spec.id && ax.idOf(ax.element(*spec.id)) != spec.id) std::abort();
@@ -41,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  StillClock clock;
+  drovane::ManualClock clock;
   InMemoryAccessibility ax(clock, *state);
   for (const auto& window : state->windows) checkIds(ax, window);
   for (const auto& element : state->unlisted) checkIds(ax, element);

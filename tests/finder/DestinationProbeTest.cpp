@@ -12,6 +12,7 @@
 #include "finder/DestinationProbe.h"
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 
 namespace drovane {
 namespace {
@@ -20,13 +21,6 @@ using ::testing::ElementsAre;
 using ::testing::IsSubsetOf;
 
 constexpr double kNow = 42.5;
-
-class StoppedClock final : public Clock {
- public:
-  double uptime() const override { return kNow; }
-  double wallTime() const override { return 1'700'000'000; }
-  void sleepFor(double) override {}
-};
 
 FileURL url(std::string_view path) { return *FileURL::fromPath(path); }
 
@@ -91,7 +85,7 @@ class DestinationProbeTest : public ::testing::Test {
     return probeDestination(ax, label, windows(), kNow);
   }
 
-  StoppedClock clock;
+  ManualClock clock{kNow};
   InMemoryAccessibility ax{clock};
   std::vector<std::string> windowIDs;
 };

@@ -217,7 +217,7 @@ TEST(FinderProgressScannerRandomTest, survivesRandomDamagedTreesAndKeepsItsInvar
   std::size_t fullestCache = 0;
   for (const std::uint32_t seed : {1u, 7u, 42u}) {
     RandomFinder random(seed);
-    testing::ManualClock clock;
+    ManualClock clock;
     InMemoryAccessibility ax(clock);
     InMemoryWorkspace workspace;
     const FinderStrings strings = testing::englishStrings();

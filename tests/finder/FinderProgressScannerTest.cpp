@@ -51,7 +51,7 @@ class FinderProgressScannerTest : public ::testing::Test {
     return ids;
   }
 
-  testing::ManualClock clock;
+  ManualClock clock;
   const FinderStrings strings = testing::englishStrings();
   InMemoryAccessibility ax{clock};
   InMemoryWorkspace workspace;

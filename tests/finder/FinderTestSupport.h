@@ -12,22 +12,10 @@
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/FinderState.h"
 #include "platform/foundation/FileURL.h"
-#include "platform/runtime/Clock.h"
+#include "platform/runtime/ManualClock.h"
 #include "platform/text/Regex.h"
 
 namespace drovane::testing {
-
-// A clock the test sets; a hung Finder's waits move it forward.
-class ManualClock final : public Clock {
- public:
-  double uptime() const override { return now_; }
-  double wallTime() const override { return 1'700'000'000.0 + now_; }
-  void sleepFor(double seconds) override { now_ += seconds; }
-  void set(double now) { now_ = now; }
-
- private:
-  double now_ = 0;
-};
 
 inline Regex regex(std::string_view pattern) { return *Regex::compile(pattern); }
 

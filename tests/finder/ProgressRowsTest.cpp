@@ -8,19 +8,13 @@
 #include "finder/ProgressRows.h"
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 
 namespace drovane {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-class StoppedClock final : public Clock {
- public:
-  double uptime() const override { return 100; }
-  double wallTime() const override { return 1'700'000'000; }
-  void sleepFor(double) override {}
-};
 
 ElementSpec bar(std::string id) { return ElementSpec(ax::kProgressIndicatorRole, std::move(id)); }
 ElementSpec text(std::string id, std::string_view value) {
@@ -63,7 +57,7 @@ class ProgressRowsTest : public ::testing::Test {
 
   IndicatorRow rowOf(std::string_view indicatorID) { return readIndicatorRow(ax, el(indicatorID)); }
 
-  StoppedClock clock;
+  ManualClock clock{100};
   InMemoryAccessibility ax{clock};
   ScanFlags flags;
 };

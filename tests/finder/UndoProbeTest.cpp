@@ -25,7 +25,7 @@ class ReadUndoTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(ReadUndoTitleTest, readsTheTitleOnlyWhileNothingIsThereToRedo) {
   const TitleCase& c = GetParam();
-  testing::ManualClock clock;
+  ManualClock clock;
   FinderState state = testing::finderWith({}, testing::finderMenuBar(c.edit));
   InMemoryAccessibility ax(clock, state);
   const auto application = ax.createApplication(state.pid);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
             "an undo item without a title", {std::nullopt, true, "Redo", false}, std::nullopt}));
 
 TEST(ReadUndoTitle, givesNothingWhenTheMenusCannotBeRead) {
-  testing::ManualClock clock;
+  ManualClock clock;
   const EditMenu enabledCopy{kCopyTitle, true, "Redo", false};
 
   FinderState noMenuBar = testing::finderWith({});

@@ -10,24 +10,12 @@
 #include "finder/FinderProgressScanner.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 
 namespace drovane::diag {
 
 namespace {
-
-// Virtual uptime: set to each entry's time; a hung Finder's waits move it on.
-class EntryClock final : public Clock {
- public:
-  double uptime() const override { return now_; }
-  double wallTime() const override { return kWallAtZero + now_; }
-  void sleepFor(double seconds) override { now_ += seconds; }
-  void moveTo(double at) { now_ = std::max(now_, at); }
-
- private:
-  static constexpr double kWallAtZero = 1'700'000'000.0;
-  double now_ = 0;
-};
 
 struct Entry {
   double at = 0;
@@ -171,13 +159,13 @@ int runScan(Arguments arguments) {
   if (!entries) return usageError("scan: " + error);
 
   const FinderStrings strings = loadFinderStrings(*folder);
-  EntryClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax(clock);
   InMemoryWorkspace workspace;
   FinderProgressScanner scanner(ax, workspace, clock, strings);
 
   for (const Entry& entry : *entries) {
-    clock.moveTo(entry.at);
+    clock.set(std::max(clock.uptime(), entry.at));
     workspace.setApplication(kFinderBundleIdentifier, entry.finder.finderProcess());
     ax.setState(entry.finder);
     ax.resetMessageCount();

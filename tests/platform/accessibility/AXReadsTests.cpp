@@ -5,8 +5,8 @@
 
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
-#include "platform/accessibility/FakeClock.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 
 namespace drovane {
 namespace {
@@ -27,7 +27,7 @@ struct ProbeTree {
   }
   AXUIElement window() { return ax.element("w"); }
 
-  testing::FakeClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax{clock};
 };
 
@@ -83,7 +83,7 @@ TEST(TypedReads, eachReadAcceptsOnlyItsOwnKind) {
 }
 
 TEST(TypedReads, staticTextWithANumberValueHasNoTextAndABooleanProgressValueIsANumber) {
-  testing::FakeClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax(
       clock, FinderState{
                  .windows = {
@@ -111,7 +111,7 @@ TEST(TypedReads, elementsAttributeFailsOnAnythingButAListOfElements) {
 TEST(TypedReads, parentElementIsAbsentUnlessTheValueIsAnElement) {
   for (const ReadCase& readCase : everyKind()) {
     SCOPED_TRACE(readCase.name);
-    testing::FakeClock clock;
+    ManualClock clock;
     InMemoryAccessibility ax(clock);
     ElementSpec child("AXButton", "child");
     if (readCase.value) child.set(ax::kParent, *readCase.value);
@@ -124,7 +124,7 @@ TEST(TypedReads, parentElementIsAbsentUnlessTheValueIsAnElement) {
 }
 
 TEST(TypedReads, windowsAndMenuBarHangOffTheApplicationElement) {
-  testing::FakeClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax(clock, FinderState{.pid = 77,
                                               .windows = {ElementSpec("AXWindow", "front"),
                                                           ElementSpec("AXWindow", "back")},
@@ -153,7 +153,7 @@ TEST(TypedReads, anEmptyWindowListIsNotAFailureButAnUnreadableOneIs) {
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
-    testing::FakeClock clock;
+    ManualClock clock;
     InMemoryAccessibility ax(clock, testCase.state);
     EXPECT_EQ(elementsAttribute(ax, ax.createApplication(testCase.state.pid), ax::kWindows),
               testCase.windows);
@@ -170,7 +170,7 @@ TEST(TypedReads, aMenuBarThatIsNotAnElementIsAbsent) {
   };
   for (const auto& [name, state] : cases) {
     SCOPED_TRACE(name);
-    testing::FakeClock clock;
+    ManualClock clock;
     InMemoryAccessibility ax(clock, state);
     EXPECT_EQ(menuBarElement(ax, ax.createApplication(state.pid)), std::nullopt);
   }
@@ -197,7 +197,7 @@ class ChildReads : public ::testing::Test {
   }
   ElementSpec& list(FinderState& state) { return state.windows[0].children[0]; }
 
-  testing::FakeClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax{clock};
   FinderState base;
 };

@@ -6,9 +6,9 @@
 
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
-#include "platform/accessibility/FakeClock.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 
 namespace drovane {
 namespace {
@@ -44,7 +44,7 @@ class LoadedTree : public ::testing::Test {
   }
   AXUIElement finder() { return ax.createApplication(501); }
 
-  testing::FakeClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax{clock};
 };
 

@@ -5,8 +5,8 @@
 
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
-#include "platform/accessibility/FakeClock.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/runtime/ManualClock.h"
 
 namespace drovane {
 namespace {
@@ -28,7 +28,7 @@ class InMemoryAccessibilityTest : public ::testing::Test {
   }
   AXUIElement finder() { return ax.createApplication(501); }
 
-  testing::FakeClock clock;
+  ManualClock clock;
   InMemoryAccessibility ax{clock};
 };
 
@@ -108,7 +108,7 @@ TEST_F(InMemoryAccessibilityTest, aHungFinderCostsTheMessagingTimeoutOfEachMessa
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
-    testing::FakeClock hungClock;
+    ManualClock hungClock;
     InMemoryAccessibility hung(hungClock,
                                FinderState{.windows = {progressWindow("Copy")}, .hung = true});
     const AXUIElement stop = hung.element("stop");
