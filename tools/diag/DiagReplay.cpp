@@ -2,6 +2,7 @@
 // scanner, activity, store and finish pipeline over a scripted Finder in
 // virtual time and prints what happened: a short timeline, or with --json
 // the event stream, one JSON object per line (docs/replay.md).
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -62,6 +63,9 @@ int runReplay(Arguments arguments) {
   const auto document = readJsonFile(arguments[0], error);
   if (!document) return usageError("replay: " + error);
 
+  // A reader that goes away (`| head`) must not kill the run before its
+  // folder is removed: writes then just fail.
+  ::signal(SIGPIPE, SIG_IGN);
   ScratchFolder root;
   if (root.path().empty()) {
     std::cerr << "drovane-diag: replay: cannot make a temporary folder\n";

@@ -1,0 +1,125 @@
+// CPU cost of the real main loop while Drovane idles with the real store:
+// ThreadedRuntime, the transfer store polling an idle in-memory Finder (two
+// browser windows, the full menu bar, nothing in progress) once a second
+// once it has settled, for 30 seconds. Reports the process's CPU time over
+// that span as a percentage of one core; the goal is under 0.05 %.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/runtime/ThreadedRuntime.h"
+#include "platform/workspace/InMemoryWorkspace.h"
+#include "preferences/PreferenceDefaults.h"
+#include "tracking/TransferStore.h"
+
+namespace drovane {
+namespace {
+
+double processCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& value) {
+    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+ElementSpec menu(std::string id, std::string_view title, std::vector<ElementSpec> items) {
+  ElementSpec list("AXMenu", id + ".menu");
+  for (auto& item : items) list.child(std::move(item));
+  return std::move(ElementSpec("AXMenuBarItem", id).title(title).child(std::move(list)));
+}
+
+ElementSpec item(std::string id, std::string_view title, bool enabled) {
+  return std::move(ElementSpec("AXMenuItem", std::move(id)).title(title).enabled(enabled));
+}
+
+ElementSpec browser(const std::string& id, const std::string& folder) {
+  ElementSpec section("AXGroup", id + ".section");
+  for (int index = 0; index < 6; ++index) {
+    const std::string name = "item-" + std::to_string(index);
+    section.child(ElementSpec("AXGroup", id + "." + name)
+                      .child(ElementSpec("AXImage", id + "." + name + ".image")
+                                 .url(*FileURL::fromPath(folder + "/" + name))));
+  }
+  ElementSpec icons("AXList", id + ".icons");
+  icons.identifier("IconView").child(std::move(section));
+  ElementSpec split("AXSplitGroup", id + ".split");
+  split.child(ElementSpec("AXScrollArea", id + ".sidebar").child(ElementSpec("AXOutline")));
+  split.child(ElementSpec("AXScrollArea", id + ".content").child(std::move(icons)));
+  return std::move(ElementSpec("AXWindow", id)
+                       .identifier("FinderWindow")
+                       .title(std::filesystem::path(folder).filename().string())
+                       .document("file://" + folder + "/")
+                       .child(std::move(split)));
+}
+
+// Finder with nothing in progress: what Drovane polls most of its life.
+FinderState idleFinder() {
+  FinderState state;
+  state.windows = {browser("w1", "/Users/me/Documents"), browser("w2", "/Users/me/Downloads")};
+  ElementSpec bar("AXMenuBar", "menubar");
+  bar.child(menu("apple", "Apple", {item("apple.about", "About This Mac", true)}));
+  bar.child(menu("finder", "Finder", {item("finder.about", "About Finder", true)}));
+  bar.child(menu("file", "File", {item("file.new", "New Finder Window", true)}));
+  bar.child(
+      menu("edit", "Edit", {item("edit.undo", "Undo", false), item("edit.redo", "Redo", false)}));
+  bar.child(menu("view", "View", {item("view.icons", "as Icons", true)}));
+  bar.child(menu("go", "Go", {item("go.back", "Back", false)}));
+  bar.child(menu("window", "Window", {item("window.progress", "Show Progress Window", false)}));
+  bar.child(menu("help", "Help", {item("help.search", "Search", true)}));
+  state.menuBar = std::move(bar);
+  return state;
+}
+
+void BM_IdleStorePollingFinder(benchmark::State& state) {
+  const auto wallSeconds = static_cast<double>(state.range(0));
+  const FinderStrings strings =
+      loadFinderStrings(std::filesystem::path(DROVANE_FIXTURES_DIR) / "FinderResources");
+  for (auto _ : state) {
+    ThreadedRuntime runtime;
+    const FinderState finder = idleFinder();
+    InMemoryAccessibility accessibility(runtime.clock(), finder);
+    InMemoryWorkspace workspace(100, {{"com.apple.finder", finder.pid}});
+    InMemoryUserDefaults defaults;
+    registerPreferenceDefaults(defaults);
+    auto store = TransferStore::create({.runtime = runtime,
+                                        .accessibility = accessibility,
+                                        .workspace = workspace,
+                                        .defaults = defaults,
+                                        .log = Logger(),
+                                        .trace = Logger(),
+                                        .strings = strings});
+    runtime.postToMain([&] { store->start(); });
+    // Six empty polls at 0.5 s, then the steady idle rhythm.
+    runtime.runFor(4.0);
+
+    accessibility.resetMessageCount();
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = runtime.clock().uptime();
+    runtime.runFor(wallSeconds);
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double wall = runtime.clock().uptime() - wallBefore;
+
+    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["poll_interval_s"] = store->currentPollInterval().value_or(0);
+    state.counters["messages"] = static_cast<double>(accessibility.messageCount());
+    // The store's timer posts its end when it goes; let that run first.
+    store.reset();
+    runtime.runFor(0.01);
+  }
+}
+
+BENCHMARK(BM_IdleStorePollingFinder)
+    ->Arg(30)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace drovane
