@@ -1,7 +1,7 @@
-// drovane-diag replay [--json] [--resources DIR] SCENARIO.json: runs the real
+// drovane-diag replay [--timeline] [--resources DIR] SCENARIO.json: runs the real
 // scanner, activity, store and finish pipeline over a scripted Finder in
-// virtual time and prints what happened: a short timeline, or with --json
-// the event stream, one JSON object per line (docs/replay.md).
+// virtual time and prints what happened: the event stream, one JSON object
+// per line, or with --timeline a short timeline for people (docs/replay.md).
 #include <signal.h>
 #include <stdlib.h>
 
@@ -20,7 +20,7 @@ namespace drovane::diag {
 namespace {
 
 constexpr std::string_view kUsage =
-    "replay: usage: replay [--json] [--resources DIR] SCENARIO.json";
+    "replay: usage: replay [--timeline] [--resources DIR] SCENARIO.json";
 
 // The replay's `$ROOT`: a fresh folder under the temporary directory,
 // removed with everything in it when the run ends.
@@ -56,7 +56,7 @@ class ScratchFolder {
 int runReplay(Arguments arguments) {
   const auto resources = takeResourcesFolder(arguments);
   if (!resources) return usageError(kUsage);
-  const bool json = takeFlag(arguments, "--json");
+  const bool json = !takeFlag(arguments, "--timeline");
   if (arguments.size() != 1 || arguments[0].starts_with("--")) return usageError(kUsage);
 
   std::string error;
