@@ -4,21 +4,12 @@
 // Reports the process's CPU time as a percentage of one core; the goal is
 // under 0.05 %.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include "ProcessCpuTime.h"
 #include "platform/runtime/ThreadedRuntime.h"
 
 namespace drovane {
 namespace {
-
-double processCpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& value) {
-    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void BM_IdleMainLoopAtOneHertz(benchmark::State& state) {
   const auto wallSeconds = static_cast<double>(state.range(0));

@@ -4,11 +4,11 @@
 // once it has settled, for 30 seconds. Reports the process's CPU time over
 // that span as a percentage of one core; the goal is under 0.05 %.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "ProcessCpuTime.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
 #include "platform/runtime/ThreadedRuntime.h"
@@ -18,15 +18,6 @@
 
 namespace drovane {
 namespace {
-
-double processCpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& value) {
-    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 ElementSpec menu(std::string id, std::string_view title, std::vector<ElementSpec> items) {
   ElementSpec list("AXMenu", id + ".menu");
