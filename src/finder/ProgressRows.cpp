@@ -77,7 +77,9 @@ std::optional<double> fractionFrom(std::optional<double> value, std::optional<do
   // A value that is not a number would poison every mean built from it; such
   // a bar shows no measurable progress.
   if (std::isnan(fraction)) return std::nullopt;
-  return std::clamp(fraction, 0.0, 1.0);
+  // At or below zero is plain zero: a negative zero would show as "-0".
+  if (fraction <= 0) return 0.0;
+  return std::min(fraction, 1.0);
 }
 
 std::optional<std::string> nonEmptyText(Accessibility& ax, const AXUIElement& element) {

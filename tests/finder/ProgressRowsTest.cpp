@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ TEST_P(IndicatorFraction, IsScaledByTheRangeAndClamped) {
   ASSERT_EQ(fraction.has_value(), c.fraction.has_value());
   if (fraction) {
     EXPECT_DOUBLE_EQ(*fraction, *c.fraction);
+    EXPECT_FALSE(std::signbit(*fraction));
   }
 }
 
@@ -103,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         FractionCase{"emptyRangeStillClamped", number(7), number(5), number(5), 1.0},
         FractionCase{"noMaximumRawValue", number(0.75), std::nullopt, std::nullopt, 0.75},
         FractionCase{"negativeIsZero", number(-3), std::nullopt, std::nullopt, 0.0},
+        FractionCase{"negativeZeroIsZero", number(-0.0), std::nullopt, std::nullopt, 0.0},
+        FractionCase{"negativeZeroInRangeIsZero", number(-0.0), number(0), number(100), 0.0},
         FractionCase{"booleanValue", AttributeSpec(true), std::nullopt, std::nullopt, 1.0},
         FractionCase{"textMaximumIgnored", number(0.5), number(0), AttributeSpec("100"), 0.5},
         FractionCase{"noValue", std::nullopt, number(0), number(100), std::nullopt},
