@@ -25,14 +25,10 @@ void BM_IdleMainLoopAtOneHertz(benchmark::State& state) {
       scans.post([&] { runtime.postToMain([&] { ++results; }); });
     });
 
-    const double cpuBefore = processCpuSeconds();
-    const double wallBefore = runtime.clock().uptime();
-    runtime.runFor(wallSeconds);
-    const double cpu = processCpuSeconds() - cpuBefore;
-    const double wall = runtime.clock().uptime() - wallBefore;
+    const CpuShare share = measureRunning(runtime, wallSeconds);
 
-    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
-    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["cpu_percent_of_core"] = share.percentOfCore();
+    state.counters["cpu_ms"] = share.cpuSeconds * 1000.0;
     state.counters["firings"] = firings;
     state.counters["results"] = results;
   }

@@ -90,14 +90,10 @@ void BM_IdleStorePollingFinder(benchmark::State& state) {
     runtime.runFor(4.0);
 
     accessibility.resetMessageCount();
-    const double cpuBefore = processCpuSeconds();
-    const double wallBefore = runtime.clock().uptime();
-    runtime.runFor(wallSeconds);
-    const double cpu = processCpuSeconds() - cpuBefore;
-    const double wall = runtime.clock().uptime() - wallBefore;
+    const CpuShare share = measureRunning(runtime, wallSeconds);
 
-    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
-    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["cpu_percent_of_core"] = share.percentOfCore();
+    state.counters["cpu_ms"] = share.cpuSeconds * 1000.0;
     state.counters["poll_interval_s"] = store->currentPollInterval().value_or(0);
     state.counters["messages"] = static_cast<double>(accessibility.messageCount());
     // The store's timer posts its end when it goes; let that run first.
