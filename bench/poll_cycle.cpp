@@ -31,17 +31,17 @@ using namespace drovane;
 constexpr int kRows = 5;
 constexpr int kBrowsers = 8;
 
-ElementSpec menu(const std::string& id, std::string_view title,
-                 std::vector<std::pair<std::string, std::string>> items) {
-  ElementSpec list("AXMenu", id + ".menu");
+ElementDescription menu(const std::string& id, std::string_view title,
+                        std::vector<std::pair<std::string, std::string>> items) {
+  ElementDescription list("AXMenu", id + ".menu");
   for (auto& [itemID, itemTitle] : items) {
-    list.child(ElementSpec("AXMenuItem", itemID).title(itemTitle).enabled(false));
+    list.child(ElementDescription("AXMenuItem", itemID).title(itemTitle).enabled(false));
   }
-  return ElementSpec("AXMenuBarItem", id).title(title).child(std::move(list));
+  return ElementDescription("AXMenuBarItem", id).title(title).child(std::move(list));
 }
 
-ElementSpec menuBar() {
-  ElementSpec bar("AXMenuBar", "menubar");
+ElementDescription menuBar() {
+  ElementDescription bar("AXMenuBar", "menubar");
   bar.child(menu("apple", "Apple", {{"apple.about", "About This Mac"}}));
   bar.child(menu("finder", "Finder", {{"finder.about", "About Finder"}}));
   bar.child(menu("file", "File", {{"file.new", "New Finder Window"}}));
@@ -53,42 +53,43 @@ ElementSpec menuBar() {
   return bar;
 }
 
-ElementSpec progressWindow(double percent) {
-  ElementSpec window("AXWindow", "progress");
+ElementDescription progressWindow(double percent) {
+  ElementDescription window("AXWindow", "progress");
   window.title("Copy");
   for (int row = 0; row < kRows; ++row) {
     const std::string id = "row" + std::to_string(row);
     const std::string name = "Item " + std::to_string(row) + ".mov";
-    ElementSpec group("AXGroup", id);
-    group.child(ElementSpec("AXStaticText", id + ".primary")
+    ElementDescription group("AXGroup", id);
+    group.child(ElementDescription("AXStaticText", id + ".primary")
                     .text("Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d"));
-    group.child(ElementSpec("AXProgressIndicator", id + ".bar").value(percent + row).range(0, 100));
-    group.child(ElementSpec("AXButton", id + ".stop"));
     group.child(
-        ElementSpec("AXStaticText", id + ".secondary").text("1 GB of 4 GB \u2013 About 2 minutes"));
+        ElementDescription("AXProgressIndicator", id + ".bar").value(percent + row).range(0, 100));
+    group.child(ElementDescription("AXButton", id + ".stop"));
+    group.child(ElementDescription("AXStaticText", id + ".secondary")
+                    .text("1 GB of 4 GB \u2013 About 2 minutes"));
     window.child(std::move(group));
   }
   return window;
 }
 
-ElementSpec browserWindow(int index) {
+ElementDescription browserWindow(int index) {
   const std::string id = "browser" + std::to_string(index);
   const std::string folder = "/Users/me/Folder " + std::to_string(index);
-  ElementSpec icons("AXList", id + ".icons");
+  ElementDescription icons("AXList", id + ".icons");
   icons.identifier(ax::kIconViewIdentifier);
-  ElementSpec section("AXGroup", id + ".section");
+  ElementDescription section("AXGroup", id + ".section");
   for (int item = 0; item < 12; ++item) {
     const std::string name = "File " + std::to_string(item) + ".txt";
-    section.child(ElementSpec("AXGroup", id + ".icon" + std::to_string(item))
-                      .child(ElementSpec("AXImage", id + ".image" + std::to_string(item))
+    section.child(ElementDescription("AXGroup", id + ".icon" + std::to_string(item))
+                      .child(ElementDescription("AXImage", id + ".image" + std::to_string(item))
                                  .url(*FileURL::fromPath(folder + "/" + name))));
   }
   icons.child(std::move(section));
-  ElementSpec split("AXSplitGroup", id + ".split");
-  split.child(ElementSpec("AXScrollArea", id + ".sidebar")
-                  .child(ElementSpec("AXOutline", id + ".outline")));
-  split.child(ElementSpec("AXScrollArea", id + ".content").child(std::move(icons)));
-  ElementSpec window("AXWindow", id);
+  ElementDescription split("AXSplitGroup", id + ".split");
+  split.child(ElementDescription("AXScrollArea", id + ".sidebar")
+                  .child(ElementDescription("AXOutline", id + ".outline")));
+  split.child(ElementDescription("AXScrollArea", id + ".content").child(std::move(icons)));
+  ElementDescription window("AXWindow", id);
   window.identifier(ax::kFinderWindowIdentifier)
       .title("Folder " + std::to_string(index))
       .document("file://" + folder + "/");

@@ -19,30 +19,32 @@
 namespace drovane {
 namespace {
 
-ElementSpec menu(std::string id, std::string_view title, std::vector<ElementSpec> items) {
-  ElementSpec list("AXMenu", id + ".menu");
+ElementDescription menu(std::string id, std::string_view title,
+                        std::vector<ElementDescription> items) {
+  ElementDescription list("AXMenu", id + ".menu");
   for (auto& item : items) list.child(std::move(item));
-  return std::move(ElementSpec("AXMenuBarItem", id).title(title).child(std::move(list)));
+  return std::move(ElementDescription("AXMenuBarItem", id).title(title).child(std::move(list)));
 }
 
-ElementSpec item(std::string id, std::string_view title, bool enabled) {
-  return std::move(ElementSpec("AXMenuItem", std::move(id)).title(title).enabled(enabled));
+ElementDescription item(std::string id, std::string_view title, bool enabled) {
+  return std::move(ElementDescription("AXMenuItem", std::move(id)).title(title).enabled(enabled));
 }
 
-ElementSpec browser(const std::string& id, const std::string& folder) {
-  ElementSpec section("AXGroup", id + ".section");
+ElementDescription browser(const std::string& id, const std::string& folder) {
+  ElementDescription section("AXGroup", id + ".section");
   for (int index = 0; index < 6; ++index) {
     const std::string name = "item-" + std::to_string(index);
-    section.child(ElementSpec("AXGroup", id + "." + name)
-                      .child(ElementSpec("AXImage", id + "." + name + ".image")
+    section.child(ElementDescription("AXGroup", id + "." + name)
+                      .child(ElementDescription("AXImage", id + "." + name + ".image")
                                  .url(*FileURL::fromPath(folder + "/" + name))));
   }
-  ElementSpec icons("AXList", id + ".icons");
+  ElementDescription icons("AXList", id + ".icons");
   icons.identifier("IconView").child(std::move(section));
-  ElementSpec split("AXSplitGroup", id + ".split");
-  split.child(ElementSpec("AXScrollArea", id + ".sidebar").child(ElementSpec("AXOutline")));
-  split.child(ElementSpec("AXScrollArea", id + ".content").child(std::move(icons)));
-  return std::move(ElementSpec("AXWindow", id)
+  ElementDescription split("AXSplitGroup", id + ".split");
+  split.child(
+      ElementDescription("AXScrollArea", id + ".sidebar").child(ElementDescription("AXOutline")));
+  split.child(ElementDescription("AXScrollArea", id + ".content").child(std::move(icons)));
+  return std::move(ElementDescription("AXWindow", id)
                        .identifier("FinderWindow")
                        .title(std::filesystem::path(folder).filename().string())
                        .document("file://" + folder + "/")
@@ -53,7 +55,7 @@ ElementSpec browser(const std::string& id, const std::string& folder) {
 FinderState idleFinder() {
   FinderState state;
   state.windows = {browser("w1", "/Users/me/Documents"), browser("w2", "/Users/me/Downloads")};
-  ElementSpec bar("AXMenuBar", "menubar");
+  ElementDescription bar("AXMenuBar", "menubar");
   bar.child(menu("apple", "Apple", {item("apple.about", "About This Mac", true)}));
   bar.child(menu("finder", "Finder", {item("finder.about", "About Finder", true)}));
   bar.child(menu("file", "File", {item("file.new", "New Finder Window", true)}));

@@ -22,24 +22,24 @@
 namespace drovane {
 namespace {
 
-ElementSpec menuItem(std::string_view title, bool enabled) {
-  return ElementSpec("AXMenuItem").title(title).enabled(enabled);
+ElementDescription menuItem(std::string_view title, bool enabled) {
+  return ElementDescription("AXMenuItem").title(title).enabled(enabled);
 }
 
 // Apple, Finder, File, Edit, View, Go, Window, Help. The Window menu lists
 // every open window after the progress item, as Finder's does.
-ElementSpec menuBar(int windows) {
-  auto top = [](std::string id, std::vector<ElementSpec> items) {
-    ElementSpec menu("AXMenu", id + ".menu");
+ElementDescription menuBar(int windows) {
+  auto top = [](std::string id, std::vector<ElementDescription> items) {
+    ElementDescription menu("AXMenu", id + ".menu");
     for (auto& item : items) menu.child(std::move(item));
-    return ElementSpec("AXMenuBarItem", id).child(std::move(menu));
+    return ElementDescription("AXMenuBarItem", id).child(std::move(menu));
   };
-  std::vector<ElementSpec> windowItems = {menuItem("Minimize", true), menuItem("Zoom", true),
-                                          menuItem("Show Progress Window", false),
-                                          menuItem("Bring All to Front", true)};
+  std::vector<ElementDescription> windowItems = {menuItem("Minimize", true), menuItem("Zoom", true),
+                                                 menuItem("Show Progress Window", false),
+                                                 menuItem("Bring All to Front", true)};
   for (int i = 0; i < windows; ++i)
     windowItems.push_back(menuItem("Folder " + std::to_string(i), true));
-  ElementSpec bar("AXMenuBar", "menubar");
+  ElementDescription bar("AXMenuBar", "menubar");
   bar.child(top("apple", {menuItem("About This Mac", true)}));
   bar.child(top("finder", {menuItem("About Finder", true)}));
   bar.child(top("file", {menuItem("New Finder Window", true)}));
@@ -54,41 +54,43 @@ ElementSpec menuBar(int windows) {
 
 // A browser window: a sidebar, a toolbar and an icon view of `rows` items
 // (each with its file URL), the way Finder nests them.
-ElementSpec browserWindow(int index, int rows, const std::string& title) {
+ElementDescription browserWindow(int index, int rows, const std::string& title) {
   std::string id = "b";
   id += std::to_string(index);
   const std::string folder = "/Users/me/" + title;
-  ElementSpec section("AXGroup");
+  ElementDescription section("AXGroup");
   for (int row = 0; row < rows; ++row) {
     const std::string name = "file" + std::to_string(row) + ".txt";
-    section.child(ElementSpec("AXGroup").child(
-        ElementSpec("AXImage").url(*FileURL::fromPath(folder + "/" + name))));
+    section.child(ElementDescription("AXGroup").child(
+        ElementDescription("AXImage").url(*FileURL::fromPath(folder + "/" + name))));
   }
-  ElementSpec icons("AXList", id + ".icons");
+  ElementDescription icons("AXList", id + ".icons");
   icons.identifier(ax::kIconViewIdentifier).child(std::move(section));
-  ElementSpec split("AXSplitGroup");
-  split.child(ElementSpec("AXScrollArea").child(ElementSpec("AXOutline")));
-  split.child(ElementSpec("AXScrollArea").child(std::move(icons)));
-  ElementSpec window("AXWindow", id);
+  ElementDescription split("AXSplitGroup");
+  split.child(ElementDescription("AXScrollArea").child(ElementDescription("AXOutline")));
+  split.child(ElementDescription("AXScrollArea").child(std::move(icons)));
+  ElementDescription window("AXWindow", id);
   window.identifier(ax::kFinderWindowIdentifier).title(title).document("file://" + folder + "/");
-  window.child(
-      ElementSpec("AXToolbar").child(ElementSpec("AXButton")).child(ElementSpec("AXButton")));
+  window.child(ElementDescription("AXToolbar")
+                   .child(ElementDescription("AXButton"))
+                   .child(ElementDescription("AXButton")));
   window.child(std::move(split));
   return window;
 }
 
-ElementSpec progressWindow(int rows) {
-  ElementSpec window("AXWindow", "progress");
+ElementDescription progressWindow(int rows) {
+  ElementDescription window("AXWindow", "progress");
   window.title("Copy");
   for (int row = 0; row < rows; ++row) {
     const std::string name = "file" + std::to_string(row) + ".txt";
-    ElementSpec group("AXGroup");
-    group.child(ElementSpec("AXStaticText")
+    ElementDescription group("AXGroup");
+    group.child(ElementDescription("AXStaticText")
                     .text("Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d"));
-    group.child(
-        ElementSpec("AXProgressIndicator", "bar" + std::to_string(row)).value(40).range(0, 100));
-    group.child(ElementSpec("AXButton"));
-    group.child(ElementSpec("AXStaticText").text("4 MB of 10 MB"));
+    group.child(ElementDescription("AXProgressIndicator", "bar" + std::to_string(row))
+                    .value(40)
+                    .range(0, 100));
+    group.child(ElementDescription("AXButton"));
+    group.child(ElementDescription("AXStaticText").text("4 MB of 10 MB"));
     window.child(std::move(group));
   }
   return window;

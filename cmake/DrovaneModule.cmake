@@ -1,9 +1,26 @@
 # One library per module folder under src/, with its tests under tests/ at
 # the same relative path. Sources are globbed so that adding a file to a
 # module needs no edit here.
+# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp); only the
+# current platform's are built.
+function(drovane_platform_sources list)
+  set(kept)
+  foreach(source IN LISTS ${list})
+    get_filename_component(name "${source}" NAME_WE)
+    if(name MATCHES "Linux$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+      continue()
+    elseif(name MATCHES "MacOS$" AND NOT APPLE)
+      continue()
+    endif()
+    list(APPEND kept "${source}")
+  endforeach()
+  set(${list} ${kept} PARENT_SCOPE)
+endfunction()
+
 function(drovane_module target dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
+  drovane_platform_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")

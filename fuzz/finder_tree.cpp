@@ -15,9 +15,9 @@
 
 namespace {
 
-void checkIds(drovane::InMemoryAccessibility& ax, const drovane::ElementSpec& spec) {
-  if (spec.id && ax.idOf(ax.element(*spec.id)) != spec.id) std::abort();
-  for (const auto& child : spec.children) checkIds(ax, child);
+void checkIds(drovane::InMemoryAccessibility& ax, const drovane::ElementDescription& description) {
+  if (description.id && ax.idOf(ax.element(*description.id)) != description.id) std::abort();
+  for (const auto& child : description.children) checkIds(ax, child);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include "finder/BrowserReads.h"
 #include "finder/vocabulary/CopyLabel.h"
+#include "model/CopyDestination.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/foundation/FileURL.h"
-#include "tracking/model/CopyDestination.h"
 
 namespace drovane {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,11 +13,12 @@
 #include "finder/UndoProbe.h"
 #include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/FinderScan.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
+#include "platform/foundation/ProcessID.h"
 #include "platform/runtime/Clock.h"
 #include "platform/workspace/Workspace.h"
-#include "tracking/model/FinderScan.h"
 
 namespace drovane {
 
@@ -85,7 +84,7 @@ class FinderProgressScanner {
   }  // quiet scans only
 
   // The state carried between scans, for diagnostics and tests.
-  std::optional<pid_t> pid() const { return pid_; }
+  std::optional<ProcessID> pid() const { return pid_; }
   const ProgressWindows<AXUIElement>& progressWindows() const { return progressWindows_; }
   std::optional<std::size_t> menuIndex() const { return menuIndex_; }
   const QuickCopyTracker& quickCopies() const { return quickCopies_; }
@@ -125,7 +124,7 @@ class FinderProgressScanner {
   const FinderStrings& strings_;
   const TabularRoles tabularRoles_ = finderTabularRoles();
 
-  std::optional<pid_t> pid_;
+  std::optional<ProcessID> pid_;
   ProgressWindows<AXUIElement> progressWindows_;
   std::optional<std::size_t> menuIndex_;
   QuickCopyTracker quickCopies_;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "finder/IndicatorIDs.h"
+#include "model/Transfer.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
-#include "tracking/model/Transfer.h"
 
 namespace drovane {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/foundation/ProcessID.h"
 
 namespace drovane {
 
@@ -20,7 +21,7 @@ class ObservedAccessibility final : public Accessibility {
 
   void setPressObserver(PressObserver observer) { onPress_ = std::move(observer); }
 
-  AXUIElement createApplication(pid_t processIdentifier) override {
+  AXUIElement createApplication(ProcessID processIdentifier) override {
     return inner_.createApplication(processIdentifier);
   }
   AXUIElement createSystemWide() override { return inner_.createSystemWide(); }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/foundation/ProcessID.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 
 namespace drovane {
@@ -15,7 +16,7 @@ class ObservedWorkspace final : public Workspace {
   struct Hooks {
     // Called before the list is read, on the reading thread.
     std::function<void()> beforeListing;
-    std::function<void(pid_t target, bool accepted)> onActivate;
+    std::function<void(ProcessID target, bool accepted)> onActivate;
   };
 
   // `inner` must outlive this object.
@@ -27,11 +28,11 @@ class ObservedWorkspace final : public Workspace {
     if (hooks_.beforeListing) hooks_.beforeListing();
     return inner_.runningApplications();
   }
-  pid_t currentProcess() const override { return inner_.currentProcess(); }
-  std::optional<pid_t> frontmostApplication() const override {
+  ProcessID currentProcess() const override { return inner_.currentProcess(); }
+  std::optional<ProcessID> frontmostApplication() const override {
     return inner_.frontmostApplication();
   }
-  bool activate(pid_t target, pid_t source) override {
+  bool activate(ProcessID target, ProcessID source) override {
     const bool accepted = inner_.activate(target, source);
     if (hooks_.onActivate) hooks_.onActivate(target, accepted);
     return accepted;

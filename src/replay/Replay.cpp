@@ -15,7 +15,7 @@ namespace drovane {
 namespace {
 
 // Drovane's own process in the scripted workspace.
-constexpr pid_t kOwnProcess = 100;
+constexpr ProcessID kOwnProcess = 100;
 
 // Hands every record to the replay as it is written; keeps nothing, so an
 // hour-long run does not pile up its log.
@@ -35,7 +35,7 @@ double realWallTime() {
 }
 
 // The bundle identifier under which a scripted frontmost application runs.
-std::string applicationBundle(pid_t pid) { return "replay.application." + std::to_string(pid); }
+std::string applicationBundle(ProcessID pid) { return "replay.application." + std::to_string(pid); }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ Replay::Replay(Settings settings, ReplayEventSink sink)
       });
   workspace_.setHooks({.beforeListing = [this] { chargeScan(); },
                        .onActivate =
-                           [this](pid_t target, bool) {
+                           [this](ProcessID target, bool) {
                              noteStoreChanges();
                              emit(now(), replay_event::activate(now(), target));
                            }});
@@ -259,7 +259,7 @@ void Replay::applyDefaults(const std::vector<DefaultsChange>& changes) {
   }
 }
 
-void Replay::setFrontmost(std::optional<pid_t> pid) {
+void Replay::setFrontmost(std::optional<ProcessID> pid) {
   if (pid) applications_.setApplication(applicationBundle(*pid), pid);
   applications_.setFrontmost(pid);
 }

@@ -12,6 +12,7 @@
 #include "finder/vocabulary/FinderStrings.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/foundation/ProcessID.h"
 #include "platform/log/LogSink.h"
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
@@ -107,7 +108,7 @@ class Replay {
   void chargeCheck();
   std::optional<std::string> applyFileOperations(const std::vector<FileOperation>& operations);
   void applyDefaults(const std::vector<DefaultsChange>& changes);
-  void setFrontmost(std::optional<pid_t> pid);
+  void setFrontmost(std::optional<ProcessID> pid);
   void setFinder(FinderState state);
   void cancelAt(std::size_t index);
   double now();

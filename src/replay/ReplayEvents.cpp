@@ -86,7 +86,7 @@ json press(double t, const std::optional<std::string>& element, bool succeeded) 
   return line;
 }
 
-json activate(double t, pid_t pid) {
+json activate(double t, ProcessID pid) {
   json line = event(t, "activate");
   line["pid"] = pid;
   return line;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,10 +7,11 @@
 #include <string_view>
 
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/FinishReport.h"
+#include "model/Transfer.h"
 #include "platform/accessibility/AXUIElement.h"
+#include "platform/foundation/ProcessID.h"
 #include "platform/log/LogRecord.h"
-#include "tracking/model/FinishReport.h"
-#include "tracking/model/Transfer.h"
 
 // The lines of a replay's event stream, one JSON object each with "t" (virtual
 // seconds, rounded to microseconds) and "event" (docs/replay.md).
@@ -37,7 +36,7 @@ nlohmann::ordered_json finish(double t, const FinishReport& report);
 nlohmann::ordered_json interval(double t, double seconds);
 nlohmann::ordered_json permission(double t, bool granted);
 nlohmann::ordered_json press(double t, const std::optional<std::string>& element, bool succeeded);
-nlohmann::ordered_json activate(double t, pid_t pid);
+nlohmann::ordered_json activate(double t, ProcessID pid);
 // Records of the trace category become "trace" events, all others "log".
 nlohmann::ordered_json logged(double t, const LogRecord& record);
 

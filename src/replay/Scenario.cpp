@@ -116,15 +116,15 @@ class Reader {
     return true;
   }
 
-  bool pid(const json& value, const std::string& path, std::optional<pid_t>& out) {
+  bool pid(const json& value, const std::string& path, std::optional<ProcessID>& out) {
     if (value.is_null()) {
       out.reset();
       return true;
     }
     const bool positive = value.is_number_integer() && value.get<std::int64_t>() > 0 &&
-                          value.get<std::int64_t>() <= std::numeric_limits<pid_t>::max();
+                          value.get<std::int64_t>() <= std::numeric_limits<ProcessID>::max();
     if (!positive) return failed(path, "must be a positive process id or null");
-    out = static_cast<pid_t>(value.get<std::int64_t>());
+    out = static_cast<ProcessID>(value.get<std::int64_t>());
     return true;
   }
 
@@ -242,7 +242,7 @@ class Reader {
     if (has("defaults") && !defaults(value["defaults"], at("defaults"), out.defaults)) return false;
     if (has("fs") && !fileOperations(value["fs"], at("fs"), out.fs)) return false;
     if (has("frontmost")) {
-      std::optional<pid_t> frontmost;
+      std::optional<ProcessID> frontmost;
       if (!pid(value["frontmost"], at("frontmost"), frontmost)) return false;
       out.frontmost = frontmost;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -13,6 +11,7 @@
 
 #include "platform/accessibility/FinderState.h"
 #include "platform/defaults/DefaultsValue.h"
+#include "platform/foundation/ProcessID.h"
 #include "replay/FileOperation.h"
 
 namespace drovane {
@@ -33,7 +32,7 @@ struct ScenarioStep {
   std::vector<DefaultsChange> defaults;
   std::vector<FileOperation> fs;
   // Present: set the frontmost application (a pid, or none).
-  std::optional<std::optional<pid_t>> frontmost;
+  std::optional<std::optional<ProcessID>> frontmost;
   std::optional<FinderState> finder;
   std::optional<bool> trusted;
   std::optional<double> scanCost;
@@ -46,7 +45,7 @@ struct ScenarioStep {
 struct Scenario {
   std::vector<DefaultsChange> defaults;
   bool trusted = true;
-  std::optional<pid_t> frontmost;
+  std::optional<ProcessID> frontmost;
   std::vector<FileOperation> fs;
   // When the run ends, in virtual seconds.
   double until = 0;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "model/TransferOutcome.h"
 #include "tracking/CheckMiss.h"
-#include "tracking/model/TransferOutcome.h"
 
 namespace drovane {
 

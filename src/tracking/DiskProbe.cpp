@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/filesystem/DirectoryListing.h"
+#include "platform/filesystem/FileStatus.h"
 #include "platform/text/TextSet.h"
-#include "tracking/DirectoryListing.h"
 #include "tracking/DiskWalk.h"
-#include "tracking/FileStatus.h"
 
 namespace drovane {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "finder/vocabulary/CopyLabel.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/CopyDestination.h"
+#include "model/Transfer.h"
 #include "platform/foundation/FileURL.h"
 #include "platform/runtime/Clock.h"
 #include "tracking/CheckResult.h"
-#include "tracking/model/CopyDestination.h"
-#include "tracking/model/Transfer.h"
 
 namespace drovane {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tracking/DirectoryListing.h"
-#include "tracking/FileStatus.h"
+#include "platform/filesystem/DirectoryListing.h"
+#include "platform/filesystem/FileStatus.h"
 
 namespace drovane {
 namespace {

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/CopyDestination.h"
+#include "model/FinishReport.h"
+#include "model/Transfer.h"
+#include "model/TransferOutcome.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SerialQueue.h"
 #include "tracking/CheckResult.h"
 #include "tracking/QuickCopyCheck.h"
-#include "tracking/model/CopyDestination.h"
-#include "tracking/model/FinishReport.h"
-#include "tracking/model/Transfer.h"
-#include "tracking/model/TransferOutcome.h"
 
 namespace drovane {
 

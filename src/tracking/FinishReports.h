@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "finder/vocabulary/FinderStrings.h"
-#include "tracking/model/FinishReport.h"
-#include "tracking/model/Transfer.h"
-#include "tracking/model/TransferOutcome.h"
+#include "model/FinishReport.h"
+#include "model/Transfer.h"
+#include "model/TransferOutcome.h"
 
 // The few words the user is told when transfers finish: titles, details and
 // the menu-bar line of finish reports, and the titles of merged notices.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "tracking/model/Transfer.h"
+#include "model/Transfer.h"
 
 namespace drovane {
 

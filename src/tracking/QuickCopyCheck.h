@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tracking/model/CopyDestination.h"
+#include "model/CopyDestination.h"
 
 namespace drovane {
 

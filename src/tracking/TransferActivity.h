@@ -7,12 +7,12 @@
 
 #include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/CopyDestination.h"
+#include "model/FinderScan.h"
+#include "model/Transfer.h"
 #include "tracking/Operation.h"
 #include "tracking/QuickCopyCheck.h"
 #include "tracking/ReleasedCopy.h"
-#include "tracking/model/CopyDestination.h"
-#include "tracking/model/FinderScan.h"
-#include "tracking/model/Transfer.h"
 
 namespace drovane {
 

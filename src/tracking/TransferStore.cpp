@@ -30,7 +30,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return text;
 }
 
-bool isRunning(const Workspace& workspace, pid_t pid) {
+bool isRunning(const Workspace& workspace, ProcessID pid) {
   const std::vector<RunningApplication> applications = workspace.runningApplications();
   return std::any_of(applications.begin(), applications.end(),
                      [pid](const RunningApplication& app) { return app.processIdentifier == pid; });
@@ -279,10 +279,10 @@ std::optional<PendingQuickCopy> TransferStore::takeQuickCopy(const ScanResult& r
 
 void TransferStore::cancel(const Transfer& transfer) {
   const std::string id = transfer.id;
-  const std::optional<pid_t> recorded = restorePID;
+  const std::optional<ProcessID> recorded = restorePID;
   Workspace& workspace = services_.workspace;
 
-  std::optional<pid_t> finder;
+  std::optional<ProcessID> finder;
   if (const auto application = firstApplication(workspace, kFinderBundleIdentifier)) {
     finder = application->processIdentifier;
     workspace.activate(*finder, workspace.currentProcess());
@@ -298,8 +298,8 @@ void TransferStore::cancel(const Transfer& transfer) {
       }));
 }
 
-void TransferStore::pressStop(const std::string& id, std::optional<pid_t> recorded,
-                              std::optional<pid_t> finder) {
+void TransferStore::pressStop(const std::string& id, std::optional<ProcessID> recorded,
+                              std::optional<ProcessID> finder) {
   // A fresh look at Finder; this scan never reaches the activity.
   const FinderScan scan = scanner_->scan(ScanMode::active);
   Accessibility& ax = services_.accessibility;
@@ -319,11 +319,11 @@ void TransferStore::pressStop(const std::string& id, std::optional<pid_t> record
   }));
 }
 
-void TransferStore::restoreFrontApplication(std::optional<pid_t> recorded,
-                                            std::optional<pid_t> finder) {
+void TransferStore::restoreFrontApplication(std::optional<ProcessID> recorded,
+                                            std::optional<ProcessID> finder) {
   Workspace& workspace = services_.workspace;
   if (!recorded || !isRunning(workspace, *recorded)) return;
-  const pid_t source =
+  const ProcessID source =
       finder && isRunning(workspace, *finder) ? *finder : workspace.currentProcess();
   workspace.activate(*recorded, source);
 }

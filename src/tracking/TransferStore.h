@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,8 +11,12 @@
 #include "finder/FinderProgressScanner.h"
 #include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/FinderScan.h"
+#include "model/FinishReport.h"
+#include "model/Transfer.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/foundation/ProcessID.h"
 #include "platform/log/Logger.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SerialQueue.h"
@@ -22,9 +24,6 @@
 #include "tracking/FinishPipeline.h"
 #include "tracking/TransferActivity.h"
 #include "tracking/TransferTrace.h"
-#include "tracking/model/FinderScan.h"
-#include "tracking/model/FinishReport.h"
-#include "tracking/model/Transfer.h"
 
 namespace drovane {
 
@@ -121,7 +120,7 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   std::function<void(const FinishReport&)> onFinish;
   // The application that was in front when the popover opened; `cancel`
   // gives it the focus back.
-  std::optional<pid_t> restorePID;
+  std::optional<ProcessID> restorePID;
 
   // Begins polling: reads the permission, polls at once, then installs the
   // timer (0.5 s with permission, else 1.0 s). Only the first call counts.
@@ -161,7 +160,7 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
 
   // Main thread. Activates `recorded` (when it runs) from Finder, or from
   // this application when Finder is not running.
-  void restoreFrontApplication(std::optional<pid_t> recorded, std::optional<pid_t> finder);
+  void restoreFrontApplication(std::optional<ProcessID> recorded, std::optional<ProcessID> finder);
 
   // The mean `fractionCompleted` of the transfers that have one; (0, true)
   // when none has.
@@ -194,7 +193,8 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   std::optional<PendingQuickCopy> takeQuickCopy(const ScanResult& result, bool allFinish,
                                                 bool wasIdle);
   void revalidateBrowsers(bool traceEnabled);
-  void pressStop(const std::string& id, std::optional<pid_t> recorded, std::optional<pid_t> finder);
+  void pressStop(const std::string& id, std::optional<ProcessID> recorded,
+                 std::optional<ProcessID> finder);
   bool tracing() const;
 
   Services services_;

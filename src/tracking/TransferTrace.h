@@ -8,11 +8,11 @@
 
 #include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/FinderScan.h"
+#include "model/Transfer.h"
+#include "model/TransferOutcome.h"
 #include "preferences/FinishTiming.h"
 #include "tracking/CheckMiss.h"
-#include "tracking/model/FinderScan.h"
-#include "tracking/model/Transfer.h"
-#include "tracking/model/TransferOutcome.h"
 
 // The scan trace: what the system believed at each scan, written so that it
 // can be followed without reading Finder's texts. Lines name transfers by id

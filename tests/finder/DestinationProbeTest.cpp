@@ -38,38 +38,42 @@ CopyDestination destination(std::string_view target, std::optional<std::string_v
 }
 
 // An icon: an item whose first child carries the file's URL.
-ElementSpec icon(std::string id, std::string_view path) {
-  return ElementSpec("AXGroup", std::move(id)).child(ElementSpec("AXImage").url(url(path)));
+ElementDescription icon(std::string id, std::string_view path) {
+  return ElementDescription("AXGroup", std::move(id))
+      .child(ElementDescription("AXImage").url(url(path)));
 }
 
 // An icon view whose first child holds the icons.
-ElementSpec iconView(std::vector<ElementSpec> icons, std::vector<std::string> selected = {}) {
-  ElementSpec container("AXGroup");
+ElementDescription iconView(std::vector<ElementDescription> icons,
+                            std::vector<std::string> selected = {}) {
+  ElementDescription container("AXGroup");
   container.children = std::move(icons);
-  return ElementSpec(ax::kListRole)
+  return ElementDescription(ax::kListRole)
       .identifier(ax::kIconViewIdentifier)
       .selected(std::move(selected))
       .child(std::move(container));
 }
 
 // A Finder browser window: window > split group > scroll area > view.
-ElementSpec browser(std::string id, std::string_view title, std::optional<ElementSpec> view,
-                    std::optional<std::string_view> document = {}) {
-  ElementSpec scrollArea(ax::kScrollAreaRole);
+ElementDescription browser(std::string id, std::string_view title,
+                           std::optional<ElementDescription> view,
+                           std::optional<std::string_view> document = {}) {
+  ElementDescription scrollArea(ax::kScrollAreaRole);
   if (view) scrollArea.child(std::move(*view));
-  ElementSpec window = ElementSpec(ax::kWindowRole, std::move(id))
-                           .identifier(ax::kFinderWindowIdentifier)
-                           .title(title)
-                           .child(ElementSpec(ax::kSplitGroupRole).child(std::move(scrollArea)));
+  ElementDescription window =
+      ElementDescription(ax::kWindowRole, std::move(id))
+          .identifier(ax::kFinderWindowIdentifier)
+          .title(title)
+          .child(ElementDescription(ax::kSplitGroupRole).child(std::move(scrollArea)));
   if (document) window.document(*document);
   return window;
 }
 
 class DestinationProbeTest : public ::testing::Test {
  protected:
-  void show(std::vector<ElementSpec> windows) {
+  void show(std::vector<ElementDescription> windows) {
     windowIDs.clear();
-    for (const ElementSpec& window : windows) windowIDs.push_back(*window.id);
+    for (const ElementDescription& window : windows) windowIDs.push_back(*window.id);
     FinderState state;
     state.windows = std::move(windows);
     ax.setState(std::move(state));
@@ -114,15 +118,15 @@ TEST_F(DestinationProbeTest, AmbiguousOrMissingDestinationWindowGivesNothing) {
   EXPECT_EQ(probe(named("Documents", "Report.pdf")), std::nullopt);
 
   // A window that is not a Finder browser does not count, even with the title.
-  show({ElementSpec(ax::kWindowRole, "copy")
+  show({ElementDescription(ax::kWindowRole, "copy")
             .title("Documents")
             .document("file:///Users/me/Documents")});
   EXPECT_EQ(probe(named("Documents", "Report.pdf")), std::nullopt);
 }
 
 TEST_F(DestinationProbeTest, CountLabelWithoutIconViewSearchesTheDocumentFolder) {
-  show(
-      {browser("docs", "Documents", ElementSpec(ax::kOutlineRole), "file:///Users/me/Documents/")});
+  show({browser("docs", "Documents", ElementDescription(ax::kOutlineRole),
+                "file:///Users/me/Documents/")});
   EXPECT_EQ(probe(counted("Documents")),
             destination("/Users/me/Documents", std::nullopt, RootSearch::directory()));
 }
@@ -139,7 +143,7 @@ TEST_F(DestinationProbeTest, CountLabelWithIconViewSearchesTheSharedParentsIcons
 }
 
 TEST_F(DestinationProbeTest, OnlyTheFirstSixteenIconsAreRead) {
-  std::vector<ElementSpec> icons;
+  std::vector<ElementDescription> icons;
   for (int i = 0; i < 16; ++i) {
     icons.push_back(icon("i" + std::to_string(i), "/D/Docs/other" + std::to_string(i)));
   }
@@ -158,7 +162,7 @@ TEST_F(DestinationProbeTest, SelectionsCountOnlyWhenSingleAndInTheFirstSevenOthe
   EXPECT_EQ(probe(named("Docs", "Report.pdf")), destination("/D/Docs/Report.pdf"));
 
   // The single selection sits in the eighth other browser: not visited.
-  std::vector<ElementSpec> windows{docs()};
+  std::vector<ElementDescription> windows{docs()};
   for (int i = 0; i < 7; ++i)
     windows.push_back(browser("e" + std::to_string(i), "E", iconView({})));
   windows.push_back(browser("far", "Far", iconView({icon("s", "/D/Far/Report.pdf")}, {"s"})));
@@ -173,28 +177,29 @@ TEST_F(DestinationProbeTest, SelectionsCountOnlyWhenSingleAndInTheFirstSevenOthe
 }
 
 TEST_F(DestinationProbeTest, FinderWindowsKeepsOnlyBrowsersInOrder) {
-  show({browser("b1", "One", std::nullopt), ElementSpec(ax::kWindowRole, "plain"),
+  show({browser("b1", "One", std::nullopt), ElementDescription(ax::kWindowRole, "plain"),
         browser("b2", "Two", std::nullopt)});
   EXPECT_THAT(finderWindows(ax, windows()), ElementsAre(ax.element("b1"), ax.element("b2")));
 }
 
 TEST_F(DestinationProbeTest, IconViewIsFoundOnlyThroughContainersAndWithinDepthSix) {
-  const auto lookFor = [this](ElementSpec window) {
+  const auto lookFor = [this](ElementDescription window) {
     window.id = "w";
     show({std::move(window)});
     return findIconView(ax, ax.element("w")).has_value();
   };
-  const auto wrap = [](std::string_view role, ElementSpec inner) {
-    return ElementSpec(role).child(std::move(inner));
+  const auto wrap = [](std::string_view role, ElementDescription inner) {
+    return ElementDescription(role).child(std::move(inner));
   };
-  const ElementSpec view = ElementSpec(ax::kListRole, "view").identifier(ax::kIconViewIdentifier);
+  const ElementDescription view =
+      ElementDescription(ax::kListRole, "view").identifier(ax::kIconViewIdentifier);
 
   EXPECT_TRUE(
       lookFor(wrap(ax::kWindowRole, wrap(ax::kSplitGroupRole, wrap(ax::kScrollAreaRole, view)))));
   EXPECT_FALSE(lookFor(wrap(ax::kWindowRole, wrap("AXGroup", view))));
   EXPECT_FALSE(lookFor(wrap(ax::kWindowRole, wrap(ax::kListRole, view).identifier("ListView"))));
 
-  ElementSpec deep = view;  // at depth 6 inside six scroll areas below the window
+  ElementDescription deep = view;  // at depth 6 inside six scroll areas below the window
   for (int i = 0; i < 5; ++i) deep = wrap(ax::kScrollAreaRole, std::move(deep));
   EXPECT_TRUE(lookFor(wrap(ax::kWindowRole, deep)));
   EXPECT_FALSE(lookFor(wrap(ax::kWindowRole, wrap(ax::kScrollAreaRole, deep))));
@@ -212,7 +217,7 @@ class RecordingAccessibility final : public Accessibility {
 
   std::vector<Message> take() { return std::exchange(messages_, {}); }
 
-  AXUIElement createApplication(pid_t pid) override { return inner_.createApplication(pid); }
+  AXUIElement createApplication(ProcessID pid) override { return inner_.createApplication(pid); }
   AXUIElement createSystemWide() override { return inner_.createSystemWide(); }
   AXError setMessagingTimeout(const AXUIElement& element, float seconds) override {
     messages_.emplace_back(element.identity(), "timeout");
@@ -250,10 +255,10 @@ struct RowCase {
 class DestinationProbeSharedReadsTest : public DestinationProbeTest {
  protected:
   void SetUp() override {
-    ElementSpec broken = browser("broken", "", iconView({icon("x", "/Users/me/X/x")}));
+    ElementDescription broken = browser("broken", "", iconView({icon("x", "/Users/me/X/x")}));
     broken.set(ax::kTitle, FailingRead{});
     broken.children[0].children[0].children[0].set(ax::kSelectedChildren, FailingRead{});
-    show({ElementSpec(ax::kWindowRole, "progress").title("Copy"),
+    show({ElementDescription(ax::kWindowRole, "progress").title("Copy"),
           browser("docs", "Documents",
                   iconView({icon("r", "/Users/me/Documents/Report.pdf"),
                             icon("n", "/Users/me/Documents/Notes.txt")},
@@ -264,7 +269,8 @@ class DestinationProbeSharedReadsTest : public DestinationProbeTest {
                             icon("dn", "/Users/me/Desktop/Notes.txt")},
                            {"s"}),
                   "file:///Users/me/Desktop/"),
-          browser("pics", "Pictures", ElementSpec(ax::kOutlineRole), "file:///Users/me/Pictures/"),
+          browser("pics", "Pictures", ElementDescription(ax::kOutlineRole),
+                  "file:///Users/me/Pictures/"),
           browser(
               "movies", "Movies",
               iconView({icon("a", "/Users/me/Movies/a.mov"), icon("b", "/Users/me/Movies/b.mov")})),
@@ -325,10 +331,10 @@ TEST_F(DestinationProbeSharedReadsTest, ReadOnlyWhatSingleProbesReadAndNothingTw
 }
 
 TEST_F(DestinationProbeTest, MessagesForManyRowsGrowFarSlowerThanTheRowCount) {
-  std::vector<ElementSpec> browsers;
+  std::vector<ElementDescription> browsers;
   for (int i = 0; i < 8; ++i) {
     const std::string folder = "/D/Folder" + std::to_string(i);
-    std::vector<ElementSpec> icons;
+    std::vector<ElementDescription> icons;
     for (int k = 0; k < 20; ++k) {
       icons.push_back(icon("i" + std::to_string(i) + "." + std::to_string(k),
                            folder + "/file" + std::to_string(k)));

@@ -80,7 +80,7 @@ class RandomFinder {
 
   std::string poolId() { return "e" + std::to_string(upTo(kIdPool - 1)); }
 
-  AttributeSpec value() {
+  AttributeDescription value() {
     switch (upTo(9)) {
       case 0:
       case 1:
@@ -105,32 +105,32 @@ class RandomFinder {
     }
   }
 
-  ElementSpec element(int depth, std::set<std::string>& used) {
-    ElementSpec spec;
-    if (const std::string id = poolId(); used.insert(id).second && chance(0.8)) spec.id = id;
-    if (!chance(0.05)) spec.set("AXRole", std::string(pick(kRoles)));
-    for (int i = upTo(3); i > 0; --i) spec.set(pick(kAttributes), value());
-    if (chance(0.3)) spec.set("AXTitle", std::string(pick(kTexts)));
+  ElementDescription element(int depth, std::set<std::string>& used) {
+    ElementDescription description;
+    if (const std::string id = poolId(); used.insert(id).second && chance(0.8)) description.id = id;
+    if (!chance(0.05)) description.set("AXRole", std::string(pick(kRoles)));
+    for (int i = upTo(3); i > 0; --i) description.set(pick(kAttributes), value());
+    if (chance(0.3)) description.set("AXTitle", std::string(pick(kTexts)));
     if (chance(0.3))
-      spec.set("AXValue", chance(0.5) ? AttributeSpec(AXNumber{between(-10, 120)})
-                                      : AttributeSpec(std::string(pick(kTexts))));
-    spec.childrenFail = chance(0.04);
+      description.set("AXValue", chance(0.5) ? AttributeDescription(AXNumber{between(-10, 120)})
+                                             : AttributeDescription(std::string(pick(kTexts))));
+    description.childrenFail = chance(0.04);
     // A budget per state keeps trees small enough for thousands of scans.
     for (int i = upTo(depth == 0 ? 5 : 3); i > 0 && depth < 7 && budget_ > 0; --i) {
       --budget_;
-      spec.children.push_back(element(depth + 1, used));
+      description.children.push_back(element(depth + 1, used));
     }
-    return spec;
+    return description;
   }
 
-  ElementSpec window(std::set<std::string>& used) {
-    ElementSpec spec = element(0, used);
-    if (chance(0.6)) spec.set("AXRole", std::string("AXWindow"));
-    if (chance(0.4)) spec.identifier(ax::kFinderWindowIdentifier);
-    return spec;
+  ElementDescription window(std::set<std::string>& used) {
+    ElementDescription description = element(0, used);
+    if (chance(0.6)) description.set("AXRole", std::string("AXWindow"));
+    if (chance(0.4)) description.identifier(ax::kFinderWindowIdentifier);
+    return description;
   }
 
-  ElementSpec menuBar(std::set<std::string>& used) {
+  ElementDescription menuBar(std::set<std::string>& used) {
     if (chance(0.2)) return element(0, used);
     testing::EditMenu edit{std::string(pick(kTexts)), chance(0.5), chance(0.8) ? "Redo" : "Undo",
                            chance(0.2)};
@@ -140,7 +140,7 @@ class RandomFinder {
     return testing::finderMenuBar(edit, window);
   }
 
-  FinderState state(pid_t& pid) {
+  FinderState state(ProcessID& pid) {
     FinderState state;
     std::set<std::string> used = {"menubar"};
     budget_ = 80;
@@ -161,9 +161,9 @@ class RandomFinder {
   }
 
  private:
-  static const std::vector<ElementSpec>& manyBrowsers() {
-    static const std::vector<ElementSpec> windows = [] {
-      std::vector<ElementSpec> made;
+  static const std::vector<ElementDescription>& manyBrowsers() {
+    static const std::vector<ElementDescription> windows = [] {
+      std::vector<ElementDescription> made;
       for (int i = 0; i < 72; ++i)
         made.push_back(testing::plainBrowser("browser" + std::to_string(i), "Folder"));
       return made;
@@ -222,7 +222,7 @@ TEST(FinderProgressScannerRandomTest, survivesRandomDamagedTreesAndKeepsItsInvar
     InMemoryWorkspace workspace;
     const FinderStrings strings = testing::englishStrings();
     FinderProgressScanner scanner(ax, workspace, clock, strings);
-    pid_t pid = 501;
+    ProcessID pid = 501;
     FinderState state = random.state(pid);
 
     for (int step = 0; step < 1000; ++step) {

@@ -11,14 +11,14 @@
 namespace drovane {
 namespace {
 
-using testing::BrowserSpec;
+using testing::BrowserDescription;
 using testing::browserWindow;
 using testing::EditMenu;
 using testing::fileURL;
 using testing::finderMenuBar;
 using testing::finderWith;
 using testing::plainBrowser;
-using testing::ProgressRowSpec;
+using testing::ProgressRowDescription;
 using testing::progressWindow;
 using testing::WindowMenu;
 
@@ -58,7 +58,7 @@ class FinderProgressScannerTest : public ::testing::Test {
   FinderProgressScanner scanner{ax, workspace, clock, strings};
 };
 
-FinderState withUndo(std::vector<ElementSpec> windows, const std::string& undoTitle) {
+FinderState withUndo(std::vector<ElementDescription> windows, const std::string& undoTitle) {
   return finderWith(std::move(windows), finderMenuBar(EditMenu{undoTitle, true, "Redo", false}));
 }
 
@@ -147,7 +147,7 @@ TEST_F(FinderProgressScannerTest, readsAWindowFinderStoppedListingUntilTwoQuietS
 
 struct MenuCase {
   const char* what;
-  std::optional<ElementSpec> menuBar;
+  std::optional<ElementDescription> menuBar;
   bool isHidden;
   bool isUnavailable;
 };
@@ -200,7 +200,7 @@ TEST_F(FinderProgressScannerTest, findsTheProgressItemInAnyMenuAndRemembersWhere
 }
 
 TEST_F(FinderProgressScannerTest, aCopyTitledWindowWithoutADocumentIsHiddenProgress) {
-  ElementSpec bare("AXWindow", "progress");
+  ElementDescription bare("AXWindow", "progress");
   bare.title("Copy");
   show(finderWith({bare}));
   EXPECT_TRUE(scanAt(0).is<FinderScan::Hidden>());
@@ -213,7 +213,7 @@ TEST_F(FinderProgressScannerTest, aCopyTitledWindowWithoutADocumentIsHiddenProgr
 TEST_F(FinderProgressScannerTest, aListedProgressWindowWithoutRowsIsHiddenProgress) {
   show(finderWith({progressWindow("p", {{"r1"}})}));
   ASSERT_EQ(rowsOf(scanAt(0)).size(), 1u);
-  ElementSpec between = progressWindow("p", {});
+  ElementDescription between = progressWindow("p", {});
   between.title("Working");
   show(finderWith({between}));
   EXPECT_TRUE(scanAt(1).is<FinderScan::Hidden>());
@@ -236,13 +236,14 @@ TEST_F(FinderProgressScannerTest, rowIdsSurviveOneQuietScanButNotTwo) {
 }
 
 TEST_F(FinderProgressScannerTest, givesRowsADestinationUnlessTheyAreStopping) {
-  const BrowserSpec documents{
+  const BrowserDescription documents{
       "docs", "Documents", "/Users/me/Documents", {"Report.pdf", "Notes.txt"}, {}};
-  const BrowserSpec desktop{"desk", "Desktop", "/Users/me/Desktop", {"Report.pdf"}, "Report.pdf"};
-  ProgressRowSpec copying{"r1"};
-  ProgressRowSpec stopping{"r2", "Copying \u201cReport.pdf\u201d to \u201cDocuments\u201d",
-                           "Stopping\u2026"};
-  ProgressRowSpec unparsed{"r3", "Preparing to copy\u2026", std::nullopt};
+  const BrowserDescription desktop{
+      "desk", "Desktop", "/Users/me/Desktop", {"Report.pdf"}, "Report.pdf"};
+  ProgressRowDescription copying{"r1"};
+  ProgressRowDescription stopping{"r2", "Copying \u201cReport.pdf\u201d to \u201cDocuments\u201d",
+                                  "Stopping\u2026"};
+  ProgressRowDescription unparsed{"r3", "Preparing to copy\u2026", std::nullopt};
   show(finderWith({progressWindow("p", {copying, stopping, unparsed}), browserWindow(documents),
                    browserWindow(desktop)}));
 
@@ -267,10 +268,11 @@ TEST_F(FinderProgressScannerTest, reportsAQuickCopyOnlyWithASourceAndOnlyOnce) {
                                  {"selected nowhere", std::nullopt, false}};
   for (const auto& c : cases) {
     scanner.reset();
-    const BrowserSpec documents{"docs", "Documents", "/Users/me/Documents", {"a.txt"}, {}};
-    const BrowserSpec desktop{
+    const BrowserDescription documents{"docs", "Documents", "/Users/me/Documents", {"a.txt"}, {}};
+    const BrowserDescription desktop{
         "desk", "Desktop", "/Users/me/Desktop", {"a.txt"}, c.selectedElsewhere};
-    const std::vector<ElementSpec> windows = {browserWindow(documents), browserWindow(desktop)};
+    const std::vector<ElementDescription> windows = {browserWindow(documents),
+                                                     browserWindow(desktop)};
 
     show(withUndo(windows, "Undo"));
     EXPECT_TRUE(isEmptyRows(scanAt(0, ScanMode::idle))) << c.what;
@@ -307,8 +309,8 @@ TEST_F(FinderProgressScannerTest, aScanWithRowsClearsThePendingQuickCopy) {
   EXPECT_EQ(scanner.undoTitle(), kCopyA);
 }
 
-std::vector<ElementSpec> browsers(int count) {
-  std::vector<ElementSpec> windows;
+std::vector<ElementDescription> browsers(int count) {
+  std::vector<ElementDescription> windows;
   for (int i = 0; i < count; ++i) {
     windows.push_back(plainBrowser("b" + std::to_string(i), "Folder " + std::to_string(i)));
   }
@@ -316,7 +318,7 @@ std::vector<ElementSpec> browsers(int count) {
 }
 
 TEST_F(FinderProgressScannerTest, cachesAtMost64BrowsersAndNoneTitledLikeTheProgressWindow) {
-  std::vector<ElementSpec> windows = browsers(70);
+  std::vector<ElementDescription> windows = browsers(70);
   windows.insert(windows.begin(), plainBrowser("copyTitled", "Copy"));
   show(finderWith(windows));
   EXPECT_TRUE(isEmptyRows(scanAt(0, ScanMode::idle)));
@@ -334,9 +336,9 @@ TEST_F(FinderProgressScannerTest, settledIdleScansSkipCachedBrowsersUntilAScanIs
   EXPECT_EQ(idsOf(scanner.plainBrowsers().windows()), (std::vector<std::string>{"b0", "b1"}));
 
   // A bar appears inside a cached browser; settled idle scans do not look.
-  std::vector<ElementSpec> windows = browsers(2);
-  windows[1].child(ElementSpec("AXGroup", "b1.group")
-                       .child(ElementSpec("AXProgressIndicator", "b1.bar").value(5)));
+  std::vector<ElementDescription> windows = browsers(2);
+  windows[1].child(ElementDescription("AXGroup", "b1.group")
+                       .child(ElementDescription("AXProgressIndicator", "b1.bar").value(5)));
   show(finderWith(windows));
   EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
 
@@ -347,7 +349,7 @@ TEST_F(FinderProgressScannerTest, settledIdleScansSkipCachedBrowsersUntilAScanIs
 TEST_F(FinderProgressScannerTest, forgetsCachedBrowsersThatFinderNoLongerLists) {
   show(finderWith(browsers(3)));
   scanAt(0, ScanMode::idle);
-  std::vector<ElementSpec> remaining = browsers(3);
+  std::vector<ElementDescription> remaining = browsers(3);
   remaining.erase(remaining.begin() + 1);
   show(finderWith(remaining));
   EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
@@ -357,8 +359,8 @@ TEST_F(FinderProgressScannerTest, forgetsCachedBrowsersThatFinderNoLongerLists) 
 TEST_F(FinderProgressScannerTest, aSheetOnACachedBrowserShowsAsAnAlertWhileRowsAreRead) {
   show(finderWith(browsers(2)));
   scanAt(0, ScanMode::idle);
-  std::vector<ElementSpec> windows = browsers(2);
-  windows[0].child(ElementSpec("AXSheet", "b0.sheet"));
+  std::vector<ElementDescription> windows = browsers(2);
+  windows[0].child(ElementDescription("AXSheet", "b0.sheet"));
   windows.push_back(progressWindow("p", {{"r1"}}));
   show(finderWith(windows));
   EXPECT_EQ(rowsOf(scanAt(1, ScanMode::idle)).size(), 1u);
@@ -370,10 +372,10 @@ TEST_F(FinderProgressScannerTest, revalidationEvictsBrowsersThatShowASheetOrABar
 
   show(finderWith(browsers(3)));
   scanAt(0, ScanMode::idle);
-  std::vector<ElementSpec> windows = browsers(3);
-  windows[0].child(ElementSpec("AXSheet", "b0.sheet"));
-  windows[2].child(
-      ElementSpec("AXGroup", "b2.group").child(ElementSpec("AXProgressIndicator", "b2.bar")));
+  std::vector<ElementDescription> windows = browsers(3);
+  windows[0].child(ElementDescription("AXSheet", "b0.sheet"));
+  windows[2].child(ElementDescription("AXGroup", "b2.group")
+                       .child(ElementDescription("AXProgressIndicator", "b2.bar")));
   show(finderWith(windows));
   EXPECT_TRUE(isEmptyRows(scanAt(1, ScanMode::idle)));
   ASSERT_FALSE(scanner.alertShowing());

@@ -53,27 +53,28 @@ struct WindowMenu {
   std::optional<bool> progressEnabled = false;  // absent: "AXEnabled" unreadable
 };
 
-inline ElementSpec menuItem(std::string id, std::string_view title, std::optional<bool> enabled) {
-  ElementSpec item("AXMenuItem", std::move(id));
+inline ElementDescription menuItem(std::string id, std::string_view title,
+                                   std::optional<bool> enabled) {
+  ElementDescription item("AXMenuItem", std::move(id));
   item.title(title);
   if (enabled) item.enabled(*enabled);
   return item;
 }
 
-inline ElementSpec topMenu(const std::string& id, std::string_view title,
-                           std::vector<ElementSpec> items) {
-  ElementSpec menu("AXMenu", id + ".menu");
+inline ElementDescription topMenu(const std::string& id, std::string_view title,
+                                  std::vector<ElementDescription> items) {
+  ElementDescription menu("AXMenu", id + ".menu");
   for (auto& item : items) menu.child(std::move(item));
-  return ElementSpec("AXMenuBarItem", id).title(title).child(std::move(menu));
+  return ElementDescription("AXMenuBarItem", id).title(title).child(std::move(menu));
 }
 
 // Apple, Finder, File, Edit, View, Go, Window, Help: the Edit menu fourth and
 // the Window menu just before the last.
-inline ElementSpec finderMenuBar(const EditMenu& edit = {}, const WindowMenu& window = {}) {
-  ElementSpec undo("AXMenuItem", "edit.undo");
+inline ElementDescription finderMenuBar(const EditMenu& edit = {}, const WindowMenu& window = {}) {
+  ElementDescription undo("AXMenuItem", "edit.undo");
   if (edit.undoTitle) undo.title(*edit.undoTitle);
   undo.enabled(edit.undoEnabled);
-  ElementSpec bar("AXMenuBar", "menubar");
+  ElementDescription bar("AXMenuBar", "menubar");
   bar.child(topMenu("apple", "Apple", {menuItem("apple.about", "About This Mac", true)}));
   bar.child(topMenu("finder", "Finder", {menuItem("finder.about", "About Finder", true)}));
   bar.child(topMenu("file", "File", {menuItem("file.new", "New Finder Window", true)}));
@@ -89,7 +90,7 @@ inline ElementSpec finderMenuBar(const EditMenu& edit = {}, const WindowMenu& wi
   return bar;
 }
 
-struct ProgressRowSpec {
+struct ProgressRowDescription {
   std::string id;  // prefix of the row's element ids; the bar is "<id>.bar"
   std::string primary = "Copying \u201cReport.pdf\u201d to \u201cDocuments\u201d";
   std::optional<std::string> secondary = "1 MB of 4 MB";
@@ -98,16 +99,18 @@ struct ProgressRowSpec {
 
 // Finder's progress window: one group per row holding the primary text, the
 // bar, the stop button and the size line.
-inline ElementSpec progressWindow(std::string id, const std::vector<ProgressRowSpec>& rows) {
-  ElementSpec window("AXWindow", id);
+inline ElementDescription progressWindow(std::string id,
+                                         const std::vector<ProgressRowDescription>& rows) {
+  ElementDescription window("AXWindow", id);
   window.title("Copy");
   for (const auto& row : rows) {
-    ElementSpec group("AXGroup", row.id);
-    group.child(ElementSpec("AXStaticText", row.id + ".primary").text(row.primary));
-    group.child(ElementSpec("AXProgressIndicator", row.id + ".bar").value(row.value).range(0, 100));
-    group.child(ElementSpec("AXButton", row.id + ".stop"));
+    ElementDescription group("AXGroup", row.id);
+    group.child(ElementDescription("AXStaticText", row.id + ".primary").text(row.primary));
+    group.child(
+        ElementDescription("AXProgressIndicator", row.id + ".bar").value(row.value).range(0, 100));
+    group.child(ElementDescription("AXButton", row.id + ".stop"));
     if (row.secondary)
-      group.child(ElementSpec("AXStaticText", row.id + ".secondary").text(*row.secondary));
+      group.child(ElementDescription("AXStaticText", row.id + ".secondary").text(*row.secondary));
     window.child(std::move(group));
   }
   return window;
@@ -115,7 +118,7 @@ inline ElementSpec progressWindow(std::string id, const std::vector<ProgressRowS
 
 inline FileURL fileURL(std::string_view path) { return *FileURL::fromPath(path); }
 
-struct BrowserSpec {
+struct BrowserDescription {
   std::string id;
   std::string title = "Documents";
   std::optional<std::string> folderPath = "/Users/me/Documents";  // the window's document
@@ -125,49 +128,50 @@ struct BrowserSpec {
 
 // A browser window: a sidebar outline and an icon view whose items carry
 // their file URLs, inside a split group.
-inline ElementSpec browserWindow(const BrowserSpec& spec) {
-  ElementSpec window("AXWindow", spec.id);
-  window.identifier(ax::kFinderWindowIdentifier).title(spec.title);
-  if (spec.folderPath) window.document("file://" + *spec.folderPath + "/");
-  ElementSpec section("AXGroup", spec.id + ".section");
+inline ElementDescription browserWindow(const BrowserDescription& description) {
+  ElementDescription window("AXWindow", description.id);
+  window.identifier(ax::kFinderWindowIdentifier).title(description.title);
+  if (description.folderPath) window.document("file://" + *description.folderPath + "/");
+  ElementDescription section("AXGroup", description.id + ".section");
   std::vector<std::string> selectedIds;
-  for (const auto& name : spec.icons) {
-    const std::string itemId = spec.id + ".icon." + name;
-    const std::string folder = spec.folderPath.value_or("/Volumes/Unknown");
-    section.child(
-        ElementSpec("AXGroup", itemId)
-            .child(ElementSpec("AXImage", itemId + ".image").url(fileURL(folder + "/" + name))));
-    if (spec.selected == name) selectedIds.push_back(itemId);
+  for (const auto& name : description.icons) {
+    const std::string itemId = description.id + ".icon." + name;
+    const std::string folder = description.folderPath.value_or("/Volumes/Unknown");
+    section.child(ElementDescription("AXGroup", itemId)
+                      .child(ElementDescription("AXImage", itemId + ".image")
+                                 .url(fileURL(folder + "/" + name))));
+    if (description.selected == name) selectedIds.push_back(itemId);
   }
-  ElementSpec iconView("AXList", spec.id + ".icons");
+  ElementDescription iconView("AXList", description.id + ".icons");
   iconView.identifier(ax::kIconViewIdentifier).child(std::move(section));
-  if (spec.selected) iconView.selected(selectedIds);
-  ElementSpec split("AXSplitGroup", spec.id + ".split");
-  split.child(ElementSpec("AXScrollArea", spec.id + ".sidebar")
-                  .child(ElementSpec("AXOutline", spec.id + ".outline")));
-  split.child(ElementSpec("AXScrollArea", spec.id + ".content").child(std::move(iconView)));
+  if (description.selected) iconView.selected(selectedIds);
+  ElementDescription split("AXSplitGroup", description.id + ".split");
+  split.child(ElementDescription("AXScrollArea", description.id + ".sidebar")
+                  .child(ElementDescription("AXOutline", description.id + ".outline")));
+  split.child(
+      ElementDescription("AXScrollArea", description.id + ".content").child(std::move(iconView)));
   window.child(std::move(split));
   return window;
 }
 
 // A browser window with an empty icon view.
-inline ElementSpec plainBrowser(std::string id, std::string title = "Documents") {
-  BrowserSpec spec;
-  spec.id = std::move(id);
-  spec.title = std::move(title);
-  return browserWindow(spec);
+inline ElementDescription plainBrowser(std::string id, std::string title = "Documents") {
+  BrowserDescription description;
+  description.id = std::move(id);
+  description.title = std::move(title);
+  return browserWindow(description);
 }
 
-inline ElementSpec dialogWindow(std::string id) {
-  ElementSpec window("AXWindow", id);
+inline ElementDescription dialogWindow(std::string id) {
+  ElementDescription window("AXWindow", id);
   window.subrole(ax::kDialogSubrole).title("Copy");
   // A dialog is never walked: a bar inside it must not become a row.
-  window.child(ElementSpec("AXProgressIndicator", id + ".bar").value(10));
+  window.child(ElementDescription("AXProgressIndicator", id + ".bar").value(10));
   return window;
 }
 
-inline FinderState finderWith(std::vector<ElementSpec> windows,
-                              ElementSpec menuBar = finderMenuBar()) {
+inline FinderState finderWith(std::vector<ElementDescription> windows,
+                              ElementDescription menuBar = finderMenuBar()) {
   FinderState state;
   state.windows = std::move(windows);
   state.menuBar = std::move(menuBar);

@@ -17,20 +17,25 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-ElementSpec bar(std::string id) { return ElementSpec(ax::kProgressIndicatorRole, std::move(id)); }
-ElementSpec text(std::string id, std::string_view value) {
-  return ElementSpec(ax::kStaticTextRole, std::move(id)).text(value);
+ElementDescription bar(std::string id) {
+  return ElementDescription(ax::kProgressIndicatorRole, std::move(id));
 }
-ElementSpec button(std::string id) { return ElementSpec(ax::kButtonRole, std::move(id)); }
-ElementSpec element(std::string_view role, std::string id, std::vector<ElementSpec> children) {
-  ElementSpec node(role, std::move(id));
+ElementDescription text(std::string id, std::string_view value) {
+  return ElementDescription(ax::kStaticTextRole, std::move(id)).text(value);
+}
+ElementDescription button(std::string id) {
+  return ElementDescription(ax::kButtonRole, std::move(id));
+}
+ElementDescription element(std::string_view role, std::string id,
+                           std::vector<ElementDescription> children) {
+  ElementDescription node(role, std::move(id));
   node.children = std::move(children);
   return node;
 }
-ElementSpec window(std::string id, std::vector<ElementSpec> children) {
+ElementDescription window(std::string id, std::vector<ElementDescription> children) {
   return element(ax::kWindowRole, std::move(id), std::move(children));
 }
-ElementSpec browserWindow(std::string id, std::vector<ElementSpec> children) {
+ElementDescription browserWindow(std::string id, std::vector<ElementDescription> children) {
   return window(std::move(id), std::move(children)).identifier(ax::kFinderWindowIdentifier);
 }
 
@@ -40,7 +45,7 @@ IndicatorIDGenerator countingIDs() {
 
 class ProgressRowsTest : public ::testing::Test {
  protected:
-  void show(std::vector<ElementSpec> windows) {
+  void show(std::vector<ElementDescription> windows) {
     FinderState state;
     state.windows = std::move(windows);
     ax.setState(std::move(state));
@@ -67,7 +72,7 @@ class ProgressRowsTest : public ::testing::Test {
 
 struct FractionCase {
   const char* name;
-  std::optional<AttributeSpec> value, minimum, maximum;
+  std::optional<AttributeDescription> value, minimum, maximum;
   std::optional<double> fraction;
   friend void PrintTo(const FractionCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -77,7 +82,7 @@ class IndicatorFraction : public ProgressRowsTest,
 
 TEST_P(IndicatorFraction, IsScaledByTheRangeAndClamped) {
   const FractionCase& c = GetParam();
-  ElementSpec indicator = bar("i");
+  ElementDescription indicator = bar("i");
   if (c.value) indicator.set(ax::kValue, *c.value);
   if (c.minimum) indicator.set(ax::kMinValue, *c.minimum);
   if (c.maximum) indicator.set(ax::kMaxValue, *c.maximum);
@@ -91,7 +96,7 @@ TEST_P(IndicatorFraction, IsScaledByTheRangeAndClamped) {
   }
 }
 
-AttributeSpec number(double value) { return AXNumber{value}; }
+AttributeDescription number(double value) { return AXNumber{value}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, IndicatorFraction,
@@ -107,10 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         FractionCase{"negativeIsZero", number(-3), std::nullopt, std::nullopt, 0.0},
         FractionCase{"negativeZeroIsZero", number(-0.0), std::nullopt, std::nullopt, 0.0},
         FractionCase{"negativeZeroInRangeIsZero", number(-0.0), number(0), number(100), 0.0},
-        FractionCase{"booleanValue", AttributeSpec(true), std::nullopt, std::nullopt, 1.0},
-        FractionCase{"textMaximumIgnored", number(0.5), number(0), AttributeSpec("100"), 0.5},
+        FractionCase{"booleanValue", AttributeDescription(true), std::nullopt, std::nullopt, 1.0},
+        FractionCase{"textMaximumIgnored", number(0.5), number(0), AttributeDescription("100"),
+                     0.5},
         FractionCase{"noValue", std::nullopt, number(0), number(100), std::nullopt},
-        FractionCase{"failingValue", AttributeSpec(FailingRead{}), number(0), number(100),
+        FractionCase{"failingValue", AttributeDescription(FailingRead{}), number(0), number(100),
                      std::nullopt},
         FractionCase{"notANumber", number(std::nan("")), number(0), number(100), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -128,7 +134,7 @@ TEST_F(ProgressRowsTest, RowReadsLabelsAndButtonAroundTheIndicator) {
 
 struct LabelCase {
   const char* name;
-  std::vector<ElementSpec> siblings;  // around the indicator "i"
+  std::vector<ElementDescription> siblings;  // around the indicator "i"
   std::string primary;
   std::optional<std::string> secondary;
   std::optional<std::string> buttonID;
@@ -162,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   std::nullopt},
         LabelCase{"unreadableRolesAndNumbersArePassedOver",
-                  {text("far", "Primary"), ElementSpec(ax::kStaticTextRole, "num").value(3),
-                   ElementSpec(ax::kButtonRole, "x").set(ax::kRole, FailingRead{}), bar("i"),
-                   ElementSpec("AXGroup", "g"), text("after", "Secondary")},
+                  {text("far", "Primary"), ElementDescription(ax::kStaticTextRole, "num").value(3),
+                   ElementDescription(ax::kButtonRole, "x").set(ax::kRole, FailingRead{}), bar("i"),
+                   ElementDescription("AXGroup", "g"), text("after", "Secondary")},
                   "Primary",
                   "Secondary",
                   std::nullopt},
@@ -220,7 +226,7 @@ TEST_F(ProgressRowsTest, WalkFindsIndicatorsDepthFirstWithoutSettingFlags) {
 
 TEST_F(ProgressRowsTest, SplitGroupIndicatorIsIgnoredOnlyInBrowserWindows) {
   auto content = [] {
-    return std::vector<ElementSpec>{element(
+    return std::vector<ElementDescription>{element(
         ax::kSplitGroupRole, "split", {bar("direct"), element("AXGroup", "g", {bar("nested")})})};
   };
   show({browserWindow("browser", content())});
@@ -253,7 +259,7 @@ TEST_F(ProgressRowsTest, SheetsMarkAnAlertAndAreNotEntered) {
 
 TEST_F(ProgressRowsTest, WalkExaminesDepthsUpToFifteen) {
   // The group at depth k holds the indicator "d<k+1>" and the next group.
-  ElementSpec group = element("AXGroup", "g15", {bar("d16")});
+  ElementDescription group = element("AXGroup", "g15", {bar("d16")});
   for (int depth = 14; depth >= 1; --depth) {
     group = element("AXGroup", "g" + std::to_string(depth),
                     {bar("d" + std::to_string(depth + 1)), std::move(group)});
@@ -283,7 +289,7 @@ TEST_F(ProgressRowsTest, WalkReadsEachRoleOnceAndTheWindowIdentifierAtMostOnce) 
 
 TEST_F(ProgressRowsTest, RowAsksForTheRangeOnlyWhenTheFractionDependsOnIt) {
   struct Case {
-    ElementSpec indicator;
+    ElementDescription indicator;
     std::uint64_t messages;  // number reads, then parent, siblings
   };
   for (Case& c : std::vector<Case>{{bar("i"), 1 + 2},

@@ -150,7 +150,7 @@ class SimulatedFinder {
     const auto& shown = replay.store().transfers();
     if (!shown.empty() && chance(0.02)) {
       step.cancel = std::uniform_int_distribution<std::size_t>(0, shown.size() - 1)(random_);
-      if (chance(0.5)) step.frontmost = 300 + static_cast<pid_t>(uniform(0, 5));
+      if (chance(0.5)) step.frontmost = 300 + static_cast<ProcessID>(uniform(0, 5));
       ++cancels_;
     }
     if (finderUp && copies_.empty() && !undo_ && chance(0.03)) {
@@ -211,15 +211,15 @@ class SimulatedFinder {
     state.windowsFail = t < unreadableUntil_;
     state.hung = t < hungUntil_;
 
-    std::vector<ProgressRowSpec> rows;
+    std::vector<ProgressRowDescription> rows;
     for (const auto& copy : copies_) {
       rows.push_back({"c" + std::to_string(copy.serial),
                       copy.stoppingUntil ? std::string("Stopping\u2026") : copy.label(),
                       std::string("1 MB of 4 MB"), static_cast<double>(percent(copy))});
     }
     const bool hidden = t < hiddenUntil_ && !rows.empty();
-    BrowserSpec destination{"dest", "Dest", root_ + "/Dest", {}, std::nullopt};
-    BrowserSpec source{"src", "Src", root_ + "/Src", {}, std::nullopt};
+    BrowserDescription destination{"dest", "Dest", root_ + "/Dest", {}, std::nullopt};
+    BrowserDescription source{"src", "Src", root_ + "/Src", {}, std::nullopt};
     EditMenu edit;
     if (undo_) {
       edit.undoTitle = "Undo Copy of \u201c" + undo_->name + "\u201d";
@@ -229,7 +229,7 @@ class SimulatedFinder {
       source.selected = undo_->name;
     }
     if (!rows.empty()) {
-      ElementSpec window = progressWindow("progress", rows);
+      ElementDescription window = progressWindow("progress", rows);
       (hidden ? state.unlisted : state.windows).push_back(std::move(window));
     }
     state.windows.push_back(leanBrowser(destination));
@@ -241,30 +241,30 @@ class SimulatedFinder {
   // Trees as small as the scanner allows, so an hour replays quickly: the
   // icon view right inside the window, and a menu bar whose fourth menu is
   // Edit and whose menu before Help is Window.
-  static ElementSpec leanBrowser(const BrowserSpec& spec) {
-    ElementSpec section("AXGroup", spec.id + ".section");
+  static ElementDescription leanBrowser(const BrowserDescription& description) {
+    ElementDescription section("AXGroup", description.id + ".section");
     std::vector<std::string> selected;
-    for (const auto& name : spec.icons) {
-      const std::string item = spec.id + ".icon." + name;
-      section.child(ElementSpec("AXGroup", item)
-                        .child(ElementSpec("AXImage", item + ".image")
-                                   .url(fileURL(*spec.folderPath + "/" + name))));
-      if (spec.selected == name) selected.push_back(item);
+    for (const auto& name : description.icons) {
+      const std::string item = description.id + ".icon." + name;
+      section.child(ElementDescription("AXGroup", item)
+                        .child(ElementDescription("AXImage", item + ".image")
+                                   .url(fileURL(*description.folderPath + "/" + name))));
+      if (description.selected == name) selected.push_back(item);
     }
-    ElementSpec icons("AXList", spec.id + ".icons");
+    ElementDescription icons("AXList", description.id + ".icons");
     icons.identifier(ax::kIconViewIdentifier).child(std::move(section));
-    if (spec.selected) icons.selected(selected);
-    return std::move(ElementSpec("AXWindow", spec.id)
+    if (description.selected) icons.selected(selected);
+    return std::move(ElementDescription("AXWindow", description.id)
                          .identifier(ax::kFinderWindowIdentifier)
-                         .title(spec.title)
-                         .document("file://" + *spec.folderPath + "/")
+                         .title(description.title)
+                         .document("file://" + *description.folderPath + "/")
                          .child(std::move(icons)));
   }
 
-  static ElementSpec leanMenuBar(const EditMenu& edit, bool progressEnabled) {
-    ElementSpec undo("AXMenuItem", "edit.undo");
+  static ElementDescription leanMenuBar(const EditMenu& edit, bool progressEnabled) {
+    ElementDescription undo("AXMenuItem", "edit.undo");
     undo.title(*edit.undoTitle).enabled(edit.undoEnabled);
-    ElementSpec bar("AXMenuBar", "menubar");
+    ElementDescription bar("AXMenuBar", "menubar");
     bar.child(topMenu("apple", "Apple", {}));
     bar.child(topMenu("finder", "Finder", {}));
     bar.child(topMenu("file", "File", {}));
@@ -284,7 +284,7 @@ class SimulatedFinder {
   std::mt19937 random_;
   std::string root_;
   std::string lastAppearance_;
-  pid_t pid_ = 501;
+  ProcessID pid_ = 501;
   std::vector<SimulatedCopy> copies_;
   int nextSerial_ = 1;
   std::optional<Undo> undo_;

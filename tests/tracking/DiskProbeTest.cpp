@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/filesystem/FileStatus.h"
 #include "support/TemporaryFolder.h"
 #include "tracking/DiskProbe.h"
 #include "tracking/DiskWalk.h"
-#include "tracking/FileStatus.h"
 
 namespace drovane {
 

@@ -20,7 +20,7 @@
 namespace drovane {
 namespace {
 
-using testing::BrowserSpec;
+using testing::BrowserDescription;
 using testing::browserWindow;
 using ::testing::Contains;
 using testing::EditMenu;
@@ -31,7 +31,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using testing::plainBrowser;
-using testing::ProgressRowSpec;
+using testing::ProgressRowDescription;
 using testing::progressWindow;
 using ::testing::StartsWith;
 
@@ -42,9 +42,9 @@ const FinderStrings& vocabulary() {
   return strings;
 }
 
-constexpr pid_t kOwnPID = 100;
-constexpr pid_t kFinderPID = 501;
-constexpr pid_t kEditorPID = 777;
+constexpr ProcessID kOwnPID = 100;
+constexpr ProcessID kFinderPID = 501;
+constexpr ProcessID kEditorPID = 777;
 const std::string kSizeLine = "1 MB of 4 MB \u2013 About 5 seconds";
 const std::string kCopyA = "Undo Copy of \u201ca.txt\u201d";
 
@@ -61,7 +61,7 @@ class RecordingAccessibility final : public Accessibility {
   };
   std::vector<Timeout> elementTimeouts;
 
-  AXUIElement createApplication(pid_t pid) override { return inner_.createApplication(pid); }
+  AXUIElement createApplication(ProcessID pid) override { return inner_.createApplication(pid); }
   AXUIElement createSystemWide() override { return inner_.createSystemWide(); }
   AXError setMessagingTimeout(const AXUIElement& element, float seconds) override {
     if (const auto id = inner_.idOf(element)) elementTimeouts.push_back({id, seconds});
@@ -85,22 +85,23 @@ class RecordingAccessibility final : public Accessibility {
   InMemoryAccessibility& inner_;
 };
 
-ProgressRowSpec rowSpec(
+ProgressRowDescription rowDescription(
     std::string id, double value = 25,
     std::string primary = "Copying \u201cReport.pdf\u201d to \u201cDocuments\u201d") {
-  return ProgressRowSpec{std::move(id), std::move(primary), kSizeLine, value};
+  return ProgressRowDescription{std::move(id), std::move(primary), kSizeLine, value};
 }
 
-FinderState withUndo(std::vector<ElementSpec> windows, const std::string& undoTitle) {
+FinderState withUndo(std::vector<ElementDescription> windows, const std::string& undoTitle) {
   return finderWith(std::move(windows), finderMenuBar(EditMenu{undoTitle, true, "Redo", false}));
 }
 
 // a.txt shown in Documents and selected on the Desktop: what Finder looks
 // like right after a quick copy from the Desktop into Documents.
-std::vector<ElementSpec> quickCopyWindows() {
-  return {browserWindow(BrowserSpec{"docs", "Documents", "/Users/me/Documents", {"a.txt"}, {}}),
-          browserWindow(BrowserSpec{
-              "desk", "Desktop", "/Users/me/Desktop", {"a.txt"}, std::string("a.txt")})};
+std::vector<ElementDescription> quickCopyWindows() {
+  return {
+      browserWindow(BrowserDescription{"docs", "Documents", "/Users/me/Documents", {"a.txt"}, {}}),
+      browserWindow(BrowserDescription{
+          "desk", "Desktop", "/Users/me/Desktop", {"a.txt"}, std::string("a.txt")})};
 }
 
 class TransferStoreTest : public ::testing::Test {
@@ -210,7 +211,7 @@ TEST_F(TransferStoreTest, onlyTheFirstStartCounts) {
 
 TEST_F(TransferStoreTest, reportsStartsBeforeThePublishedListChanges) {
   startQuiet();
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
   EXPECT_THAT(events, ElementsAre("started", "change 0 granted"));
   ASSERT_EQ(store->transfers().size(), 1u);
@@ -223,7 +224,7 @@ TEST_F(TransferStoreTest, reportsStartsBeforeThePublishedListChanges) {
 
 struct FinishOrderCase {
   const char* what;
-  std::vector<ElementSpec> browsers;
+  std::vector<ElementDescription> browsers;
   std::vector<std::string> events;
 };
 
@@ -235,8 +236,8 @@ TEST_F(TransferStoreTest, finishesWithoutACheckComeBeforeTheListEmptiesAndChecke
   for (const auto& c : cases) {
     makeStore();
     startQuiet();
-    std::vector<ElementSpec> windows = c.browsers;
-    windows.push_back(progressWindow("p", {rowSpec("r1")}));
+    std::vector<ElementDescription> windows = c.browsers;
+    windows.push_back(progressWindow("p", {rowDescription("r1")}));
     show(finderWith(windows));
     runtime.advanceBy(0.5);
     ASSERT_EQ(store->transfers().size(), 1u) << c.what;
@@ -254,7 +255,7 @@ TEST_F(TransferStoreTest, finishesWithoutACheckComeBeforeTheListEmptiesAndChecke
 TEST_F(TransferStoreTest, withoutStartNoticesFinishesAreStillReported) {
   defaults.set(key::kShowNotices, false);
   startQuiet();
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
   show(finderWith({}));
   runtime.advanceBy(3);
@@ -263,11 +264,11 @@ TEST_F(TransferStoreTest, withoutStartNoticesFinishesAreStillReported) {
 
 TEST_F(TransferStoreTest, losingPermissionMidScanDropsTheResultAndResetsOnce) {
   startQuiet();
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);  // 100.5: the row is shown
   ASSERT_EQ(store->transfers().size(), 1u);
 
-  FinderState hung = finderWith({progressWindow("p", {rowSpec("r1")})});
+  FinderState hung = finderWith({progressWindow("p", {rowDescription("r1")})});
   hung.hung = true;
   show(hung);
   runtime.advanceBy(0.7);  // 101.2: the scan of 101.0 answers at 102.5
@@ -297,7 +298,7 @@ TEST_F(TransferStoreTest, losingPermissionMidScanDropsTheResultAndResetsOnce) {
   EXPECT_TRUE(store->activity().operations().empty());
 
   // Back with permission the old row is shown again but was no new start.
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   finder.setTrusted(true);
   runtime.advanceBy(1);
   EXPECT_EQ(store->transfers().size(), 1u);
@@ -343,7 +344,7 @@ TEST(TransferStorePollIntervalTest, followsWhatFinderIsDoing) {
 
 TEST_F(TransferStoreTest, aNearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKeepsItsTimer) {
   startQuiet();
-  show(finderWith({progressWindow("p", {rowSpec("r1", 95)})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1", 95)})}));
   runtime.advanceBy(0.5);
   EXPECT_EQ(store->currentPollInterval(), 0.15);
   const auto timer = store->timer();
@@ -379,15 +380,15 @@ TEST_F(TransferStoreTest, sixEmptyResultsSlowPollingAndUnreadableScansDoNotCount
   EXPECT_EQ(store->currentPollInterval(), 1.0);
 
   // A row brings the fast pace back at once.
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(1.0);
   EXPECT_EQ(store->emptyPolls(), 0);
   EXPECT_EQ(store->currentPollInterval(), 0.5);
 }
 
-ElementSpec browserWithSheet() {
-  ElementSpec window = plainBrowser("docs");
-  window.child(ElementSpec("AXSheet", "docs.sheet"));
+ElementDescription browserWithSheet() {
+  ElementDescription window = plainBrowser("docs");
+  window.child(ElementDescription("AXSheet", "docs.sheet"));
   return window;
 }
 
@@ -424,7 +425,7 @@ TEST_F(TransferStoreTest, withoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
 TEST_F(TransferStoreTest, tracesAndLogsACopyFromFirstRowToNotice) {
   defaults.set(key::kQaTrace, true);
   startQuiet();
-  show(finderWith({plainBrowser("docs"), progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({plainBrowser("docs"), progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
   ASSERT_EQ(store->transfers().size(), 1u);
   const std::string id = store->transfers()[0].id;
@@ -450,7 +451,7 @@ TEST_F(TransferStoreTest, tracesAndLogsACopyFromFirstRowToNotice) {
 TEST_F(TransferStoreTest, noticesOffReportFinishesWithoutChecks) {
   defaults.set(key::kFinishNotice, std::string("off"));
   startQuiet();
-  show(finderWith({plainBrowser("docs"), progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({plainBrowser("docs"), progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
   show(finderWith({plainBrowser("docs")}));
   runtime.advanceBy(3);
@@ -504,8 +505,8 @@ TEST_F(QuickCopyStoreTest, noticesOffDropAQuickCopyWithoutALogLine) {
 
 TEST_F(QuickCopyStoreTest, aQuickCopyRepeatingAReleasedTransferIsOnlyLogged) {
   const std::string copyingA = "Copying \u201ca.txt\u201d to \u201cDocuments\u201d";
-  std::vector<ElementSpec> copying = quickCopyWindows();
-  copying.push_back(progressWindow("p", {rowSpec("r1", 25, copyingA)}));
+  std::vector<ElementDescription> copying = quickCopyWindows();
+  copying.push_back(progressWindow("p", {rowDescription("r1", 25, copyingA)}));
   show(withUndo(quickCopyWindows(), "Undo"));
   startQuiet();
   show(withUndo(copying, "Undo"));
@@ -542,8 +543,8 @@ TEST_F(QuickCopyStoreTest, aQuickCopyRightAfterATransferJoinsItsBatchOnlyWithThe
     makeStore();
     sink->clear();
     reports.clear();
-    std::vector<ElementSpec> copying = quickCopyWindows();
-    copying.push_back(progressWindow("p", {rowSpec("r1")}));
+    std::vector<ElementDescription> copying = quickCopyWindows();
+    copying.push_back(progressWindow("p", {rowDescription("r1")}));
     show(withUndo(quickCopyWindows(), "Undo"));
     startQuiet();
     show(withUndo(copying, "Undo"));
@@ -605,7 +606,7 @@ class CancelTest : public TransferStoreTest {
 
 TEST_F(CancelTest, pressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
   startQuiet();
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
   ASSERT_EQ(store->transfers().size(), 1u);
 
@@ -630,7 +631,7 @@ TEST_F(CancelTest, pressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
 struct GoneRowCase {
   const char* what;
   bool finderRunning;
-  std::optional<pid_t> restorePID;
+  std::optional<ProcessID> restorePID;
   std::vector<Activation> activations;
 };
 
@@ -662,9 +663,9 @@ TEST_F(CancelTest, aRowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
 
 TEST_F(CancelTest, aRefusedPressLeavesTheTransferRunning) {
   startQuiet();
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
-  FinderState refusing = finderWith({progressWindow("p", {rowSpec("r1")})});
+  FinderState refusing = finderWith({progressWindow("p", {rowDescription("r1")})});
   refusing.windows[0].children[0].children[2].refusingPress();
   show(refusing);
   store->cancel(store->transfers()[0]);
@@ -678,7 +679,7 @@ TEST_F(CancelTest, aRefusedPressLeavesTheTransferRunning) {
 TEST_F(TransferStoreTest, workLeftBehindByAStoreThatIsGoneDoesNothing) {
   store->start();
   events.clear();
-  show(finderWith({progressWindow("p", {rowSpec("r1")})}));
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   store->cancel(Transfer{});
   store.reset();
   runtime.advanceBy(2);

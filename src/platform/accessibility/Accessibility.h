@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <string_view>
-#include <sys/types.h>
 
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/AXValue.h"
+#include "platform/foundation/ProcessID.h"
 
 namespace drovane {
 
@@ -26,7 +26,7 @@ class Accessibility {
 
   // An element for the application with that process id. Never fails; reads
   // of an element for a process that does not exist fail.
-  virtual AXUIElement createApplication(pid_t processIdentifier) = 0;
+  virtual AXUIElement createApplication(ProcessID processIdentifier) = 0;
 
   // The system-wide element; only used to set the global messaging timeout.
   virtual AXUIElement createSystemWide() = 0;

@@ -17,7 +17,7 @@ AttributeAnswer valueAnswer(AXValue value) {
 
 AttributeAnswer failureAnswer() { return AttributeAnswer{AttributeAnswer::Kind::failure, {}}; }
 
-// Sets a derived attribute unless the spec gave that name explicitly.
+// Sets a derived attribute unless the element named it explicitly.
 void setDerived(std::vector<std::pair<std::string, AttributeAnswer>>& attributes,
                 std::string_view name, AttributeAnswer answer) {
   auto found = std::find_if(attributes.begin(), attributes.end(),
@@ -42,18 +42,18 @@ ElementTree::ElementTree(const FinderState& state, std::uint32_t serial,
       serial_(static_cast<std::uint32_t>(serial & kSerialMask)) {
   application_.handle = AXUIElement(element_identity::make(element_identity::kApplication,
                                                            static_cast<std::uint32_t>(state.pid)));
-  for (const auto& [name, spec] : state.applicationAttributes) {
-    application_.attributes.emplace_back(name, resolve(spec, namedIdentity));
+  for (const auto& [name, description] : state.applicationAttributes) {
+    application_.attributes.emplace_back(name, resolve(description, namedIdentity));
   }
 
   std::vector<AXUIElement> windows;
   windows.reserve(state.windows.size());
-  for (const ElementSpec& window : state.windows) {
+  for (const ElementDescription& window : state.windows) {
     windows.push_back(add(window, application_.handle, namedIdentity));
   }
   std::optional<AXUIElement> menuBar;
   if (state.menuBar) menuBar = add(*state.menuBar, application_.handle, namedIdentity);
-  for (const ElementSpec& element : state.unlisted)
+  for (const ElementDescription& element : state.unlisted)
     add(element, application_.handle, namedIdentity);
 
   std::vector<AXUIElement> children;
@@ -69,12 +69,12 @@ ElementTree::ElementTree(const FinderState& state, std::uint32_t serial,
 }
 
 AXUIElement ElementTree::add(
-    const ElementSpec& spec, const AXUIElement& parent,
+    const ElementDescription& description, const AXUIElement& parent,
     const std::function<std::uint64_t(const std::string&)>& namedIdentity) {
   const auto index = static_cast<std::uint32_t>(elements_.size());
   std::optional<AXUIElement> handle;
-  if (spec.id) {
-    AXUIElement named(namedIdentity(*spec.id));
+  if (description.id) {
+    AXUIElement named(namedIdentity(*description.id));
     // A repeated id stays with the first element that carries it.
     if (named_.emplace(named.identity(), index).second) handle = named;
   }
@@ -84,11 +84,11 @@ AXUIElement ElementTree::add(
   }
   elements_.emplace_back();
   elements_[index].handle = *handle;
-  elements_[index].press = spec.press;
+  elements_[index].press = description.press;
 
   std::vector<std::pair<std::string, AttributeAnswer>> attributes;
-  attributes.reserve(spec.attributes.size() + 2);
-  for (const auto& given : spec.attributes) {
+  attributes.reserve(description.attributes.size() + 2);
+  for (const auto& given : description.attributes) {
     auto found = std::find_if(attributes.begin(), attributes.end(),
                               [&](const auto& entry) { return entry.first == given.first; });
     if (found != attributes.end()) {
@@ -99,12 +99,12 @@ AXUIElement ElementTree::add(
   }
 
   std::vector<AXUIElement> children;
-  children.reserve(spec.children.size());
-  for (const ElementSpec& child : spec.children) {
+  children.reserve(description.children.size());
+  for (const ElementDescription& child : description.children) {
     children.push_back(add(child, *handle, namedIdentity));
   }
   setDerived(attributes, ax::kChildren,
-             spec.childrenFail ? failureAnswer() : valueAnswer(std::move(children)));
+             description.childrenFail ? failureAnswer() : valueAnswer(std::move(children)));
   setDerived(attributes, ax::kParent, valueAnswer(parent));
   // `elements_` may have grown while the children were added.
   elements_[index].attributes = std::move(attributes);
@@ -112,7 +112,7 @@ AXUIElement ElementTree::add(
 }
 
 AttributeAnswer ElementTree::resolve(
-    const AttributeSpec& spec,
+    const AttributeDescription& description,
     const std::function<std::uint64_t(const std::string&)>& namedIdentity) {
   return std::visit(
       [&](const auto& value) -> AttributeAnswer {
@@ -132,7 +132,7 @@ AttributeAnswer ElementTree::resolve(
           return valueAnswer(value);
         }
       },
-      spec);
+      description);
 }
 
 const ElementTree::Element* ElementTree::find(const AXUIElement& handle) const {

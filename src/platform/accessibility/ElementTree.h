@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/AXValue.h"
 #include "platform/accessibility/FinderState.h"
+#include "platform/foundation/ProcessID.h"
 
 namespace drovane {
 
@@ -67,21 +66,21 @@ class ElementTree {
 
   bool running() const { return running_; }
   bool hung() const { return hung_; }
-  pid_t pid() const { return pid_; }
+  ProcessID pid() const { return pid_; }
   // Whether a message to this handle goes to Finder (and so waits on a hung
   // Finder): anything but the system-wide element and applications of other
   // processes.
   bool reachesFinder(const AXUIElement& handle) const;
 
  private:
-  AXUIElement add(const ElementSpec& spec, const AXUIElement& parent,
+  AXUIElement add(const ElementDescription& description, const AXUIElement& parent,
                   const std::function<std::uint64_t(const std::string&)>& namedIdentity);
-  AttributeAnswer resolve(const AttributeSpec& spec,
+  AttributeAnswer resolve(const AttributeDescription& description,
                           const std::function<std::uint64_t(const std::string&)>& namedIdentity);
 
   bool running_;
   bool hung_;
-  pid_t pid_;
+  ProcessID pid_;
   std::uint32_t serial_;
   Element application_;
   std::vector<Element> elements_;

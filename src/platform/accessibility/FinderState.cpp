@@ -7,19 +7,19 @@
 
 namespace drovane {
 
-ElementSpec::ElementSpec(std::string_view role, std::optional<std::string> elementId)
+ElementDescription::ElementDescription(std::string_view role, std::optional<std::string> elementId)
     : id(std::move(elementId)) {
   attributes.emplace_back(std::string(ax::kRole), std::string(role));
 }
 
-const AttributeSpec* ElementSpec::attribute(std::string_view name) const {
+const AttributeDescription* ElementDescription::attribute(std::string_view name) const {
   // Search from the back so that a later entry wins, as documented.
   auto found = std::find_if(attributes.rbegin(), attributes.rend(),
                             [name](const auto& entry) { return entry.first == name; });
   return found == attributes.rend() ? nullptr : &found->second;
 }
 
-ElementSpec& ElementSpec::set(std::string_view name, AttributeSpec value) & {
+ElementDescription& ElementDescription::set(std::string_view name, AttributeDescription value) & {
   auto found = std::find_if(attributes.begin(), attributes.end(),
                             [name](const auto& entry) { return entry.first == name; });
   if (found != attributes.end()) {
@@ -30,97 +30,119 @@ ElementSpec& ElementSpec::set(std::string_view name, AttributeSpec value) & {
   return *this;
 }
 
-ElementSpec& ElementSpec::title(std::string_view text) & {
+ElementDescription& ElementDescription::title(std::string_view text) & {
   return set(ax::kTitle, std::string(text));
 }
 
-ElementSpec& ElementSpec::subrole(std::string_view text) & {
+ElementDescription& ElementDescription::subrole(std::string_view text) & {
   return set(ax::kSubrole, std::string(text));
 }
 
-ElementSpec& ElementSpec::identifier(std::string_view text) & {
+ElementDescription& ElementDescription::identifier(std::string_view text) & {
   return set(ax::kIdentifier, std::string(text));
 }
 
-ElementSpec& ElementSpec::document(std::string_view text) & {
+ElementDescription& ElementDescription::document(std::string_view text) & {
   return set(ax::kDocument, std::string(text));
 }
 
-ElementSpec& ElementSpec::value(double number) & { return set(ax::kValue, AXNumber{number}); }
+ElementDescription& ElementDescription::value(double number) & {
+  return set(ax::kValue, AXNumber{number});
+}
 
-ElementSpec& ElementSpec::text(std::string_view text) & {
+ElementDescription& ElementDescription::text(std::string_view text) & {
   return set(ax::kValue, std::string(text));
 }
 
-ElementSpec& ElementSpec::range(double minimum, double maximum) & {
+ElementDescription& ElementDescription::range(double minimum, double maximum) & {
   set(ax::kMinValue, AXNumber{minimum});
   return set(ax::kMaxValue, AXNumber{maximum});
 }
 
-ElementSpec& ElementSpec::enabled(bool isEnabled) & { return set(ax::kEnabled, isEnabled); }
+ElementDescription& ElementDescription::enabled(bool isEnabled) & {
+  return set(ax::kEnabled, isEnabled);
+}
 
-ElementSpec& ElementSpec::url(FileURL fileURL) & { return set(ax::kURL, std::move(fileURL)); }
+ElementDescription& ElementDescription::url(FileURL fileURL) & {
+  return set(ax::kURL, std::move(fileURL));
+}
 
-ElementSpec& ElementSpec::selected(std::vector<std::string> ids) & {
+ElementDescription& ElementDescription::selected(std::vector<std::string> ids) & {
   return set(ax::kSelectedChildren, ElementRefs{std::move(ids)});
 }
 
-ElementSpec& ElementSpec::child(ElementSpec element) & {
+ElementDescription& ElementDescription::child(ElementDescription element) & {
   children.push_back(std::move(element));
   return *this;
 }
 
-ElementSpec& ElementSpec::failingChildren() & {
+ElementDescription& ElementDescription::failingChildren() & {
   childrenFail = true;
   return *this;
 }
 
-ElementSpec& ElementSpec::refusingPress() & {
+ElementDescription& ElementDescription::refusingPress() & {
   press = PressResponse::refuse;
   return *this;
 }
 
 // The rvalue forms let a whole tree be written as one expression without
 // copying subtrees.
-ElementSpec&& ElementSpec::set(std::string_view name, AttributeSpec value) && {
+ElementDescription&& ElementDescription::set(std::string_view name, AttributeDescription value) && {
   return std::move(set(name, std::move(value)));
 }
-ElementSpec&& ElementSpec::title(std::string_view text) && { return std::move(title(text)); }
-ElementSpec&& ElementSpec::subrole(std::string_view text) && { return std::move(subrole(text)); }
-ElementSpec&& ElementSpec::identifier(std::string_view text) && {
+ElementDescription&& ElementDescription::title(std::string_view text) && {
+  return std::move(title(text));
+}
+ElementDescription&& ElementDescription::subrole(std::string_view text) && {
+  return std::move(subrole(text));
+}
+ElementDescription&& ElementDescription::identifier(std::string_view text) && {
   return std::move(identifier(text));
 }
-ElementSpec&& ElementSpec::document(std::string_view text) && { return std::move(document(text)); }
-ElementSpec&& ElementSpec::value(double number) && { return std::move(value(number)); }
-ElementSpec&& ElementSpec::text(std::string_view text) && { return std::move(this->text(text)); }
-ElementSpec&& ElementSpec::range(double minimum, double maximum) && {
+ElementDescription&& ElementDescription::document(std::string_view text) && {
+  return std::move(document(text));
+}
+ElementDescription&& ElementDescription::value(double number) && {
+  return std::move(value(number));
+}
+ElementDescription&& ElementDescription::text(std::string_view text) && {
+  return std::move(this->text(text));
+}
+ElementDescription&& ElementDescription::range(double minimum, double maximum) && {
   return std::move(range(minimum, maximum));
 }
-ElementSpec&& ElementSpec::enabled(bool isEnabled) && { return std::move(enabled(isEnabled)); }
-ElementSpec&& ElementSpec::url(FileURL fileURL) && { return std::move(url(std::move(fileURL))); }
-ElementSpec&& ElementSpec::selected(std::vector<std::string> ids) && {
+ElementDescription&& ElementDescription::enabled(bool isEnabled) && {
+  return std::move(enabled(isEnabled));
+}
+ElementDescription&& ElementDescription::url(FileURL fileURL) && {
+  return std::move(url(std::move(fileURL)));
+}
+ElementDescription&& ElementDescription::selected(std::vector<std::string> ids) && {
   return std::move(selected(std::move(ids)));
 }
-ElementSpec&& ElementSpec::child(ElementSpec element) && {
+ElementDescription&& ElementDescription::child(ElementDescription element) && {
   return std::move(child(std::move(element)));
 }
-ElementSpec&& ElementSpec::failingChildren() && { return std::move(failingChildren()); }
-ElementSpec&& ElementSpec::refusingPress() && { return std::move(refusingPress()); }
+ElementDescription&& ElementDescription::failingChildren() && {
+  return std::move(failingChildren());
+}
+ElementDescription&& ElementDescription::refusingPress() && { return std::move(refusingPress()); }
 
 namespace {
 
-std::optional<std::string> firstRepeat(const ElementSpec& element,
+std::optional<std::string> firstRepeat(const ElementDescription& element,
                                        std::unordered_set<std::string>& seen) {
   if (element.id && !seen.insert(*element.id).second) return element.id;
-  for (const ElementSpec& child : element.children) {
+  for (const ElementDescription& child : element.children) {
     if (auto repeat = firstRepeat(child, seen)) return repeat;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> firstRepeat(const std::vector<ElementSpec>& elements,
+std::optional<std::string> firstRepeat(const std::vector<ElementDescription>& elements,
                                        std::unordered_set<std::string>& seen) {
-  for (const ElementSpec& element : elements) {
+  for (const ElementDescription& element : elements) {
     if (auto repeat = firstRepeat(element, seen)) return repeat;
   }
   return std::nullopt;

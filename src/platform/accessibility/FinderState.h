@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +9,10 @@
 
 #include "platform/accessibility/AXValue.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/ProcessID.h"
 
 // A scripted Finder, as plain values: what `InMemoryAccessibility` answers
-// with. Built in C++ by tests (see the builder methods of `ElementSpec`) or
+// with. Built in C++ by tests (see the builder methods of `ElementDescription`) or
 // loaded from the Finder tree JSON (FinderTreeJSON.h).
 namespace drovane {
 
@@ -41,12 +40,12 @@ struct EmptyRead {
 };
 
 // What one attribute of a scripted element answers.
-using AttributeSpec = std::variant<std::string, AXNumber, bool, FileURL, ElementRef, ElementRefs,
-                                   AXOtherValue, FailingRead, EmptyRead>;
+using AttributeDescription = std::variant<std::string, AXNumber, bool, FileURL, ElementRef,
+                                          ElementRefs, AXOtherValue, FailingRead, EmptyRead>;
 
 // Attributes in the order they were given; a later entry for the same name
 // replaces an earlier one.
-using AttributeSpecs = std::vector<std::pair<std::string, AttributeSpec>>;
+using AttributeDescriptions = std::vector<std::pair<std::string, AttributeDescription>>;
 
 enum class PressResponse { accept, refuse };
 
@@ -54,58 +53,59 @@ enum class PressResponse { accept, refuse };
 //
 // "AXChildren" and "AXParent" follow from the tree unless the attributes
 // name them explicitly (which is how a test gives them a wrong kind).
-struct ElementSpec {
+struct ElementDescription {
   // The element's identity: the same id in two successive states is the same
   // element. Without an id the element gets a fresh identity in every state.
   std::optional<std::string> id;
-  AttributeSpecs attributes;
-  std::vector<ElementSpec> children;
+  AttributeDescriptions attributes;
+  std::vector<ElementDescription> children;
   // Makes every read of "AXChildren" fail (children stay in the tree, so
   // their "AXParent" still answers).
   bool childrenFail = false;
   // How a press of a button is answered. Presses of any other role fail.
   PressResponse press = PressResponse::accept;
 
-  ElementSpec() = default;
-  explicit ElementSpec(std::string_view role, std::optional<std::string> id = std::nullopt);
+  ElementDescription() = default;
+  explicit ElementDescription(std::string_view role, std::optional<std::string> id = std::nullopt);
 
   // The attribute's value, when it is given explicitly.
-  const AttributeSpec* attribute(std::string_view name) const;
+  const AttributeDescription* attribute(std::string_view name) const;
 
   // Builder methods, for trees written in C++:
-  //   ElementSpec("AXWindow", "w1").title("Copy").child(ElementSpec("AXButton", "b1"))
+  //   ElementDescription("AXWindow", "w1").title("Copy").child(ElementDescription("AXButton",
+  //   "b1"))
   // Each sets (or replaces) one attribute, or adds children, and returns the
   // element itself.
-  ElementSpec& set(std::string_view name, AttributeSpec value) &;
-  ElementSpec&& set(std::string_view name, AttributeSpec value) &&;
-  ElementSpec& title(std::string_view text) &;
-  ElementSpec&& title(std::string_view text) &&;
-  ElementSpec& subrole(std::string_view text) &;
-  ElementSpec&& subrole(std::string_view text) &&;
-  ElementSpec& identifier(std::string_view text) &;
-  ElementSpec&& identifier(std::string_view text) &&;
-  ElementSpec& document(std::string_view text) &;
-  ElementSpec&& document(std::string_view text) &&;
+  ElementDescription& set(std::string_view name, AttributeDescription value) &;
+  ElementDescription&& set(std::string_view name, AttributeDescription value) &&;
+  ElementDescription& title(std::string_view text) &;
+  ElementDescription&& title(std::string_view text) &&;
+  ElementDescription& subrole(std::string_view text) &;
+  ElementDescription&& subrole(std::string_view text) &&;
+  ElementDescription& identifier(std::string_view text) &;
+  ElementDescription&& identifier(std::string_view text) &&;
+  ElementDescription& document(std::string_view text) &;
+  ElementDescription&& document(std::string_view text) &&;
   // "AXValue" as a number (progress indicators) or as text (static texts).
-  ElementSpec& value(double number) &;
-  ElementSpec&& value(double number) &&;
-  ElementSpec& text(std::string_view text) &;
-  ElementSpec&& text(std::string_view text) &&;
+  ElementDescription& value(double number) &;
+  ElementDescription&& value(double number) &&;
+  ElementDescription& text(std::string_view text) &;
+  ElementDescription&& text(std::string_view text) &&;
   // "AXMinValue" and "AXMaxValue".
-  ElementSpec& range(double minimum, double maximum) &;
-  ElementSpec&& range(double minimum, double maximum) &&;
-  ElementSpec& enabled(bool isEnabled) &;
-  ElementSpec&& enabled(bool isEnabled) &&;
-  ElementSpec& url(FileURL fileURL) &;
-  ElementSpec&& url(FileURL fileURL) &&;
-  ElementSpec& selected(std::vector<std::string> ids) &;
-  ElementSpec&& selected(std::vector<std::string> ids) &&;
-  ElementSpec& child(ElementSpec element) &;
-  ElementSpec&& child(ElementSpec element) &&;
-  ElementSpec& failingChildren() &;
-  ElementSpec&& failingChildren() &&;
-  ElementSpec& refusingPress() &;
-  ElementSpec&& refusingPress() &&;
+  ElementDescription& range(double minimum, double maximum) &;
+  ElementDescription&& range(double minimum, double maximum) &&;
+  ElementDescription& enabled(bool isEnabled) &;
+  ElementDescription&& enabled(bool isEnabled) &&;
+  ElementDescription& url(FileURL fileURL) &;
+  ElementDescription&& url(FileURL fileURL) &&;
+  ElementDescription& selected(std::vector<std::string> ids) &;
+  ElementDescription&& selected(std::vector<std::string> ids) &&;
+  ElementDescription& child(ElementDescription element) &;
+  ElementDescription&& child(ElementDescription element) &&;
+  ElementDescription& failingChildren() &;
+  ElementDescription&& failingChildren() &&;
+  ElementDescription& refusingPress() &;
+  ElementDescription&& refusingPress() &&;
 };
 
 // Finder as the in-memory Accessibility and workspace see it at one moment.
@@ -115,25 +115,25 @@ struct FinderState {
   bool running = true;
   // A pid other than the last state's is a relaunched Finder: a new
   // application element.
-  pid_t pid = 501;
+  ProcessID pid = 501;
   // "AXWindows", front to back.
-  std::vector<ElementSpec> windows = {};
+  std::vector<ElementDescription> windows = {};
   // Makes the "AXWindows" read fail.
   bool windowsFail = false;
   // "AXMenuBar"; without one, its read fails.
-  std::optional<ElementSpec> menuBar = std::nullopt;
+  std::optional<ElementDescription> menuBar = std::nullopt;
   // Elements that still answer but that Finder does not list as windows.
-  std::vector<ElementSpec> unlisted = {};
+  std::vector<ElementDescription> unlisted = {};
   // Finder answers nothing: every message to it fails once its messaging
   // timeout has passed.
   bool hung = false;
   // Attributes of the application element that replace the derived ones
   // ("AXWindows", "AXMenuBar", "AXChildren", "AXRole") or add to them.
-  AttributeSpecs applicationAttributes = {};
+  AttributeDescriptions applicationAttributes = {};
 
   // Finder's process id when it runs: what the workspace lists.
-  std::optional<pid_t> finderProcess() const {
-    return running ? std::optional<pid_t>(pid) : std::nullopt;
+  std::optional<ProcessID> finderProcess() const {
+    return running ? std::optional<ProcessID>(pid) : std::nullopt;
   }
 };
 

@@ -92,7 +92,7 @@ class Loader {
       } else if (key == "windowsError") {
         read = flag(entry, path, state.windowsFail);
       } else if (key == "menuBar") {
-        ElementSpec menuBar;
+        ElementDescription menuBar;
         read = element(entry, path, 0, menuBar);
         state.menuBar = std::move(menuBar);
       } else if (key == "unlisted") {
@@ -133,14 +133,14 @@ class Loader {
     return true;
   }
 
-  bool pid(const json& entry, const std::string& path, pid_t& out) {
+  bool pid(const json& entry, const std::string& path, ProcessID& out) {
     constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     const bool positive =
         entry.is_number_unsigned() || (entry.is_number_integer() && entry.get<std::int64_t>() > 0);
     if (!positive || entry.get<std::uint64_t>() == 0 || entry.get<std::uint64_t>() > kMax) {
       return failed(path, "expected a process id (a positive integer)");
     }
-    out = static_cast<pid_t>(entry.get<std::uint64_t>());
+    out = static_cast<ProcessID>(entry.get<std::uint64_t>());
     return true;
   }
 
@@ -169,18 +169,18 @@ class Loader {
   }
 
   bool elements(const json& entry, const std::string& path, int depth,
-                std::vector<ElementSpec>& out) {
+                std::vector<ElementDescription>& out) {
     if (!entry.is_array()) return failed(path, "expected a list of elements, found " + kind(entry));
     out.reserve(entry.size());
     for (std::size_t index = 0; index < entry.size(); ++index) {
-      ElementSpec spec;
-      if (!element(entry[index], item(path, index), depth, spec)) return false;
-      out.push_back(std::move(spec));
+      ElementDescription description;
+      if (!element(entry[index], item(path, index), depth, description)) return false;
+      out.push_back(std::move(description));
     }
     return true;
   }
 
-  bool element(const json& entry, const std::string& path, int depth, ElementSpec& out) {
+  bool element(const json& entry, const std::string& path, int depth, ElementDescription& out) {
     if (depth >= kMaxDepth) {
       return failed(path, "elements nested deeper than " + std::to_string(kMaxDepth));
     }
@@ -193,7 +193,7 @@ class Loader {
   }
 
   bool elementField(const std::string& key, const json& field, const std::string& path, int depth,
-                    ElementSpec& out) {
+                    ElementDescription& out) {
     if (key == "id") {
       auto id = text(field, path);
       if (!id) return false;
@@ -220,14 +220,14 @@ class Loader {
 
   // `url` takes a URL text and `selected` a list of ids; both also take any
   // VALUE, so that faults can be injected through them.
-  std::optional<AttributeSpec> shorthandValue(const Shorthand& shorthand, const json& field,
-                                              const std::string& path) {
+  std::optional<AttributeDescription> shorthandValue(const Shorthand& shorthand, const json& field,
+                                                     const std::string& path) {
     if (shorthand.attribute == ax::kURL && field.is_string()) return url(field, path);
     if (shorthand.attribute == ax::kSelectedChildren && field.is_array()) return ids(field, path);
     return value(field, path);
   }
 
-  bool attributes(const json& entry, const std::string& path, AttributeSpecs& out) {
+  bool attributes(const json& entry, const std::string& path, AttributeDescriptions& out) {
     if (!entry.is_object()) return failed(path, "expected an object of attributes");
     for (const auto& [name, field] : entry.items()) {
       const std::string fieldPath = member(path, name);
@@ -237,7 +237,7 @@ class Loader {
     return true;
   }
 
-  bool add(AttributeSpecs& out, std::string_view name, AttributeSpec value,
+  bool add(AttributeDescriptions& out, std::string_view name, AttributeDescription value,
            const std::string& path) {
     for (const auto& entry : out) {
       if (entry.first == name) return failed(path, inQuotes(name) + " is given twice");
@@ -246,23 +246,23 @@ class Loader {
     return true;
   }
 
-  std::optional<AttributeSpec> value(const json& entry, const std::string& path) {
+  std::optional<AttributeDescription> value(const json& entry, const std::string& path) {
     switch (entry.type()) {
       case json::value_t::string: {
         auto parsed = text(entry, path);
         if (!parsed) return std::nullopt;
-        return AttributeSpec(std::move(*parsed));
+        return AttributeDescription(std::move(*parsed));
       }
       case json::value_t::boolean:
-        return AttributeSpec(entry.get<bool>());
+        return AttributeDescription(entry.get<bool>());
       case json::value_t::number_integer:
       case json::value_t::number_unsigned:
       case json::value_t::number_float:
-        return AttributeSpec(AXNumber{entry.get<double>()});
+        return AttributeDescription(AXNumber{entry.get<double>()});
       case json::value_t::null:
       case json::value_t::array:
         // Kinds the system never reads (a point, a range, a list of texts).
-        return AttributeSpec(AXOtherValue{});
+        return AttributeDescription(AXOtherValue{});
       case json::value_t::object:
         return taggedValue(entry, path);
       default:
@@ -270,7 +270,7 @@ class Loader {
     }
   }
 
-  std::optional<AttributeSpec> taggedValue(const json& entry, const std::string& path) {
+  std::optional<AttributeDescription> taggedValue(const json& entry, const std::string& path) {
     if (entry.size() != 1) {
       return fail(path,
                   "expected one of {\"url\"}, {\"element\"}, {\"elements\"}, "
@@ -284,25 +284,26 @@ class Loader {
     if (key == "element") {
       auto id = text(field, fieldPath);
       if (!id) return std::nullopt;
-      return AttributeSpec(ElementRef{std::move(*id)});
+      return AttributeDescription(ElementRef{std::move(*id)});
     }
     if (key == "elements") return ids(field, fieldPath);
     if (key == "error" || key == "empty") {
       if (field != true) return fail(fieldPath, "expected true");
-      return key == "error" ? AttributeSpec(FailingRead{}) : AttributeSpec(EmptyRead{});
+      return key == "error" ? AttributeDescription(FailingRead{})
+                            : AttributeDescription(EmptyRead{});
     }
     return fail(fieldPath, "unknown kind of value");
   }
 
-  std::optional<AttributeSpec> url(const json& entry, const std::string& path) {
+  std::optional<AttributeDescription> url(const json& entry, const std::string& path) {
     auto raw = text(entry, path);
     if (!raw) return std::nullopt;
     auto parsed = FileURL::parse(*raw);
     if (!parsed) return fail(path, inQuotes(*raw) + " is not a file URL");
-    return AttributeSpec(std::move(*parsed));
+    return AttributeDescription(std::move(*parsed));
   }
 
-  std::optional<AttributeSpec> ids(const json& entry, const std::string& path) {
+  std::optional<AttributeDescription> ids(const json& entry, const std::string& path) {
     if (!entry.is_array()) return fail(path, "expected a list of ids, found " + kind(entry));
     ElementRefs refs;
     refs.ids.reserve(entry.size());
@@ -311,7 +312,7 @@ class Loader {
       if (!id) return std::nullopt;
       refs.ids.push_back(std::move(*id));
     }
-    return AttributeSpec(std::move(refs));
+    return AttributeDescription(std::move(refs));
   }
 
   static std::string kind(const json& entry) { return kindName(entry); }

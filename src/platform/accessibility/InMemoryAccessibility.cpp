@@ -60,7 +60,7 @@ int InMemoryAccessibility::promptCount() const {
   return prompts_;
 }
 
-AXUIElement InMemoryAccessibility::createApplication(pid_t processIdentifier) {
+AXUIElement InMemoryAccessibility::createApplication(ProcessID processIdentifier) {
   return AXUIElement(element_identity::make(element_identity::kApplication,
                                             static_cast<std::uint32_t>(processIdentifier)));
 }

@@ -12,6 +12,7 @@
 
 #include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/FinderState.h"
+#include "platform/foundation/ProcessID.h"
 #include "platform/runtime/Clock.h"
 
 namespace drovane {
@@ -85,7 +86,7 @@ class InMemoryAccessibility final : public Accessibility {
   // Prompts counted by `isProcessTrustedWithPrompt`.
   int promptCount() const;
 
-  AXUIElement createApplication(pid_t processIdentifier) override;
+  AXUIElement createApplication(ProcessID processIdentifier) override;
   AXUIElement createSystemWide() override;
   // A timeout of 0 restores the default; a negative one (or not a number) is
   // refused.

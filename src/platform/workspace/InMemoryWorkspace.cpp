@@ -4,7 +4,7 @@
 
 namespace drovane {
 
-InMemoryWorkspace::InMemoryWorkspace(pid_t currentProcess,
+InMemoryWorkspace::InMemoryWorkspace(ProcessID currentProcess,
                                      std::vector<RunningApplication> applications)
     : currentProcess_(currentProcess), applications_(std::move(applications)) {}
 
@@ -13,17 +13,17 @@ std::vector<RunningApplication> InMemoryWorkspace::runningApplications() const {
   return applications_;
 }
 
-pid_t InMemoryWorkspace::currentProcess() const {
+ProcessID InMemoryWorkspace::currentProcess() const {
   std::lock_guard lock(mutex_);
   return currentProcess_;
 }
 
-std::optional<pid_t> InMemoryWorkspace::frontmostApplication() const {
+std::optional<ProcessID> InMemoryWorkspace::frontmostApplication() const {
   std::lock_guard lock(mutex_);
   return frontmost_;
 }
 
-bool InMemoryWorkspace::activate(pid_t target, pid_t source) {
+bool InMemoryWorkspace::activate(ProcessID target, ProcessID source) {
   std::lock_guard lock(mutex_);
   const bool running =
       std::any_of(applications_.begin(), applications_.end(),
@@ -39,7 +39,7 @@ void InMemoryWorkspace::setRunningApplications(std::vector<RunningApplication> a
 }
 
 void InMemoryWorkspace::setApplication(std::string_view bundleIdentifier,
-                                       std::optional<pid_t> pid) {
+                                       std::optional<ProcessID> pid) {
   std::lock_guard lock(mutex_);
   auto found = std::find_if(applications_.begin(), applications_.end(), [&](const auto& app) {
     return app.bundleIdentifier == bundleIdentifier;
@@ -53,7 +53,7 @@ void InMemoryWorkspace::setApplication(std::string_view bundleIdentifier,
   }
 }
 
-void InMemoryWorkspace::setFrontmost(std::optional<pid_t> pid) {
+void InMemoryWorkspace::setFrontmost(std::optional<ProcessID> pid) {
   std::lock_guard lock(mutex_);
   frontmost_ = pid;
 }

@@ -3,14 +3,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
+
+#include "platform/foundation/ProcessID.h"
 
 namespace drovane {
 
 struct RunningApplication {
   std::string bundleIdentifier;
-  pid_t processIdentifier = 0;
+  ProcessID processIdentifier = 0;
   friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };
 
@@ -26,14 +27,14 @@ class Workspace {
   virtual std::vector<RunningApplication> runningApplications() const = 0;
 
   // Drovane's own process.
-  virtual pid_t currentProcess() const = 0;
+  virtual ProcessID currentProcess() const = 0;
 
   // The frontmost application, when there is one.
-  virtual std::optional<pid_t> frontmostApplication() const = 0;
+  virtual std::optional<ProcessID> frontmostApplication() const = 0;
 
   // Brings the application with `target` to the front, naming `source` as
   // the application that asks; false when no such application runs.
-  virtual bool activate(pid_t target, pid_t source) = 0;
+  virtual bool activate(ProcessID target, ProcessID source) = 0;
 };
 
 // The first running application with that bundle identifier.

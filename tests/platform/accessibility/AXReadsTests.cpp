@@ -20,8 +20,8 @@ FileURL url(std::string_view path) { return *FileURL::fromPath(path); }
 
 // One window "w" whose attribute "AXProbe" answers `value`.
 struct ProbeTree {
-  explicit ProbeTree(std::optional<AttributeSpec> value) {
-    ElementSpec window("AXWindow", "w");
+  explicit ProbeTree(std::optional<AttributeDescription> value) {
+    ElementDescription window("AXWindow", "w");
     if (value) window.set(kProbe, *value);
     ax.setState(FinderState{.windows = {window}});
   }
@@ -33,22 +33,22 @@ struct ProbeTree {
 
 struct ReadCase {
   const char* name;
-  std::optional<AttributeSpec> value;  // absent: the attribute does not exist
+  std::optional<AttributeDescription> value;  // absent: the attribute does not exist
 };
 
 std::vector<ReadCase> everyKind() {
   return {
-      {"text", AttributeSpec(std::string("50"))},
-      {"empty text", AttributeSpec(std::string())},
-      {"number", AttributeSpec(AXNumber{50})},
-      {"true", AttributeSpec(true)},
-      {"false", AttributeSpec(false)},
-      {"url", AttributeSpec(url("/Volumes/Disk/a"))},
-      {"element", AttributeSpec(ElementRef{"w"})},
-      {"element list", AttributeSpec(ElementRefs{{"w"}})},
-      {"other kind", AttributeSpec(AXOtherValue{})},
-      {"failing read", AttributeSpec(FailingRead{})},
-      {"read without value", AttributeSpec(EmptyRead{})},
+      {"text", AttributeDescription(std::string("50"))},
+      {"empty text", AttributeDescription(std::string())},
+      {"number", AttributeDescription(AXNumber{50})},
+      {"true", AttributeDescription(true)},
+      {"false", AttributeDescription(false)},
+      {"url", AttributeDescription(url("/Volumes/Disk/a"))},
+      {"element", AttributeDescription(ElementRef{"w"})},
+      {"element list", AttributeDescription(ElementRefs{{"w"}})},
+      {"other kind", AttributeDescription(AXOtherValue{})},
+      {"failing read", AttributeDescription(FailingRead{})},
+      {"read without value", AttributeDescription(EmptyRead{})},
       {"missing attribute", std::nullopt},
   };
 }
@@ -85,11 +85,12 @@ TEST(TypedReads, eachReadAcceptsOnlyItsOwnKind) {
 TEST(TypedReads, staticTextWithANumberValueHasNoTextAndABooleanProgressValueIsANumber) {
   ManualClock clock;
   InMemoryAccessibility ax(
-      clock, FinderState{
-                 .windows = {
-                     ElementSpec("AXWindow")
-                         .child(ElementSpec("AXStaticText", "label").value(3))
-                         .child(ElementSpec("AXProgressIndicator", "bar").set(ax::kValue, true))}});
+      clock,
+      FinderState{
+          .windows = {
+              ElementDescription("AXWindow")
+                  .child(ElementDescription("AXStaticText", "label").value(3))
+                  .child(ElementDescription("AXProgressIndicator", "bar").set(ax::kValue, true))}});
   EXPECT_EQ(stringAttribute(ax, ax.element("label"), ax::kValue), std::nullopt);
   EXPECT_EQ(numberAttribute(ax, ax.element("bar"), ax::kValue), 1.0);
 }
@@ -113,9 +114,9 @@ TEST(TypedReads, parentElementIsAbsentUnlessTheValueIsAnElement) {
     SCOPED_TRACE(readCase.name);
     ManualClock clock;
     InMemoryAccessibility ax(clock);
-    ElementSpec child("AXButton", "child");
+    ElementDescription child("AXButton", "child");
     if (readCase.value) child.set(ax::kParent, *readCase.value);
-    ax.setState(FinderState{.windows = {ElementSpec("AXWindow", "w").child(child)}});
+    ax.setState(FinderState{.windows = {ElementDescription("AXWindow", "w").child(child)}});
     // Without an explicit "AXParent" the tree's own parent answers.
     const bool answers = std::string(readCase.name) == "element" || !readCase.value;
     EXPECT_EQ(parentElement(ax, ax.element("child")),
@@ -126,9 +127,9 @@ TEST(TypedReads, parentElementIsAbsentUnlessTheValueIsAnElement) {
 TEST(TypedReads, windowsAndMenuBarHangOffTheApplicationElement) {
   ManualClock clock;
   InMemoryAccessibility ax(clock, FinderState{.pid = 77,
-                                              .windows = {ElementSpec("AXWindow", "front"),
-                                                          ElementSpec("AXWindow", "back")},
-                                              .menuBar = ElementSpec("AXMenuBar", "bar")});
+                                              .windows = {ElementDescription("AXWindow", "front"),
+                                                          ElementDescription("AXWindow", "back")},
+                                              .menuBar = ElementDescription("AXMenuBar", "bar")});
   const AXUIElement application = ax.createApplication(77);
   EXPECT_EQ(elementsAttribute(ax, application, ax::kWindows),
             std::vector({ax.element("front"), ax.element("back")}));
@@ -164,7 +165,7 @@ TEST(TypedReads, aMenuBarThatIsNotAnElementIsAbsent) {
   const std::pair<const char*, FinderState> cases[] = {
       {"missing", FinderState{}},
       {"a number", FinderState{.applicationAttributes = {{"AXMenuBar", AXNumber{1}}}}},
-      {"a list", FinderState{.menuBar = ElementSpec("AXMenuBar", "bar"),
+      {"a list", FinderState{.menuBar = ElementDescription("AXMenuBar", "bar"),
                              .applicationAttributes = {{"AXMenuBar", ElementRefs{{"bar"}}}}}},
       {"no value", FinderState{.applicationAttributes = {{"AXMenuBar", EmptyRead{}}}}},
   };
@@ -180,11 +181,11 @@ class ChildReads : public ::testing::Test {
  protected:
   // A list "l" with 40 children "c0".."c39".
   void SetUp() override {
-    ElementSpec list("AXList", "l");
+    ElementDescription list("AXList", "l");
     for (int index = 0; index < 40; ++index) {
-      list.child(ElementSpec("AXImage", "c" + std::to_string(index)));
+      list.child(ElementDescription("AXImage", "c" + std::to_string(index)));
     }
-    base.windows = {ElementSpec("AXWindow", "w").child(std::move(list))};
+    base.windows = {ElementDescription("AXWindow", "w").child(std::move(list))};
   }
 
   void use(FinderState state) { ax.setState(std::move(state)); }
@@ -195,7 +196,7 @@ class ChildReads : public ::testing::Test {
     }
     return result;
   }
-  ElementSpec& list(FinderState& state) { return state.windows[0].children[0]; }
+  ElementDescription& list(FinderState& state) { return state.windows[0].children[0]; }
 
   ManualClock clock;
   InMemoryAccessibility ax{clock};
@@ -220,8 +221,9 @@ TEST_F(ChildReads, unreadableChildrenAreAnEmptyListButAFailedFirstChildrenCallIs
 }
 
 TEST_F(ChildReads, childrenOfTheWrongKindAreAnEmptyListForBothReads) {
-  for (AttributeSpec wrong : {AttributeSpec(std::string("x")), AttributeSpec(AXNumber{4}),
-                              AttributeSpec(EmptyRead{}), AttributeSpec(ElementRef{"c1"})}) {
+  for (AttributeDescription wrong :
+       {AttributeDescription(std::string("x")), AttributeDescription(AXNumber{4}),
+        AttributeDescription(EmptyRead{}), AttributeDescription(ElementRef{"c1"})}) {
     FinderState state = base;
     list(state).set(ax::kChildren, wrong);
     use(state);
@@ -237,7 +239,7 @@ TEST_F(ChildReads, aGoneElementHasNoChildrenAndFirstChildrenFails) {
 }
 
 TEST(TypedReads, eachReadIsExactlyOneMessage) {
-  ProbeTree tree(AttributeSpec(AXNumber{1}));
+  ProbeTree tree(AttributeDescription(AXNumber{1}));
   const AXUIElement window = tree.window();
   tree.ax.resetMessageCount();
   stringAttribute(tree.ax, window, kProbe);

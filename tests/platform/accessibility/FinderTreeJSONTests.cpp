@@ -127,9 +127,9 @@ TEST(FinderTreeJSON, rootIsInsertedAsAPathOutsideURLs) {
       loaded(R"({"windows": [{"title": "$ROOT and $ROOT", "document": "file://$ROOT/a%20b/"}]})",
              "/tmp/x y#");
   EXPECT_EQ(*state.windows[0].attribute(ax::kTitle),
-            AttributeSpec(std::string("/tmp/x y# and /tmp/x y#")));
+            AttributeDescription(std::string("/tmp/x y# and /tmp/x y#")));
   EXPECT_EQ(*state.windows[0].attribute(ax::kDocument),
-            AttributeSpec(std::string("file:///tmp/x%20y%23/a%20b/")));
+            AttributeDescription(std::string("file:///tmp/x%20y%23/a%20b/")));
 }
 
 TEST(FinderTreeJSON, badInputGivesAnErrorThatSaysWhere) {

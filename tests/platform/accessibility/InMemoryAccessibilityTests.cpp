@@ -14,11 +14,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-ElementSpec progressWindow(std::string_view title) {
-  return ElementSpec("AXWindow", "progress")
+ElementDescription progressWindow(std::string_view title) {
+  return ElementDescription("AXWindow", "progress")
       .title(title)
-      .child(ElementSpec("AXProgressIndicator").value(10))
-      .child(ElementSpec("AXButton", "stop"));
+      .child(ElementDescription("AXProgressIndicator").value(10))
+      .child(ElementDescription("AXButton", "stop"));
 }
 
 class InMemoryAccessibilityTest : public ::testing::Test {
@@ -35,7 +35,7 @@ class InMemoryAccessibilityTest : public ::testing::Test {
 TEST_F(InMemoryAccessibilityTest, theSameIdInTheNextStateIsTheSameElement) {
   ax.setState(FinderState{.windows = {progressWindow("Copy")}});
   const auto before = elementsAttribute(ax, finder(), ax::kWindows);
-  ax.setState(FinderState{.windows = {ElementSpec("AXWindow"), progressWindow("Copying")}});
+  ax.setState(FinderState{.windows = {ElementDescription("AXWindow"), progressWindow("Copying")}});
   const auto after = elementsAttribute(ax, finder(), ax::kWindows);
 
   ASSERT_TRUE(before && after);
@@ -154,12 +154,13 @@ TEST_F(InMemoryAccessibilityTest, withoutPermissionEveryReadAndPressFails) {
 
 TEST_F(InMemoryAccessibilityTest, pressesSucceedOnlyOnPresentButtonsThatAcceptThem) {
   ax.setState(FinderState{
-      .windows = {ElementSpec("AXWindow", "w")
-                      .child(ElementSpec("AXButton", "ok"))
-                      .child(ElementSpec("AXButton", "stuck").refusingPress())
-                      .child(ElementSpec("AXStaticText", "label"))
-                      .child(ElementSpec("AXButton"))
-                      .child(ElementSpec("AXButton", "no role").set(ax::kRole, FailingRead{}))}});
+      .windows = {
+          ElementDescription("AXWindow", "w")
+              .child(ElementDescription("AXButton", "ok"))
+              .child(ElementDescription("AXButton", "stuck").refusingPress())
+              .child(ElementDescription("AXStaticText", "label"))
+              .child(ElementDescription("AXButton"))
+              .child(ElementDescription("AXButton", "no role").set(ax::kRole, FailingRead{}))}});
   const AXUIElement anonymous = childElements(ax, ax.element("w")).at(3);
 
   struct Case {
@@ -206,8 +207,8 @@ TEST_F(InMemoryAccessibilityTest, countsEveryMessageWhateverItsOutcome) {
 }
 
 TEST_F(InMemoryAccessibilityTest, copyAttributeValuesSlicesOnlyWithinTheList) {
-  ElementSpec list("AXList", "l");
-  for (const char* id : {"a", "b", "c"}) list.child(ElementSpec("AXImage", id));
+  ElementDescription list("AXList", "l");
+  for (const char* id : {"a", "b", "c"}) list.child(ElementDescription("AXImage", id));
   ax.setState(FinderState{.windows = {std::move(list)}});
   const AXUIElement l = ax.element("l");
 
@@ -222,8 +223,8 @@ TEST_F(InMemoryAccessibilityTest, copyAttributeValuesSlicesOnlyWithinTheList) {
 }
 
 TEST_F(InMemoryAccessibilityTest, aRepeatedIdBelongsToTheFirstElementThatCarriesIt) {
-  ax.setState(FinderState{.windows = {ElementSpec("AXWindow", "w").title("first"),
-                                      ElementSpec("AXWindow", "w").title("second")}});
+  ax.setState(FinderState{.windows = {ElementDescription("AXWindow", "w").title("first"),
+                                      ElementDescription("AXWindow", "w").title("second")}});
   const auto windows = elementsAttribute(ax, finder(), ax::kWindows);
   ASSERT_TRUE(windows && windows->size() == 2);
   EXPECT_EQ(windows->at(0), ax.element("w"));

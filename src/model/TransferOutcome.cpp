@@ -1,4 +1,4 @@
-#include "tracking/model/TransferOutcome.h"
+#include "model/TransferOutcome.h"
 
 namespace drovane {
 

@@ -3,8 +3,8 @@
 #include <variant>
 #include <vector>
 
-#include "tracking/model/CopyDestination.h"
-#include "tracking/model/Transfer.h"
+#include "model/CopyDestination.h"
+#include "model/Transfer.h"
 
 namespace drovane {
 
@@ -30,16 +30,22 @@ struct FinderScan {
   std::variant<Rows, QuickCopy, PendingQuickCopy, Hidden, Unavailable, FinderExited> value;
 
   static FinderScan rows(std::vector<Transfer> transfers) { return {Rows{std::move(transfers)}}; }
-  static FinderScan quickCopy(CopyDestination destination) { return {QuickCopy{std::move(destination)}}; }
+  static FinderScan quickCopy(CopyDestination destination) {
+    return {QuickCopy{std::move(destination)}};
+  }
   static FinderScan pendingQuickCopy() { return {PendingQuickCopy{}}; }
   static FinderScan hidden() { return {Hidden{}}; }
   static FinderScan unavailable() { return {Unavailable{}}; }
   static FinderScan finderExited() { return {FinderExited{}}; }
 
   template <class Case>
-  bool is() const { return std::holds_alternative<Case>(value); }
+  bool is() const {
+    return std::holds_alternative<Case>(value);
+  }
   template <class Case>
-  const Case* get() const { return std::get_if<Case>(&value); }
+  const Case* get() const {
+    return std::get_if<Case>(&value);
+  }
 };
 
 }  // namespace drovane

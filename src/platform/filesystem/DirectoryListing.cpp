@@ -1,4 +1,4 @@
-#include "tracking/DirectoryListing.h"
+#include "platform/filesystem/DirectoryListing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "tracking/model/Transfer.h"
+#include "model/Transfer.h"
 
 #include "finder/vocabulary/CopyLabel.h"
 #include "platform/text/Regex.h"

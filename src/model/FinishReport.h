@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tracking/model/TransferOutcome.h"
+#include "model/TransferOutcome.h"
 
 namespace drovane {
 

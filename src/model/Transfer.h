@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/CopyDestination.h"
+#include "model/TransferOutcome.h"
 #include "platform/accessibility/AXUIElement.h"
-#include "tracking/model/CopyDestination.h"
-#include "tracking/model/TransferOutcome.h"
 
 namespace drovane {
 
@@ -40,10 +40,12 @@ struct Transfer {
 
 // Whether the labels say the transfer is done: a "done" label, or a count
 // label with nothing remaining.
-bool labelSaysDone(const Transfer& transfer, const FinderStrings& strings = FinderStrings::shared());
+bool labelSaysDone(const Transfer& transfer,
+                   const FinderStrings& strings = FinderStrings::shared());
 
 // A label with its counts neutralised, so labels that differ only in their
 // item count compare equal.
-std::string labelPattern(std::string_view label, const FinderStrings& strings = FinderStrings::shared());
+std::string labelPattern(std::string_view label,
+                         const FinderStrings& strings = FinderStrings::shared());
 
 }  // namespace drovane

@@ -1,8 +1,10 @@
-#include "tracking/FileStatus.h"
+#include "platform/filesystem/FileStatus.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+
+#include "platform/filesystem/ChangeTime.h"
 
 namespace drovane {
 
@@ -18,8 +20,7 @@ std::optional<FileStatus> linkStatus(const std::string& path, int* error) {
                 : S_ISDIR(info.st_mode) ? FileKind::directory
                                         : FileKind::other;
   status.size = static_cast<std::int64_t>(info.st_size);
-  status.changeTime =
-      static_cast<double>(info.st_ctim.tv_sec) + static_cast<double>(info.st_ctim.tv_nsec) / 1e9;
+  status.changeTime = statusChangeTime(info);
   return status;
 }
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "tracking/model/Transfer.h"
-#include "tracking/model/TransferOutcome.h"
+#include "model/Transfer.h"
+#include "model/TransferOutcome.h"
 
 namespace drovane {
 namespace {
