@@ -3,17 +3,9 @@
 #include <functional>
 
 #include "model/FinishReport.h"
+#include "platform/notifications/NotificationCenter.h"
 
 namespace drovane {
-
-// The system's notification authorization, with its raw values.
-enum class AuthorizationStatus {
-  notDetermined = 0,
-  denied = 1,
-  authorized = 2,
-  provisional = 3,
-  ephemeral = 4,
-};
 
 // Authorized and provisional let notifications through.
 inline bool allowsNotifications(AuthorizationStatus status) {
