@@ -2,13 +2,15 @@
 
 #include <utility>
 
+#include "windows/WindowFrames.h"
+
 namespace drovane {
 
 namespace {
 
 View circleBlob(std::string id, Color color, double size) {
   return vstack({})
-      .frame(Frame{.width = size, .height = size})
+      .frame(window_frame::fixed(size, size))
       .background(Background{std::nullopt, color, BackgroundShape::capsule, 0})
       .opacity(0.18)
       .id(std::move(id));
@@ -22,15 +24,19 @@ struct BlobPlace {
 // Where the two circles rest on each step: they wander around the window.
 std::pair<BlobPlace, BlobPlace> blobPlaces(OnboardingStep step) {
   switch (step) {
-    case OnboardingStep::welcome: return {{-150, 180}, {170, -160}};
-    case OnboardingStep::what: return {{150, 200}, {-170, -140}};
-    case OnboardingStep::permission: return {{-120, -180}, {160, 170}};
-    case OnboardingStep::customize: return {{170, -200}, {-150, 190}};
-    case OnboardingStep::finish: return {{0, 210}, {0, -200}};
+    case OnboardingStep::welcome:
+      return {{-150, 180}, {170, -160}};
+    case OnboardingStep::what:
+      return {{150, 200}, {-170, -140}};
+    case OnboardingStep::permission:
+      return {{-120, -180}, {160, 170}};
+    case OnboardingStep::customize:
+      return {{170, -200}, {-150, 190}};
+    case OnboardingStep::finish:
+      return {{0, 210}, {0, -200}};
   }
   return {{0, 0}, {0, 0}};
 }
-
 
 }  // namespace
 
@@ -39,7 +45,7 @@ Decoration AnimatedBackground(OnboardingStep step) {
   Decoration decoration;
   decoration.view = vstack({circleBlob("background.first", Color::systemBlue, 320),
                             circleBlob("background.second", Color::systemGreen, 280)})
-                        .frame(Frame{.maxWidth = kInfinity, .maxHeight = kInfinity})
+                        .frame(window_frame::fill())
                         .id("background");
   Animation breathe = Animation::ease(8.0);
   breathe.repeatsForever = true;
@@ -59,23 +65,27 @@ Decoration HeroTransportView() {
   Animation travel = Animation::ease(2.4);
   travel.repeatsForever = true;
   Decoration decoration;
-  decoration.view =
-      hstack({image("folder.fill").font(Font::system(40)).foreground(Color::systemBlue).id("hero.folder"),
-              vstack({image("doc.fill").font(Font::system(22)).id("hero.document"),
-                      progress(0.62).frame(Frame{.width = 140}).id("hero.bar")},
-                     Alignment::center, 8),
-              image("tray.and.arrow.down.fill")
-                  .font(Font::system(40))
-                  .foreground(Color::primary)
-                  .id("hero.tray")},
-             Alignment::center, 18)
-          .padding(24)
-          .background(Background{Material::thin, std::nullopt, BackgroundShape::roundedRectangle, 18})
-          .id("hero");
+  decoration.view = hstack({image("folder.fill")
+                                .font(Font::system(40))
+                                .foreground(Color::systemBlue)
+                                .id("hero.folder"),
+                            vstack({image("doc.fill").font(Font::system(22)).id("hero.document"),
+                                    progress(0.62).frame(window_frame::fixed(140)).id("hero.bar")},
+                                   Alignment::center, 8),
+                            image("tray.and.arrow.down.fill")
+                                .font(Font::system(40))
+                                .foreground(Color::primary)
+                                .id("hero.tray")},
+                           Alignment::center, 18)
+                        .padding(24)
+                        .background(Background{Material::thin, std::nullopt,
+                                               BackgroundShape::roundedRectangle, 18})
+                        .id("hero");
   decoration.tracks = {
       {"hero.document", "offsetX", -70, 70, travel},
       {"hero.bar", "fraction", 0, 1, travel},
-      {"hero.tray", "scale", 1, 1.08, Animation{Animation::Curve::easeInOut, 0, 1, 0.3, 2.1, true, true}},
+      {"hero.tray", "scale", 1, 1.08,
+       Animation{Animation::Curve::easeInOut, 0, 1, 0.3, 2.1, true, true}},
   };
   return decoration;
 }
@@ -88,7 +98,7 @@ Decoration MenuBarMockup(MenuBarDisplayMode mode) {
       item = {image("tray.and.arrow.down.fill"), text(" 2 · 40%")};
       break;
     case MenuBarDisplayMode::bar:
-      item = {text("2 "), progress(0.40).frame(Frame{.width = 28}).id("mockup.bar")};
+      item = {text("2 "), progress(0.40).frame(window_frame::fixed(28)).id("mockup.bar")};
       break;
     case MenuBarDisplayMode::ring:
       item = {text("2 "), image("arrow.down.circle.fill").id("mockup.ring")};
@@ -108,19 +118,19 @@ Decoration MenuBarMockup(MenuBarDisplayMode mode) {
                       text("9:41")},
                      Alignment::center, 10)
                   .padding(Insets::horizontal(12))
-                  .frame(Frame{.height = 24})
-                  .background(Background{Material::ultraThin, std::nullopt,
-                                         BackgroundShape::rectangle, 0}),
+                  .frame(window_frame::fixed(std::nullopt, 24))
+                  .background(
+                      Background{Material::ultraThin, std::nullopt, BackgroundShape::rectangle, 0}),
               vstack({sampleRow("Holiday photos", 0.62, "mockup.row1"),
                       sampleRow("Project archive.zip", 0.18, "mockup.row2")},
                      Alignment::leading, 10)
                   .padding(12)
-                  .frame(Frame{.width = 240})
+                  .frame(window_frame::fixed(240))
                   .background(Background{Material::regular, std::nullopt,
                                          BackgroundShape::roundedRectangle, 10})
                   .id("mockup.popover")},
              Alignment::trailing, 6)
-          .frame(Frame{.width = 380})
+          .frame(window_frame::fixed(380))
           .id("mockup");
   Animation fill = Animation::ease(3.0);
   fill.repeatsForever = true;

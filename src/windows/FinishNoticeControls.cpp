@@ -10,20 +10,20 @@ namespace {
 Binding<std::string> styleBinding(Runtime& runtime,
                                   const std::shared_ptr<FinishNotifications>& notifications) {
   std::weak_ptr<FinishNotifications> weak = notifications;
-  return Binding<std::string>{
-      [weak] {
-        const auto strong = weak.lock();
-        if (!strong) return std::string(storedString(FinishNotice::menu));
-        const FinishNotice shown = strong->requesting() ? FinishNotice::macOS : strong->style();
-        return std::string(storedString(shown));
-      },
-      [&runtime, weak](const std::string& value) {
-        const auto style = parseFinishNotice(value);
-        if (!style) return;
-        runtime.postToMain([weak, style = *style] {
-          if (const auto strong = weak.lock()) strong->chooseStyle(style);
-        });
-      }};
+  return Binding<std::string>{[weak] {
+                                const auto strong = weak.lock();
+                                if (!strong) return std::string(storedString(FinishNotice::menu));
+                                const FinishNotice shown =
+                                    strong->requesting() ? FinishNotice::macOS : strong->style();
+                                return std::string(storedString(shown));
+                              },
+                              [&runtime, weak](const std::string& value) {
+                                const auto style = parseFinishNotice(value);
+                                if (!style) return;
+                                runtime.postToMain([weak, style = *style] {
+                                  if (const auto strong = weak.lock()) strong->chooseStyle(style);
+                                });
+                              }};
 }
 
 Binding<std::string> secondsBinding(const Stored<std::int64_t>& seconds) {
@@ -50,9 +50,9 @@ const char* finishNoticeNote(std::optional<Fallback> fallback) {
   return *fallback == Fallback::denied ? kDeniedNote : kUnavailableNote;
 }
 
-FinishNoticeControls FinishNoticeControls::make(
-    Runtime& runtime, UserDefaults& defaults, std::shared_ptr<FinishNotifications> notifications,
-    OpenURL openURL) {
+FinishNoticeControls FinishNoticeControls::make(Runtime& runtime, UserDefaults& defaults,
+                                                std::shared_ptr<FinishNotifications> notifications,
+                                                OpenURL openURL) {
   return FinishNoticeControls{
       runtime,
       std::move(notifications),

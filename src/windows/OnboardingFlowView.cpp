@@ -5,6 +5,7 @@
 #include "preferences/PreferenceReaders.h"
 #include "windows/Decorations.h"
 #include "windows/TransferSettingsSections.h"
+#include "windows/WindowFrames.h"
 
 namespace drovane {
 
@@ -16,12 +17,12 @@ View title(std::string content) {
       .textAlignment(Alignment::center);
 }
 
-View body(std::string content) {
+View paragraph(std::string content) {
   return text(std::move(content))
       .font(Font::textStyle(TextStyle::body))
       .foreground(Color::secondary)
       .textAlignment(Alignment::center)
-      .frame(Frame{.maxWidth = 440});
+      .frame(window_frame::maxWidth(440));
 }
 
 View caption(std::string content) {
@@ -32,13 +33,14 @@ View caption(std::string content) {
 
 Decoration textBlock(std::string heading, std::string explanation) {
   return Decoration{
-      vstack({title(std::move(heading)), body(std::move(explanation))}, Alignment::center, 12),
+      vstack({title(std::move(heading)), paragraph(std::move(explanation))}, Alignment::center, 12),
       {}};
 }
 
 // An illustration and a text block, sliding in one after the other.
 Decoration slides(Decoration illustration, Decoration words) {
-  Decoration first = IntroSlide(std::move(illustration), "slide.illustration", kIllustrationSlideDelay);
+  Decoration first =
+      IntroSlide(std::move(illustration), "slide.illustration", kIllustrationSlideDelay);
   Decoration second = IntroSlide(std::move(words), "slide.text", kTextSlideDelay);
   Decoration both{vstack({std::move(first.view), std::move(second.view)}, Alignment::center, 28),
                   std::move(first.tracks)};
@@ -70,7 +72,9 @@ void OnboardingFlowView::attach(const std::shared_ptr<ViewHost>& host) {
   host->dependOn(observationOf(step_));
   host->dependOn(observationOf(openAtLogin_));
   host->dependOn(observationOf(loginItemNeedsApproval_));
-  if (services_.store) host->dependOn(observationOf(services_.store));
+  if (const std::shared_ptr<TransferStore>& store = services_.store) {
+    host->dependOn(observationOf(store));
+  }
   host->dependOn(displayModeRaw_);
   host->dependOn(showNotices_);
   finishNotices_.dependOn(*host);
@@ -118,7 +122,8 @@ View OnboardingFlowView::permissionStatus() {
   }
   Accessibility& accessibility = services_.accessibility;
   OpenURL open = services_.openURL;
-  return hstack({button("Grant Access", [&accessibility] { accessibility.isProcessTrustedWithPrompt(); })
+  return hstack({button("Grant Access",
+                        [&accessibility] { accessibility.isProcessTrustedWithPrompt(); })
                      .buttonStyle(ButtonStyle::borderedProminent),
                  button("Open Accessibility Settings",
                         [open] {
@@ -137,11 +142,12 @@ View OnboardingFlowView::loginItemHint() {
         .id("startup.hint");
   }
   if (openAtLogin_.get() && loginItemNeedsApproval_.get()) {
-    return hstack({caption(kApprovalHint),
-                   button("Open Login Items…", [&loginItems] { loginItems.openLoginItemsSettings(); })
-                       .buttonStyle(ButtonStyle::link)
-                       .controlSize(ControlSize::small)},
-                  Alignment::center, 4)
+    return hstack(
+               {caption(kApprovalHint),
+                button("Open Login Items…", [&loginItems] { loginItems.openLoginItemsSettings(); })
+                    .buttonStyle(ButtonStyle::link)
+                    .controlSize(ControlSize::small)},
+               Alignment::center, 4)
         .id("startup.hint");
   }
   return caption(kLoginItemCaption).id("startup.hint");
@@ -151,7 +157,7 @@ View OnboardingFlowView::customize() {
   const Decoration mockup = MenuBarMockup(modeOf(displayModeRaw_.get()));
   return vstack(
       {title("How would you like to track copies?"),
-       body("You can change these choices later in Settings."),
+       paragraph("You can change these choices later in Settings."),
        form({section("Menu bar style",
                      {mockup.view,
                       picker("Show progress as", displayModeOptions(), displayModeRaw_.binding())
@@ -174,10 +180,11 @@ Decoration OnboardingFlowView::stepContent() const {
                               "Finder hides its progress window behind everything else. Drovane "
                               "pins every transfer to your menu bar."));
     case OnboardingStep::what:
-      return slides(MenuBarMockup(modeOf(displayModeRaw_.get())),
-                    textBlock("Every transfer, right where you're already looking.",
-                              "The menu bar shows live progress at a glance. Click it for the full "
-                              "list — each transfer with its own bar and Finder's own description."));
+      return slides(
+          MenuBarMockup(modeOf(displayModeRaw_.get())),
+          textBlock("Every transfer, right where you're already looking.",
+                    "The menu bar shows live progress at a glance. Click it for the full "
+                    "list — each transfer with its own bar and Finder's own description."));
     case OnboardingStep::permission:
     case OnboardingStep::customize:
       return Decoration{};  // built with their controls by body()
@@ -207,13 +214,14 @@ View OnboardingFlowView::body() {
   View content;
   switch (step_.get()) {
     case OnboardingStep::permission:
-      content = vstack({image("lock.shield").font(Font::system(52)),
-                        title("One permission, and it's a polite one."),
-                        body("macOS Accessibility lets Drovane read Finder's progress — that's all it "
-                             "does with it. No accounts, no uploads, no telemetry. Nothing about "
-                             "your files leaves your Mac."),
-                        permissionStatus()},
-                       Alignment::center, 16);
+      content = vstack(
+          {image("lock.shield").font(Font::system(52)),
+           title("One permission, and it's a polite one."),
+           paragraph("macOS Accessibility lets Drovane read Finder's progress — that's all it "
+                     "does with it. No accounts, no uploads, no telemetry. Nothing about "
+                     "your files leaves your Mac."),
+           permissionStatus()},
+          Alignment::center, 16);
       break;
     case OnboardingStep::customize:
       content = customize();
@@ -223,12 +231,12 @@ View OnboardingFlowView::body() {
       break;
   }
   return vstack({vstack({std::move(content)})
-                     .frame(Frame{.maxWidth = kInfinity, .maxHeight = kInfinity})
+                     .frame(window_frame::fill())
                      .padding(Insets{40, 32, 12, 32})
                      .id("step." + std::string(onboardingStepName(step_.get()))),
                  navigation()},
                 Alignment::center, 0)
-      .frame(Frame{.width = 580, .height = 660})
+      .frame(window_frame::fixed(580, 660))
       .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
       .id("flow");
 }

@@ -44,8 +44,7 @@ inline constexpr const char* kLoginItemCaption =
 // Main thread only; lives as long as its window's content.
 class OnboardingFlowView {
  public:
-  OnboardingFlowView(WindowServices& services, FlowOpening opening,
-                     std::function<void()> onFinish);
+  OnboardingFlowView(WindowServices& services, FlowOpening opening, std::function<void()> onFinish);
 
   // The controls' actions refer to this view: they run only while it lives.
   View body();

@@ -4,11 +4,16 @@ namespace drovane {
 
 std::string_view onboardingStepName(OnboardingStep step) {
   switch (step) {
-    case OnboardingStep::welcome: return "welcome";
-    case OnboardingStep::what: return "what";
-    case OnboardingStep::permission: return "permission";
-    case OnboardingStep::customize: return "customize";
-    case OnboardingStep::finish: return "finish";
+    case OnboardingStep::welcome:
+      return "welcome";
+    case OnboardingStep::what:
+      return "what";
+    case OnboardingStep::permission:
+      return "permission";
+    case OnboardingStep::customize:
+      return "customize";
+    case OnboardingStep::finish:
+      return "finish";
   }
   return "welcome";
 }

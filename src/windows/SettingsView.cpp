@@ -1,5 +1,7 @@
 #include "windows/SettingsView.h"
 
+#include "windows/WindowFrames.h"
+
 namespace drovane {
 
 std::string versionText(const BundleInfo& bundle) {
@@ -27,24 +29,23 @@ void SettingsView::setAutomaticChecks(bool on) {
 View SettingsView::body() {
   UpdaterController& updater = services_.updater;
   std::vector<View> sections;
-  sections.push_back(section(
-      "General",
-      {toggle("Open Drovane at login",
-              Binding<bool>{[this] { return launchAtLogin_.get(); },
-                            [this](const bool& on) { setLaunchAtLogin(on); }}),
-       button("Replay welcome…", replayWelcome_)}));
+  sections.push_back(
+      section("General", {toggle("Open Drovane at login",
+                                 Binding<bool>{[this] { return launchAtLogin_.get(); },
+                                               [this](const bool& on) { setLaunchAtLogin(on); }}),
+                          button("Replay welcome…", replayWelcome_)}));
   for (View& transfer : transfer_.sections()) sections.push_back(std::move(transfer));
-  sections.push_back(section(
-      "Updates",
-      {button("Check for Updates…", [&updater] { updater.checkForUpdates(); })
-           .enabled(updater.canCheckForUpdates()),
-       toggle("Check for updates automatically",
-              Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
-                            [this](const bool& on) { setAutomaticChecks(on); }}),
-       hstack({text("Version"), spacer(),
-               text(versionText(services_.bundle)).foreground(Color::secondary)})
-           .id("version")}));
-  return form(std::move(sections)).frame(Frame{.width = 460, .height = 620});
+  sections.push_back(
+      section("Updates",
+              {button("Check for Updates…", [&updater] { updater.checkForUpdates(); })
+                   .enabled(updater.canCheckForUpdates()),
+               toggle("Check for updates automatically",
+                      Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
+                                    [this](const bool& on) { setAutomaticChecks(on); }}),
+               hstack({text("Version"), spacer(),
+                       text(versionText(services_.bundle)).foreground(Color::secondary)})
+                   .id("version")}));
+  return form(std::move(sections)).frame(window_frame::fixed(460, 620));
 }
 
 void SettingsView::attach(const std::shared_ptr<ViewHost>& host) {

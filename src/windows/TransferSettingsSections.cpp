@@ -17,14 +17,13 @@ TransferSettingsSections TransferSettingsSections::make(
                           std::string(storedString(kDefaultDisplayMode))),
       Stored<bool>(defaults, std::string(preference_key::kHideWhenIdle), kDefaultHideWhenIdle),
       Stored<bool>(defaults, std::string(preference_key::kShowNotices), kDefaultShowNotices),
-      FinishNoticeControls::make(runtime, defaults, std::move(notifications),
-                                 std::move(openURL))};
+      FinishNoticeControls::make(runtime, defaults, std::move(notifications), std::move(openURL))};
 }
 
 std::vector<View> TransferSettingsSections::sections() const {
-  std::vector<View> menuBar = {picker("Show progress as", displayModeOptions(),
-                                      displayModeRaw.binding()),
-                               toggle("Hide icon when idle", hideWhenIdle.binding())};
+  std::vector<View> menuBar = {
+      picker("Show progress as", displayModeOptions(), displayModeRaw.binding()),
+      toggle("Hide icon when idle", hideWhenIdle.binding())};
   if (hideWhenIdle.get()) {
     menuBar.push_back(text(kHiddenIconNote)
                           .font(Font::textStyle(TextStyle::caption))
