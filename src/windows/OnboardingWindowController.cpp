@@ -56,7 +56,12 @@ void OnboardingWindowController::forget() {
   // its host and the window go once that has returned.
   services_.toolkit.runtime().postToMain(
       [closing = std::move(window_), host = std::move(host),
-       flow = std::shared_ptr<OnboardingFlowView>(std::move(flow_))] {});
+       flow = std::shared_ptr<OnboardingFlowView>(std::move(flow_))]() mutable {
+        // The host observes the flow: it goes first.
+        host.reset();
+        closing.reset();
+        flow.reset();
+      });
   window_ = nullptr;
 }
 

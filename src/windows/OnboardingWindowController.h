@@ -37,8 +37,9 @@ class OnboardingWindowController {
   void forget();
 
   WindowServices& services_;
-  std::shared_ptr<Window> window_;
+  // The flow outlives the window, whose content observes it.
   std::unique_ptr<OnboardingFlowView> flow_;
+  std::shared_ptr<Window> window_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -43,7 +43,12 @@ void SettingsWindowController::windowWillClose() {
   // content refers to once the close has run.
   services_.toolkit.runtime().postToMain(
       [closing = std::move(window_), host = std::move(host),
-       view = std::shared_ptr<SettingsView>(std::move(view_))] {});
+       view = std::shared_ptr<SettingsView>(std::move(view_))]() mutable {
+        // The host observes the view: it goes first.
+        host.reset();
+        closing.reset();
+        view.reset();
+      });
   window_ = nullptr;
 }
 

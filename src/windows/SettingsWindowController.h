@@ -38,8 +38,9 @@ class SettingsWindowController {
 
   WindowServices& services_;
   OnboardingWindowController& onboarding_;
-  std::shared_ptr<Window> window_;
+  // The view outlives the window, whose content observes it.
   std::unique_ptr<SettingsView> view_;
+  std::shared_ptr<Window> window_;
   std::unique_ptr<NoticePermissionWatch> permissionWatch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
