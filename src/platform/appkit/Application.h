@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace drovane {
 
@@ -23,6 +24,9 @@ class Application {
   };
 
   explicit Application(Toolkit& toolkit);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   bool isActive() const { return active_; }
 
@@ -53,7 +57,10 @@ class Application {
   void removeObserver(ObserverToken token);
 
  private:
+  void notifyDidBecomeActive();
+
   Toolkit& toolkit_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool active_ = false;
   bool terminateRequested_ = false;
   Delegate delegate_;

@@ -80,7 +80,8 @@ class Popover : public std::enable_shared_from_this<Popover> {
 
  private:
   void place();
-  void delegateCall(const std::function<void()>& callback);
+  void observeContent();
+  void delegateCall(std::function<void()> Popover::*callback);
 
   Toolkit& toolkit_;
   PopoverBehavior behavior_ = PopoverBehavior::applicationDefined;

@@ -79,6 +79,7 @@ class Toolkit {
  private:
   friend class Window;
   friend class Popover;
+  friend class Application;
   void orderIn(Window& window);
   void orderOut(Window& window);
   void setKey(Window* window);

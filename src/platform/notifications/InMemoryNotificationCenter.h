@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class InMemoryNotificationCenter final : public NotificationCenter {
  public:
   explicit InMemoryNotificationCenter(
       Runtime& runtime, AuthorizationStatus status = AuthorizationStatus::notDetermined);
+  ~InMemoryNotificationCenter() override;
+  InMemoryNotificationCenter(const InMemoryNotificationCenter&) = delete;
+  InMemoryNotificationCenter& operator=(const InMemoryNotificationCenter&) = delete;
 
   void setDelegate(NotificationCenterDelegate delegate) override;
   void getAuthorizationStatus(std::function<void(AuthorizationStatus)> completion) override;
@@ -67,6 +71,9 @@ class InMemoryNotificationCenter final : public NotificationCenter {
 
  private:
   void notifyObservers();
+  void deliver(NotificationRequest request);
+  // Posts `work` to the main queue `seconds` from now.
+  void later(double seconds, std::function<void()> work);
 
   Runtime& runtime_;
   AuthorizationStatus status_;
@@ -79,6 +86,8 @@ class InMemoryNotificationCenter final : public NotificationCenter {
   std::vector<NotificationRequest> posted_;
   std::map<ObserverToken, std::function<void()>> observers_;
   ObserverToken nextObserver_ = 1;
+  // Lets answers posted for later find out whether the centre still exists.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace drovane
