@@ -88,11 +88,18 @@ void CompletionNoticeController::dismiss(NoticeDismissal dismissal) {
     panel->orderOut();
     return;
   }
-  // The fading panel has left the controller; the completion keeps it until
-  // it is ordered out.
+  // The fading panel has left `panel_`; it is kept (and goes with the
+  // controller) until the fade has ended and it is ordered out.
+  fadingOut_.push_back(panel);
   runAnimationGroup(
       toolkit_.runtime(), kNoticeFadeOut, [&](AnimationContext&) { panel->setAlpha(0); },
-      [panel] { panel->orderOut(); });
+      bindWeak(weak_from_this(), [faded = panel.get()](CompletionNoticeController& self) {
+        std::erase_if(self.fadingOut_, [faded](const std::shared_ptr<Window>& window) {
+          if (window.get() != faded) return false;
+          window->orderOut();
+          return true;
+        });
+      }));
 }
 
 void CompletionNoticeController::setCoveredByMenu(bool covered) {

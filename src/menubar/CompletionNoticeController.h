@@ -105,6 +105,8 @@ class CompletionNoticeController : public std::enable_shared_from_this<Completio
   std::optional<WorkItem> dismissWork_;
   std::optional<double> dismissDue_;
   std::optional<NoticeView> shownView_;
+  // Dismissed panels still fading out.
+  std::vector<std::shared_ptr<Window>> fadingOut_;
 };
 
 }  // namespace drovane
