@@ -87,13 +87,15 @@ class CompletionNoticeController : public std::enable_shared_from_this<Completio
   bool coveredByMenu() const { return coveredByMenu_; }
   const std::vector<TransferOutcome>& finishes() const { return finishes_; }
   bool hasScheduledDismissal() const { return dismissWork_.has_value(); }
+  // When the latest scheduled dismissal comes due (runtime uptime).
+  const std::optional<double>& dismissDue() const { return dismissDue_; }
   // The view the panel shows now (what a tap on the panel runs is its onTap).
   const std::optional<NoticeView>& shownView() const { return shownView_; }
 
  private:
   explicit CompletionNoticeController(Toolkit& toolkit);
   std::shared_ptr<Window> makePanel(const NoticeView& view) const;
-  std::function<void()> dismissOnTap() const;
+  std::function<void()> dismissOnTap();
 
   Toolkit& toolkit_;
   std::shared_ptr<Window> panel_;
@@ -101,7 +103,10 @@ class CompletionNoticeController : public std::enable_shared_from_this<Completio
   bool coveredByMenu_ = false;
   std::vector<TransferOutcome> finishes_;
   std::optional<WorkItem> dismissWork_;
+  std::optional<double> dismissDue_;
   std::optional<NoticeView> shownView_;
+  // Dismissed panels still fading out.
+  std::vector<std::shared_ptr<Window>> fadingOut_;
 };
 
 }  // namespace drovane

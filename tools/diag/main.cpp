@@ -13,14 +13,11 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"strings", drovane::diag::runStrings},
-    {"label", drovane::diag::runLabel},
-    {"size", drovane::diag::runSize},
-    {"undo", drovane::diag::runUndo},
-    {"scan", drovane::diag::runScan},
-    {"defaults", drovane::diag::runDefaults},
-    {"check", drovane::diag::runCheck},
-    {"replay", drovane::diag::runReplay},
+    {"strings", drovane::diag::runStrings}, {"label", drovane::diag::runLabel},
+    {"size", drovane::diag::runSize},       {"undo", drovane::diag::runUndo},
+    {"scan", drovane::diag::runScan},       {"defaults", drovane::diag::runDefaults},
+    {"check", drovane::diag::runCheck},     {"replay", drovane::diag::runReplay},
+    {"ui", drovane::diag::runUi},
 };
 
 int printUsage() {

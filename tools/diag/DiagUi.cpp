@@ -1,0 +1,63 @@
+// drovane-diag ui [--resources DIR] SCENARIO.json: runs the replay with the
+// real menu bar on top (status item, popover, notices, finish
+// announcements) over the desktop toolkit in virtual time, and prints the
+// event stream, one JSON object per line, snapshots of the screen included
+// (docs/ui.md).
+#include <signal.h>
+
+#include <iostream>
+#include <string>
+
+#include "DiagCommand.h"
+#include "ScratchFolder.h"
+#include "replay/ui/UiReplay.h"
+#include "replay/ui/UiScenario.h"
+
+namespace drovane::diag {
+
+namespace {
+
+constexpr std::string_view kUsage = "ui: usage: ui [--resources DIR] SCENARIO.json";
+
+}  // namespace
+
+int runUi(Arguments arguments) {
+  const auto resources = takeResourcesFolder(arguments);
+  if (!resources) return usageError(kUsage);
+  if (arguments.size() != 1 || arguments[0].starts_with("--")) return usageError(kUsage);
+
+  std::string error;
+  const auto document = readJsonFile(arguments[0], error);
+  if (!document) return usageError("ui: " + error);
+
+  // A reader that goes away (`| head`) must not kill the run before its
+  // folder is removed: writes then just fail.
+  ::signal(SIGPIPE, SIG_IGN);
+  ScratchFolder root;
+  if (root.path().empty()) {
+    std::cerr << "drovane-diag: ui: cannot make a temporary folder\n";
+    return 1;
+  }
+  auto loaded = uiScenarioFromJSON(*document, root.path().string());
+  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
+    return usageError("ui: " + arguments[0] + ": " + refused->message);
+  }
+  const UiScenario& scenario = std::get<UiScenario>(loaded);
+
+  const FinderStrings strings = loadFinderStrings(*resources);
+  UiReplay replay({root.path(), strings}, [](const ReplayEvent& event) {
+    std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  });
+  const auto failure = replay.run(scenario);
+  std::cout.flush();
+  for (const auto& warning : replay.warnings()) {
+    std::cerr << "drovane-diag: ui: " << warning << '\n';
+  }
+  if (failure) {
+    std::cerr << "drovane-diag: ui: " << *failure << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace drovane::diag
