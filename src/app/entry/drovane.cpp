@@ -125,6 +125,7 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
       launchEvent(line.launchKind)});
   toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
 
+  runtime.postToMain([&app] { app.launch(); });
   if (console) {
     // The input's reader blocks on a pipe; it hands each line to the main
     // thread and is left behind when the program ends.
@@ -136,7 +137,6 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
       runtime.stop();
     }).detach();
   }
-  runtime.postToMain([&app] { app.launch(); });
   runtime.run();
   toolkit.setNotificationCenter(nullptr);
   return 0;
