@@ -48,7 +48,7 @@ enum class ProgressMenuState { enabled, disabled, unreadable };
 class FinderProgressScanner {
  public:
   FinderProgressScanner(Accessibility& ax, const Workspace& workspace, Clock& clock,
-                        const FinderStrings& strings = FinderStrings::shared());
+                        const FinderStrings& strings);
 
   FinderProgressScanner(const FinderProgressScanner&) = delete;
   FinderProgressScanner& operator=(const FinderProgressScanner&) = delete;
