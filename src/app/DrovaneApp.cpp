@@ -42,6 +42,10 @@ AppDelegate::Launch DrovaneApp::launchSteps() {
       },
       [this] { updater_ = std::make_unique<UpdaterController>(platform_.selfUpdater); },
       [this] {
+        if (platform_.makeStore) {
+          store_ = platform_.makeStore();
+          return;
+        }
         store_ = TransferStore::create(TransferStore::Services{
             platform_.runtime, platform_.accessibility, platform_.workspace, platform_.defaults,
             platform_.finishLog, platform_.traceLog, platform_.strings});

@@ -68,6 +68,10 @@ class DrovaneApp {
     TrackedTransfers& tracked;
     // The event that launched the application, when there was one.
     std::optional<AppleEvent> launchEvent;
+    // Makes the store at launch step 4; empty: a new store over the
+    // services above. A replay passes its own store here, so that its
+    // event stream follows the store the application runs.
+    std::function<std::shared_ptr<TransferStore>()> makeStore = {};
   };
 
   explicit DrovaneApp(Platform platform);

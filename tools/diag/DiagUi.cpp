@@ -1,6 +1,7 @@
 // drovane-diag ui [--resources DIR] SCENARIO.json: runs the replay with the
 // real menu bar on top (status item, popover, notices, finish
-// announcements) over the desktop toolkit in virtual time, and prints the
+// announcements), or with the whole application when the scenario has
+// "launch", over the desktop toolkit in virtual time, and prints the
 // event stream, one JSON object per line, snapshots of the screen included
 // (docs/ui.md).
 #include <signal.h>
@@ -10,8 +11,8 @@
 
 #include "DiagCommand.h"
 #include "ScratchFolder.h"
-#include "replay/ui/UiReplay.h"
-#include "replay/ui/UiScenario.h"
+#include "replay/app/AppReplay.h"
+#include "replay/app/AppScenario.h"
 
 namespace drovane::diag {
 
@@ -38,14 +39,14 @@ int runUi(Arguments arguments) {
     std::cerr << "drovane-diag: ui: cannot make a temporary folder\n";
     return 1;
   }
-  auto loaded = uiScenarioFromJSON(*document, root.path().string());
+  auto loaded = appScenarioFromJSON(*document, root.path().string());
   if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
     return usageError("ui: " + arguments[0] + ": " + refused->message);
   }
-  const UiScenario& scenario = std::get<UiScenario>(loaded);
+  const AppScenario& scenario = std::get<AppScenario>(loaded);
 
   const FinderStrings strings = loadFinderStrings(*resources);
-  UiReplay replay({root.path(), strings}, [](const ReplayEvent& event) {
+  AppReplay replay({root.path(), strings}, [](const ReplayEvent& event) {
     std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   });
   const auto failure = replay.run(scenario);

@@ -93,14 +93,32 @@ void UiReplay::buildMenuBar(const UiScenario& scenario) {
 
   tracked_ = std::make_unique<TrackedTransfers>(std::nullopt);
   tracked_->add(scenario.trackedTransfers);
-  finishNotifications_ =
-      FinishNotifications::create(replay_.defaults(), systemNotificationClient(centre_));
 
   // The replay reports starts and finishes as events; the menu bar takes
   // the store's callbacks, so keep the replay's in front of them.
   TransferStore& store = replay_.store();
   auto replayStarted = store.onTransferStarted;
   auto replayFinish = store.onFinish;
+  if (launchApplication) {
+    menuBar_ = launchApplication();
+  } else {
+    finishNotifications_ =
+        FinishNotifications::create(replay_.defaults(), systemNotificationClient(centre_));
+    buildOwnMenuBar();
+  }
+  auto menuStarted = store.onTransferStarted;
+  auto menuFinish = store.onFinish;
+  store.onTransferStarted = [replayStarted, menuStarted](const Transfer& transfer) {
+    if (replayStarted) replayStarted(transfer);
+    if (menuStarted) menuStarted(transfer);
+  };
+  store.onFinish = [replayFinish, menuFinish](const FinishReport& report) {
+    if (replayFinish) replayFinish(report);
+    if (menuFinish) menuFinish(report);
+  };
+}
+
+void UiReplay::buildOwnMenuBar() {
   menuBar_ = MenuBarController::create(replay_.sharedStore(),
                                        {.toolkit = toolkit_,
                                         .defaults = replay_.defaults(),
@@ -115,16 +133,6 @@ void UiReplay::buildMenuBar(const UiScenario& scenario) {
                                               replay_.emitEvent(std::move(event));
                                             },
                                         .showSettings = {}});
-  auto menuStarted = store.onTransferStarted;
-  auto menuFinish = store.onFinish;
-  store.onTransferStarted = [replayStarted, menuStarted](const Transfer& transfer) {
-    if (replayStarted) replayStarted(transfer);
-    if (menuStarted) menuStarted(transfer);
-  };
-  store.onFinish = [replayFinish, menuFinish](const FinishReport& report) {
-    if (replayFinish) replayFinish(report);
-    if (menuFinish) menuFinish(report);
-  };
 }
 
 void UiReplay::applyAnswers(const NotificationAnswers& answers) {
@@ -148,6 +156,7 @@ std::optional<std::string> UiReplay::run(const UiScenario& scenario) {
       if (terminated_) break;
       if (auto error = replay_.apply(step)) return error;
     }
+    if (beforeInputs) beforeInputs(i);
     if (i < scenario.steps.size()) applyUi(scenario.steps[i]);
   }
   if (!terminated_) replay_.advanceTo(steps.until);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,9 +54,21 @@ class UiReplay {
   // The screen as the `snapshot` event writes it: {"screen", "notices"}.
   nlohmann::ordered_json snapshot() const;
 
+  // The whole application instead of the menu bar alone: when set, `run`
+  // calls it where it would build the menu bar (after the screens, the
+  // notification answers and the tracked count are in place, before the
+  // store starts); it launches the application over this replay's pieces
+  // and answers the menu bar that launch made. The replay's start and
+  // finish events stay in front of the menu bar's.
+  std::function<std::shared_ptr<MenuBarController>()> launchApplication;
+  // Called at each step, after its replay parts and before its inputs, with
+  // the step's index.
+  std::function<void(std::size_t step)> beforeInputs;
+
   // For tests and benchmarks; valid once `run` has begun.
   Replay& replay() { return replay_; }
   Toolkit& toolkit() { return toolkit_; }
+  TrackedTransfers& tracked() { return *tracked_; }
   InMemoryNotificationCenter& notificationCenter() { return centre_; }
   const std::shared_ptr<MenuBarController>& menuBar() const { return menuBar_; }
   const std::shared_ptr<FinishNotifications>& finishNotifications() const {
@@ -64,6 +77,7 @@ class UiReplay {
 
  private:
   void buildMenuBar(const UiScenario& scenario);
+  void buildOwnMenuBar();
   void applyAnswers(const NotificationAnswers& answers);
   void applyUi(const UiStep& step);
   void dispatch(const UiInput& input);
