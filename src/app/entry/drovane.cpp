@@ -134,7 +134,8 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
       while (std::getline(std::cin, input)) {
         runtime.postToMain([&console, input] { console->handle(input); });
       }
-      runtime.stop();
+      // After the lines already handed over.
+      runtime.postToMain([&runtime] { runtime.stop(); });
     }).detach();
   }
   runtime.run();
