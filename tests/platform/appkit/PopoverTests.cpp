@@ -118,8 +118,9 @@ TEST_F(PopoverTest, aTransientPopoverClosesWhenTheApplicationDeactivatesOrAWindo
   EXPECT_FALSE(popover->isShown());
 
   auto settings = toolkit.makeWindow(WindowKind::window, Rect(0, 0, 460, 620), kWindowStyleTitled);
-  settings->setContent(ViewHost::create(runtime, [] { return drovane::button("Replay welcome…", [] {}); }),
-                       ContentSizing::followsContent);
+  settings->setContent(
+      ViewHost::create(runtime, [] { return drovane::button("Replay welcome…", [] {}); }),
+      ContentSizing::followsContent);
   settings->orderFront();
   show();
   InputDispatch input(toolkit);
