@@ -243,6 +243,23 @@ TEST_F(MenuBarControllerTest, AStartNoticeHangsUnderAFinishNotice) {
   EXPECT_DOUBLE_EQ(h.startPanel()->frame().midX(), h.finishPanel()->frame().midX());
 }
 
+TEST_F(MenuBarControllerTest, OnASecondaryDisplayTheNoticeHangsUnderTheItemThere) {
+  const Rect main(0, 0, 1512, 982);
+  const Rect secondary(1512, 300, 1920, 1080);
+  h.toolkit.setScreens({main, secondary});
+  h.toolkit.statusBar().setItemScreen(1);
+  h.start();
+  h.controller->showFinishNotice(kComplete, 5.0);
+  ASSERT_TRUE(h.finishPanel());
+  const Rect item = *h.button().windowFrame();
+  ASSERT_TRUE(item.intersects(secondary));
+  const Rect panel = h.finishPanel()->frame();
+  EXPECT_DOUBLE_EQ(panel.maxY(), item.minY() - 4);
+  EXPECT_DOUBLE_EQ(panel.maxX(), secondary.maxX() - 8);  // the item sits near the right edge
+  EXPECT_TRUE(panel.intersects(secondary));
+  EXPECT_FALSE(panel.intersects(main));
+}
+
 TEST_F(MenuBarControllerTest, AFinishWhileThePopoverIsOpenWaitsAndGetsItsWholeTimeAfter) {
   h.start();
   h.controller->openPopover();

@@ -33,7 +33,8 @@ inline constexpr double kPopoverAnimationDuration = 0.2;
 //
 // Placement on the minimum-Y edge: the window's top touches the bottom of the
 // rectangle (in screen coordinates), centred on it horizontally, and kept
-// inside the screen that holds the rectangle (else the main screen). Other
+// inside the screen that holds the rectangle (else the main screen; on a
+// screen narrower than the popover its left edge is kept). Other
 // edges place it above, left of or right of the rectangle likewise.
 //
 // Delegate: `onDidShow` and `onDidClose` are called after the popover has

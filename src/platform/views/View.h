@@ -58,13 +58,27 @@ struct Insets {
 // "take all the space offered".
 inline constexpr double kInfinity = 1e300;
 struct Frame {
-  std::optional<double> width;
-  std::optional<double> height;
-  std::optional<double> minWidth;
-  std::optional<double> maxWidth;
-  std::optional<double> minHeight;
-  std::optional<double> maxHeight;
+  std::optional<double> width = std::nullopt;
+  std::optional<double> height = std::nullopt;
+  std::optional<double> minWidth = std::nullopt;
+  std::optional<double> maxWidth = std::nullopt;
+  std::optional<double> minHeight = std::nullopt;
+  std::optional<double> maxHeight = std::nullopt;
   Alignment alignment = Alignment::center;
+
+  static Frame fixed(std::optional<double> width, std::optional<double> height = std::nullopt) {
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    return frame;
+  }
+  // All the width offered, content aligned as given.
+  static Frame fillWidth(Alignment alignment = Alignment::center) {
+    Frame frame;
+    frame.maxWidth = kInfinity;
+    frame.alignment = alignment;
+    return frame;
+  }
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
@@ -102,6 +116,9 @@ struct PickerOption {
 //           button("Quit", quit)}, Alignment::leading, 10)
 //       .padding(12)
 //       .frame(Frame{.width = 320});
+//
+// Layout order: an element's content, then its padding, then its frame, so
+// `.padding(12).frame(Frame::fixed(320))` is 320 points wide in all.
 //
 // Identity: `key` gives an element its identity among its siblings (a row
 // keeps its identity by transfer id while values change or rows move);

@@ -75,13 +75,17 @@ void ViewHost::render() {
   View view = body_ ? body_() : View{};
   assignElementIds(view);
   view_ = std::move(view);
+  fittingSize_.reset();
   ++renderCount_;
   for (WatchedDefault& watched : watchedDefaults_) {
     watched.lastSeen = watched.defaults->object(watched.key);
   }
 }
 
-Size ViewHost::fittingSize() const { return drovane::fittingSize(view_); }
+Size ViewHost::fittingSize() const {
+  if (!fittingSize_) fittingSize_ = drovane::fittingSize(view_);
+  return *fittingSize_;
+}
 
 ViewHost::ObserverToken ViewHost::observeRenders(std::function<void()> observer) {
   ObserverToken token = nextRenderObserver_++;

@@ -68,7 +68,7 @@ class ViewHost : public std::enable_shared_from_this<ViewHost> {
 
   // The tree built by the last render, element ids assigned.
   const View& view() const { return view_; }
-  // fittingSize of the current tree (ViewLayout.h).
+  // fittingSize of the current tree (ViewLayout.h), computed once per render.
   Size fittingSize() const;
   // How many times the body has run (the first render included).
   std::uint64_t renderCount() const { return renderCount_; }
@@ -95,6 +95,7 @@ class ViewHost : public std::enable_shared_from_this<ViewHost> {
   Runtime& runtime_;
   Body body_;
   View view_;
+  mutable std::optional<Size> fittingSize_;  // of view_, computed when first asked
   std::uint64_t renderCount_ = 0;
   bool renderPending_ = false;
   std::vector<Subscription> subscriptions_;
