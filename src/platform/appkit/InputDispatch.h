@@ -64,6 +64,8 @@ class InputDispatch {
   // Escape closes a shown popover whose window is key.
   std::optional<InputError> key(Key key);
 
+  Toolkit& toolkit() const { return toolkit_; }
+
   void activate();
   void deactivate();
   // The user launches the application again (see Application::reopen).
