@@ -10,7 +10,7 @@
 #include <string>
 
 #include "DiagCommand.h"
-#include "ScratchFolder.h"
+#include "replay/ScratchFolder.h"
 #include "replay/app/AppReplay.h"
 #include "replay/app/AppScenario.h"
 
@@ -36,7 +36,7 @@ int runUi(Arguments arguments) {
   ::signal(SIGPIPE, SIG_IGN);
   ScratchFolder root;
   if (root.path().empty()) {
-    std::cerr << "drovane-diag: ui: cannot make a temporary folder\n";
+    printError("ui: cannot make a temporary folder");
     return 1;
   }
   auto loaded = appScenarioFromJSON(*document, root.path().string());
@@ -52,10 +52,10 @@ int runUi(Arguments arguments) {
   const auto failure = replay.run(scenario);
   std::cout.flush();
   for (const auto& warning : replay.warnings()) {
-    std::cerr << "drovane-diag: ui: " << warning << '\n';
+    printError("ui: " + warning);
   }
   if (failure) {
-    std::cerr << "drovane-diag: ui: " << *failure << '\n';
+    printError("ui: " + *failure);
     return 1;
   }
   return 0;
