@@ -30,7 +30,8 @@ std::uint64_t measure(const fs::path& path, int depth) {
 
 }  // namespace
 
-CopyJob::CopyJob(std::vector<CopyItem> items, CopyRate& rate) : items_(std::move(items)), rate_(rate) {
+CopyJob::CopyJob(std::vector<CopyItem> items, CopyRate& rate)
+    : items_(std::move(items)), rate_(rate) {
   for (const CopyItem& item : items_) totalBytes_ += measure(item.source, 0);
   worker_ = std::thread([this] { run(); });
 }
@@ -89,7 +90,8 @@ bool CopyJob::copyItem(const fs::path& source, const fs::path& target, int depth
     // A link is copied as the link itself, never followed.
     std::string destination(4096, '\0');
     const ssize_t length = ::readlink(source.c_str(), destination.data(), destination.size());
-    if (length < 0 || ::symlink(destination.substr(0, static_cast<std::size_t>(length)).c_str(), target.c_str()) != 0) {
+    if (length < 0 || ::symlink(destination.substr(0, static_cast<std::size_t>(length)).c_str(),
+                                target.c_str()) != 0) {
       fail("cannot copy link " + source.string());
       return false;
     }
@@ -113,7 +115,8 @@ bool CopyJob::copyFile(const fs::path& source, const fs::path& target) {
     fail("cannot open " + source.string());
     return false;
   }
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int out =
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
     fail((errno == EEXIST ? "exists: " : "cannot create ") + target.string());
     ::close(in);
@@ -134,9 +137,8 @@ bool CopyJob::copyFile(const fs::path& source, const fs::path& target) {
     // noticed quickly.
     const auto start = rate_.reserve(static_cast<std::uint64_t>(count));
     while (std::chrono::steady_clock::now() < start && !stopRequested_.load()) {
-      std::this_thread::sleep_for(
-          std::min<std::chrono::steady_clock::duration>(start - std::chrono::steady_clock::now(),
-                                                        std::chrono::milliseconds(20)));
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          start - std::chrono::steady_clock::now(), std::chrono::milliseconds(20)));
     }
     if (stopRequested_.load()) {
       ok = false;

@@ -48,7 +48,8 @@ class CopyJob {
 
  private:
   void run();
-  bool copyItem(const std::filesystem::path& source, const std::filesystem::path& target, int depth);
+  bool copyItem(const std::filesystem::path& source, const std::filesystem::path& target,
+                int depth);
   bool copyFile(const std::filesystem::path& source, const std::filesystem::path& target);
   void fail(std::string reason);
 

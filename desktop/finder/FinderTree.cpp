@@ -32,7 +32,8 @@ ElementDescription progressWindow(const FinderView& view) {
   if (view.sheet) {
     ElementDescription sheet = element(ax::kSheetRole, view.sheet->id);
     sheet.child(staticText(view.sheet->id + ".message", view.sheet->message));
-    for (const auto& [id, title] : view.sheet->buttons) sheet.child(element(ax::kButtonRole, id).title(title));
+    for (const auto& [id, title] : view.sheet->buttons)
+      sheet.child(element(ax::kButtonRole, id).title(title));
     window.child(std::move(sheet));
   }
   return window;
@@ -41,7 +42,8 @@ ElementDescription progressWindow(const FinderView& view) {
 ElementDescription browserWindow(const BrowserView& browser) {
   ElementDescription window = element(ax::kWindowRole, browser.id);
   window.identifier("FinderWindow").title(browser.folder.filename().string());
-  if (auto url = FileURL::fromPath(browser.folder.string())) window.document(url->absoluteString() + "/");
+  if (auto url = FileURL::fromPath(browser.folder.string()))
+    window.document(url->absoluteString() + "/");
 
   ElementDescription icons = element("AXGroup", browser.id + ".grid");
   std::vector<std::string> selected;
@@ -52,7 +54,8 @@ ElementDescription browserWindow(const BrowserView& browser) {
     if (auto url = FileURL::fromPath((browser.folder / name).string())) image.url(*url);
     item.child(std::move(image)).child(staticText(itemId + ".name", name));
     icons.child(std::move(item));
-    if (std::find(browser.selected.begin(), browser.selected.end(), name) != browser.selected.end()) {
+    if (std::find(browser.selected.begin(), browser.selected.end(), name) !=
+        browser.selected.end()) {
       selected.push_back(itemId);
     }
   }
@@ -69,7 +72,8 @@ ElementDescription browserWindow(const BrowserView& browser) {
   return window;
 }
 
-ElementDescription menu(const std::string& id, std::string_view title, std::vector<ElementDescription> items) {
+ElementDescription menu(const std::string& id, std::string_view title,
+                        std::vector<ElementDescription> items) {
   ElementDescription bar = element("AXMenuBarItem", id);
   bar.title(title);
   ElementDescription list = element("AXMenu", id + ".menu");
@@ -85,19 +89,23 @@ ElementDescription menuItem(std::string id, std::string_view title, bool enabled
 ElementDescription menuBar(const FinderView& view) {
   const std::string& p = view.idPrefix;
   ElementDescription bar = element("AXMenuBar", p + "menubar");
-  bar.child(menu(p + "menu.apple", "Apple", {menuItem(p + "menu.apple.about", "About This Mac", true)}));
-  bar.child(menu(p + "menu.finder", "Finder", {menuItem(p + "menu.finder.settings", "Settings…", true)}));
-  bar.child(menu(p + "menu.file", "File", {menuItem(p + "menu.file.new", "New Finder Window", true)}));
+  bar.child(
+      menu(p + "menu.apple", "Apple", {menuItem(p + "menu.apple.about", "About This Mac", true)}));
+  bar.child(
+      menu(p + "menu.finder", "Finder", {menuItem(p + "menu.finder.settings", "Settings…", true)}));
+  bar.child(
+      menu(p + "menu.file", "File", {menuItem(p + "menu.file.new", "New Finder Window", true)}));
   bar.child(menu(p + "menu.edit", "Edit",
                  {menuItem(p + "menu.edit.undo", view.undoTitle, view.undoEnabled),
                   menuItem(p + "menu.edit.redo", view.redoTitle, false),
                   menuItem(p + "menu.edit.cut", "Cut", false)}));
   bar.child(menu(p + "menu.view", "View", {menuItem(p + "menu.view.icons", "as Icons", true)}));
   bar.child(menu(p + "menu.go", "Go", {menuItem(p + "menu.go.home", "Home", true)}));
-  bar.child(menu(p + "menu.window", "Window",
-                 {menuItem(p + "menu.window.minimize", "Minimize", !view.browsers.empty()),
-                  menuItem(p + "menu.window.zoom", "Zoom", !view.browsers.empty()),
-                  menuItem(p + "menu.window.progress", view.showProgressTitle, view.showProgressEnabled)}));
+  bar.child(menu(
+      p + "menu.window", "Window",
+      {menuItem(p + "menu.window.minimize", "Minimize", !view.browsers.empty()),
+       menuItem(p + "menu.window.zoom", "Zoom", !view.browsers.empty()),
+       menuItem(p + "menu.window.progress", view.showProgressTitle, view.showProgressEnabled)}));
   bar.child(menu(p + "menu.help", "Help", {menuItem(p + "menu.help.search", "Search", true)}));
   return bar;
 }
@@ -116,7 +124,8 @@ FinderState finderTree(const FinderView& view) {
   if (view.progressWindow == ProgressWindowState::open && !view.progressInFront) {
     state.windows.push_back(progressWindow(view));
   }
-  if (view.progressWindow == ProgressWindowState::closed) state.unlisted.push_back(progressWindow(view));
+  if (view.progressWindow == ProgressWindowState::closed)
+    state.unlisted.push_back(progressWindow(view));
   state.menuBar = menuBar(view);
   return state;
 }

@@ -40,7 +40,8 @@ std::string_view timeLeftTemplate(std::string_view language) {
 }
 
 std::string replaceAll(std::string text, std::string_view marker, std::string_view value) {
-  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + value.size())) {
     text.replace(at, marker.size(), value);
   }
   return text;
@@ -50,18 +51,21 @@ std::string replaceAll(std::string text, std::string_view marker, std::string_vi
 
 FinderVocabulary::FinderVocabulary() : texts_(englishTexts()) {}
 
-FinderVocabulary FinderVocabulary::load(const std::filesystem::path& resources, std::string_view language) {
+FinderVocabulary FinderVocabulary::load(const std::filesystem::path& resources,
+                                        std::string_view language) {
   FinderVocabulary vocabulary;
   vocabulary.language_ = std::string(language);
   std::ifstream in(resources / (std::string(language) + ".lproj") / "LocalizableMerged.strings",
                    std::ios::binary);
   if (!in) return vocabulary;
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
   auto table = decodeStringTable(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!table) return vocabulary;
   for (auto& [key, value] : vocabulary.texts_) {
-    if (auto found = table->find(key); found != table->end() && !found->second.empty()) value = found->second;
+    if (auto found = table->find(key); found != table->end() && !found->second.empty())
+      value = found->second;
   }
   return vocabulary;
 }
@@ -72,8 +76,8 @@ const std::string& FinderVocabulary::text(std::string_view key) const {
   return empty;
 }
 
-std::string FinderVocabulary::fill(std::string_view key, std::string_view count, std::string_view name,
-                                   std::string_view folder) const {
+std::string FinderVocabulary::fill(std::string_view key, std::string_view count,
+                                   std::string_view name, std::string_view folder) const {
   std::string text = this->text(key);
   text = replaceAll(std::move(text), "^0", count);
   text = replaceAll(std::move(text), "^1", name);

@@ -32,7 +32,8 @@ std::optional<fs::path> SessionHome::resolve(std::string_view text, std::string&
       return std::nullopt;
     }
   }
-  fs::path absolute = given.is_absolute() ? given.lexically_normal() : (root_ / given).lexically_normal();
+  fs::path absolute =
+      given.is_absolute() ? given.lexically_normal() : (root_ / given).lexically_normal();
   if (!absolute.has_filename()) absolute = absolute.parent_path();
   if (absolute == root_) return absolute;
   std::error_code code;
@@ -44,7 +45,8 @@ std::optional<fs::path> SessionHome::resolve(std::string_view text, std::string&
   return parent / absolute.filename();
 }
 
-std::optional<fs::path> SessionHome::resolveFolder(std::string_view text, std::string& error) const {
+std::optional<fs::path> SessionHome::resolveFolder(std::string_view text,
+                                                   std::string& error) const {
   auto path = resolve(text, error);
   if (!path) return std::nullopt;
   std::error_code code;
@@ -71,14 +73,10 @@ void SessionHome::addSamples() const {
     std::uintmax_t size;
   };
   static constexpr Sample samples[] = {
-      {"Documents/Report.pdf", 2'400'000},
-      {"Documents/Notes.txt", 4'200},
-      {"Documents/Budget.numbers", 830'000},
-      {"Pictures/Holiday/Beach.jpg", 5'600'000},
-      {"Pictures/Holiday/Harbour.jpg", 4'900'000},
-      {"Pictures/Holiday/Sunset.jpg", 6'100'000},
-      {"Movies/Holiday.mov", 320'000'000},
-      {"Movies/Interview.mp4", 180'000'000},
+      {"Documents/Report.pdf", 2'400'000},         {"Documents/Notes.txt", 4'200},
+      {"Documents/Budget.numbers", 830'000},       {"Pictures/Holiday/Beach.jpg", 5'600'000},
+      {"Pictures/Holiday/Harbour.jpg", 4'900'000}, {"Pictures/Holiday/Sunset.jpg", 6'100'000},
+      {"Movies/Holiday.mov", 320'000'000},         {"Movies/Interview.mp4", 180'000'000},
       {"Downloads/Installer.dmg", 120'000'000},
   };
   std::error_code code;

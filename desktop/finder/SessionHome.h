@@ -24,7 +24,8 @@ class SessionHome {
   std::optional<std::filesystem::path> resolve(std::string_view path, std::string& error) const;
 
   // The same for a folder that must exist and resolve inside the home.
-  std::optional<std::filesystem::path> resolveFolder(std::string_view path, std::string& error) const;
+  std::optional<std::filesystem::path> resolveFolder(std::string_view path,
+                                                     std::string& error) const;
 
   // The path relative to the home, as the control surface shows it.
   std::string relative(const std::filesystem::path& path) const;

@@ -73,8 +73,9 @@ struct SimulatedFinder::Operation {
   bool rowShown = false;
 };
 
-SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home, FinderVocabulary vocabulary,
-                                 CopyRate& rate, Options options, std::function<void()> onChange)
+SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
+                                 FinderVocabulary vocabulary, CopyRate& rate, Options options,
+                                 std::function<void()> onChange)
     : runtime_(runtime),
       home_(home),
       vocabulary_(std::move(vocabulary)),
@@ -114,7 +115,8 @@ void SimulatedFinder::bringToFront(const fs::path& folder) {
   progressInFront_ = false;
 }
 
-Outcome<int> SimulatedFinder::copy(const std::vector<std::string>& sources, const std::string& destination) {
+Outcome<int> SimulatedFinder::copy(const std::vector<std::string>& sources,
+                                   const std::string& destination) {
   if (!running_) return Failure{"Finder is not running"};
   std::string error;
   auto folder = home_.resolveFolder(destination, error);
@@ -124,7 +126,8 @@ Outcome<int> SimulatedFinder::copy(const std::vector<std::string>& sources, cons
     auto path = home_.resolve(source, error);
     if (!path) return Failure{error};
     if (!itemExists(*path)) return Failure{"no such item: " + source};
-    if (*path == *folder || isWithin(*folder, *path)) return Failure{"cannot copy a folder into itself: " + source};
+    if (*path == *folder || isWithin(*folder, *path))
+      return Failure{"cannot copy a folder into itself: " + source};
     items.push_back(CopyItem{*path, *folder / path->filename()});
   }
   return begin(std::move(items), *folder, false);
@@ -139,7 +142,8 @@ Outcome<int> SimulatedFinder::duplicate(const std::vector<std::string>& sources)
     auto path = home_.resolve(source, error);
     if (!path) return Failure{error};
     if (!itemExists(*path)) return Failure{"no such item: " + source};
-    if (folder && *folder != path->parent_path()) return Failure{"duplicated items must share a folder"};
+    if (folder && *folder != path->parent_path())
+      return Failure{"duplicated items must share a folder"};
     folder = path->parent_path();
     items.push_back(CopyItem{*path, {}});
   }
@@ -147,7 +151,8 @@ Outcome<int> SimulatedFinder::duplicate(const std::vector<std::string>& sources)
   return begin(std::move(items), *folder, true);
 }
 
-Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path& destination, bool duplicate) {
+Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path& destination,
+                                    bool duplicate) {
   if (items.empty()) return Failure{"nothing to copy"};
   auto operation = std::make_unique<Operation>();
   operation->number = nextOperation_++;
@@ -168,7 +173,8 @@ Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path&
   const fs::path sourceFolder = operation->items.front().source.parent_path();
   Browser& from = browserOn(sourceFolder);
   from.selected.clear();
-  for (const CopyItem& item : operation->items) from.selected.push_back(item.source.filename().string());
+  for (const CopyItem& item : operation->items)
+    from.selected.push_back(item.source.filename().string());
   browserOn(destination);
   bringToFront(destination);
 
@@ -212,7 +218,8 @@ bool SimulatedFinder::answerConflict(ConflictAnswer answer) {
       std::error_code code;
       // The target is an entry of a folder inside the home; a link there is
       // removed itself, never followed.
-      for (std::size_t index : operation.conflicts) fs::remove_all(operation.items[index].target, code);
+      for (std::size_t index : operation.conflicts)
+        fs::remove_all(operation.items[index].target, code);
       startCopy(operation);
       break;
     }
@@ -305,8 +312,10 @@ void SimulatedFinder::ensureTicking() {
 
 void SimulatedFinder::finishOperation(const Operation& operation) {
   const std::size_t count = operation.items.size();
-  undoTitle_ = count == 1 ? vocabulary_.fill(FinderVocabulary::kUndoCopyOne, "", operation.items[0].target.filename().string(), "")
-                          : vocabulary_.fill(FinderVocabulary::kUndoCopyMany, std::to_string(count), "", "");
+  undoTitle_ =
+      count == 1 ? vocabulary_.fill(FinderVocabulary::kUndoCopyOne, "",
+                                    operation.items[0].target.filename().string(), "")
+                 : vocabulary_.fill(FinderVocabulary::kUndoCopyMany, std::to_string(count), "", "");
   undoEnabled_ = true;
   if (onMessage) onMessage("copy " + std::to_string(operation.number) + " finished");
 }
@@ -322,7 +331,9 @@ void SimulatedFinder::tick() {
         finishOperation(operation);
         remove = true;
       } else if (phase != CopyPhase::copying) {
-        if (onMessage) onMessage("copy " + std::to_string(operation.number) + " failed: " + operation.job->failure());
+        if (onMessage)
+          onMessage("copy " + std::to_string(operation.number) +
+                    " failed: " + operation.job->failure());
         remove = true;
       } else if (!operation.rowShown && now - operation.startedAt >= options_.rowDelay) {
         operation.rowShown = true;
@@ -349,18 +360,23 @@ ProgressRowView SimulatedFinder::rowView(const Operation& operation) const {
     return row;
   }
   row.primary = operation.items.size() == 1
-                    ? vocabulary_.fill(FinderVocabulary::kCopyOne, "", operation.items[0].target.filename().string(), folder)
-                    : vocabulary_.fill(FinderVocabulary::kCopyMany, std::to_string(operation.items.size()), "", folder);
+                    ? vocabulary_.fill(FinderVocabulary::kCopyOne, "",
+                                       operation.items[0].target.filename().string(), folder)
+                    : vocabulary_.fill(FinderVocabulary::kCopyMany,
+                                       std::to_string(operation.items.size()), "", folder);
   const std::uint64_t total = operation.job ? operation.job->totalBytes() : 0;
   const std::uint64_t copied = operation.job ? operation.job->copiedBytes() : 0;
-  row.percent = total == 0 ? 100.0 : 100.0 * static_cast<double>(copied) / static_cast<double>(total);
+  row.percent =
+      total == 0 ? 100.0 : 100.0 * static_cast<double>(copied) / static_cast<double>(total);
   if (operation.stage == Operation::Stage::stopping) {
     row.secondary = vocabulary_.text(FinderVocabulary::kStopping);
     return row;
   }
-  const double left = static_cast<double>(total - std::min(total, copied)) / std::max(1.0, rate_.bytesPerSecond());
-  row.secondary = vocabulary_.fill(FinderVocabulary::kSizeLine, vocabulary_.bytes(static_cast<std::int64_t>(copied)),
-                                   vocabulary_.bytes(static_cast<std::int64_t>(total)), vocabulary_.timeLeft(left));
+  const double left =
+      static_cast<double>(total - std::min(total, copied)) / std::max(1.0, rate_.bytesPerSecond());
+  row.secondary = vocabulary_.fill(
+      FinderVocabulary::kSizeLine, vocabulary_.bytes(static_cast<std::int64_t>(copied)),
+      vocabulary_.bytes(static_cast<std::int64_t>(total)), vocabulary_.timeLeft(left));
   return row;
 }
 
@@ -371,17 +387,20 @@ FinderView SimulatedFinder::view() const {
   view.idPrefix = idPrefix();
   if (!running_) return view;
   for (const Browser& browser : browsers_) {
-    view.browsers.push_back(BrowserView{idPrefix() + "w" + std::to_string(browser.number), browser.folder,
-                                        listedNames(browser.folder), browser.selected});
+    view.browsers.push_back(BrowserView{idPrefix() + "w" + std::to_string(browser.number),
+                                        browser.folder, listedNames(browser.folder),
+                                        browser.selected});
   }
   for (const auto& operation : operations_) {
     if (operation->rowShown) view.rows.push_back(rowView(*operation));
     if (!view.sheet && operation->stage == Operation::Stage::asking) {
       const std::string id = idPrefix() + "conflict" + std::to_string(operation->number);
-      const std::string name = operation->items[operation->conflicts.front()].target.filename().string();
-      view.sheet = SheetView{id,
-                             "An item named \u201c" + name + "\u201d already exists in this location.",
-                             {{id + ".keepBoth", "Keep Both"}, {id + ".stop", "Stop"}, {id + ".replace", "Replace"}}};
+      const std::string name =
+          operation->items[operation->conflicts.front()].target.filename().string();
+      view.sheet = SheetView{
+          id,
+          "An item named \u201c" + name + "\u201d already exists in this location.",
+          {{id + ".keepBoth", "Keep Both"}, {id + ".stop", "Stop"}, {id + ".replace", "Replace"}}};
     }
   }
   if (!view.rows.empty()) {
@@ -420,7 +439,8 @@ nlohmann::json SimulatedFinder::stateJSON() const {
     const ProgressRowView row = rowView(*operation);
     json items = json::array();
     for (const CopyItem& item : operation->items) {
-      items.push_back({{"source", home_.relative(item.source)}, {"target", home_.relative(item.target)}});
+      items.push_back(
+          {{"source", home_.relative(item.source)}, {"target", home_.relative(item.target)}});
     }
     const char* stage = operation->stage == Operation::Stage::asking     ? "asking"
                         : operation->stage == Operation::Stage::stopping ? "stopping"
@@ -439,7 +459,8 @@ nlohmann::json SimulatedFinder::stateJSON() const {
   json dialog = nullptr;
   if (shown.sheet) {
     json buttons = json::array();
-    for (const auto& [id, title] : shown.sheet->buttons) buttons.push_back({{"id", id}, {"title", title}});
+    for (const auto& [id, title] : shown.sheet->buttons)
+      buttons.push_back({{"id", id}, {"title", title}});
     dialog = {{"id", shown.sheet->id}, {"message", shown.sheet->message}, {"buttons", buttons}};
   }
   return {{"running", running_},
@@ -450,7 +471,8 @@ nlohmann::json SimulatedFinder::stateJSON() const {
           {"dialog", dialog},
           {"undo", {{"title", shown.undoTitle}, {"enabled", shown.undoEnabled}}},
           {"redo", shown.redoTitle},
-          {"showProgress", {{"title", shown.showProgressTitle}, {"enabled", shown.showProgressEnabled}}}};
+          {"showProgress",
+           {{"title", shown.showProgressTitle}, {"enabled", shown.showProgressEnabled}}}};
 }
 
 }  // namespace drovane::desktop

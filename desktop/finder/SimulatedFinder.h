@@ -25,9 +25,9 @@ enum class ConflictAnswer { keepBoth, stop, replace };
 
 // Switches that make Finder misbehave, for tests and demonstrations.
 struct FinderFaults {
-  bool hung = false;         // answers no Accessibility message at all
-  double slowSeconds = 0;    // every answer comes this much later
-  bool pressFails = false;   // a press works but reports failure
+  bool hung = false;        // answers no Accessibility message at all
+  double slowSeconds = 0;   // every answer comes this much later
+  bool pressFails = false;  // a press works but reports failure
 };
 
 // Why a request to Finder was refused, for the control surface.
@@ -51,13 +51,13 @@ using Outcome = std::variant<T, Failure>;
 class SimulatedFinder {
  public:
   struct Options {
-    double rowDelay = 0.5;       // how long a copy runs before its row shows
+    double rowDelay = 0.5;         // how long a copy runs before its row shows
     double stoppingSeconds = 0.3;  // how long a stopped row says "Stopping…"
     ProcessID firstPid = 0;
   };
 
-  SimulatedFinder(Runtime& runtime, const SessionHome& home, FinderVocabulary vocabulary, CopyRate& rate,
-                  Options options, std::function<void()> onChange);
+  SimulatedFinder(Runtime& runtime, const SessionHome& home, FinderVocabulary vocabulary,
+                  CopyRate& rate, Options options, std::function<void()> onChange);
   ~SimulatedFinder();
   SimulatedFinder(const SimulatedFinder&) = delete;
   SimulatedFinder& operator=(const SimulatedFinder&) = delete;
@@ -105,7 +105,8 @@ class SimulatedFinder {
     std::vector<std::string> selected;
   };
 
-  Outcome<int> begin(std::vector<CopyItem> items, const std::filesystem::path& destination, bool duplicate);
+  Outcome<int> begin(std::vector<CopyItem> items, const std::filesystem::path& destination,
+                     bool duplicate);
   void startCopy(Operation& operation);
   void tick();
   void ensureTicking();

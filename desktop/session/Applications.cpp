@@ -13,7 +13,8 @@ void Applications::add(SessionApplication application) {
 void Applications::remove(ProcessID pid) {
   std::erase_if(applications_, [pid](const SessionApplication& each) { return each.pid == pid; });
   if (frontmost_ == pid) {
-    frontmost_ = applications_.empty() ? std::nullopt : std::optional<ProcessID>(applications_.front().pid);
+    frontmost_ =
+        applications_.empty() ? std::nullopt : std::optional<ProcessID>(applications_.front().pid);
   }
 }
 
@@ -24,9 +25,9 @@ const SessionApplication* Applications::find(ProcessID pid) const {
 }
 
 const SessionApplication* Applications::findBundle(std::string_view bundleIdentifier) const {
-  auto found = std::find_if(applications_.begin(), applications_.end(), [&](const SessionApplication& each) {
-    return each.bundleIdentifier == bundleIdentifier;
-  });
+  auto found = std::find_if(
+      applications_.begin(), applications_.end(),
+      [&](const SessionApplication& each) { return each.bundleIdentifier == bundleIdentifier; });
   return found == applications_.end() ? nullptr : &*found;
 }
 
@@ -44,7 +45,8 @@ nlohmann::json Applications::toJSON() const {
                     {"pid", each.pid},
                     {"simulated", each.simulated}});
   }
-  return {{"applications", list}, {"frontmost", frontmost_ ? nlohmann::json(*frontmost_) : nlohmann::json(nullptr)}};
+  return {{"applications", list},
+          {"frontmost", frontmost_ ? nlohmann::json(*frontmost_) : nlohmann::json(nullptr)}};
 }
 
 }  // namespace drovane::desktop

@@ -10,12 +10,14 @@ namespace fs = std::filesystem;
 namespace {
 
 bool plainEntryName(const std::string& file) {
-  return !file.empty() && file.find('/') == std::string::npos && file[0] != '.' && file.ends_with(".desktop");
+  return !file.empty() && file.find('/') == std::string::npos && file[0] != '.' &&
+         file.ends_with(".desktop");
 }
 
 std::string valueOf(const std::vector<std::string>& lines, std::string_view key) {
   for (const std::string& line : lines) {
-    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=') {
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
+        line[key.size()] == '=') {
       return line.substr(key.size() + 1);
     }
   }
@@ -41,10 +43,12 @@ std::vector<LoginItem> LoginItems::list() const {
     if (!plainEntryName(file) || !it->is_regular_file(code)) continue;
     const auto lines = readLines(it->path());
     LoginItem item{file, valueOf(lines, "Name"), valueOf(lines, "Exec"), true};
-    item.enabled = valueOf(lines, "Hidden") != "true" && valueOf(lines, "X-GNOME-Autostart-enabled") != "false";
+    item.enabled = valueOf(lines, "Hidden") != "true" &&
+                   valueOf(lines, "X-GNOME-Autostart-enabled") != "false";
     items.push_back(std::move(item));
   }
-  std::sort(items.begin(), items.end(), [](const LoginItem& a, const LoginItem& b) { return a.file < b.file; });
+  std::sort(items.begin(), items.end(),
+            [](const LoginItem& a, const LoginItem& b) { return a.file < b.file; });
   return items;
 }
 
@@ -84,7 +88,8 @@ bool LoginItems::setEnabled(const std::string& file, bool enabled, std::string& 
 nlohmann::json LoginItems::toJSON() const {
   nlohmann::json items = nlohmann::json::array();
   for (const LoginItem& item : list()) {
-    items.push_back({{"file", item.file}, {"name", item.name}, {"exec", item.exec}, {"enabled", item.enabled}});
+    items.push_back(
+        {{"file", item.file}, {"name", item.name}, {"exec", item.exec}, {"enabled", item.enabled}});
   }
   return items;
 }

@@ -21,7 +21,8 @@ NotificationAuthorization NotificationCentre::status(const std::string& bundleId
   return found == statuses_.end() ? NotificationAuthorization::notDetermined : found->second;
 }
 
-void NotificationCentre::setStatus(const std::string& bundleIdentifier, NotificationAuthorization status) {
+void NotificationCentre::setStatus(const std::string& bundleIdentifier,
+                                   NotificationAuthorization status) {
   statuses_[bundleIdentifier] = status;
   if (status == NotificationAuthorization::notDetermined) return;
   auto waiting = prompts_.extract(bundleIdentifier);
@@ -41,11 +42,14 @@ void NotificationCentre::requestAuthorization(const std::string& bundleIdentifie
 
 bool NotificationCentre::answerPrompt(const std::string& bundleIdentifier, bool grant) {
   if (!prompts_.contains(bundleIdentifier)) return false;
-  setStatus(bundleIdentifier, grant ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+  setStatus(bundleIdentifier,
+            grant ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
   return true;
 }
 
-void NotificationCentre::dropPrompts(const std::string& bundleIdentifier) { prompts_.erase(bundleIdentifier); }
+void NotificationCentre::dropPrompts(const std::string& bundleIdentifier) {
+  prompts_.erase(bundleIdentifier);
+}
 
 bool NotificationCentre::post(DeliveredNotification notification) {
   if (status(notification.bundleIdentifier) != NotificationAuthorization::authorized) return false;
@@ -56,9 +60,11 @@ bool NotificationCentre::post(DeliveredNotification notification) {
   return true;
 }
 
-void NotificationCentre::remove(const std::string& bundleIdentifier, const std::vector<std::string>& ids) {
+void NotificationCentre::remove(const std::string& bundleIdentifier,
+                                const std::vector<std::string>& ids) {
   std::erase_if(delivered_, [&](const DeliveredNotification& each) {
-    return each.bundleIdentifier == bundleIdentifier && std::find(ids.begin(), ids.end(), each.id) != ids.end();
+    return each.bundleIdentifier == bundleIdentifier &&
+           std::find(ids.begin(), ids.end(), each.id) != ids.end();
   });
 }
 

@@ -35,7 +35,8 @@ class NotificationCentre {
   // The application asks for permission. Determined: `reply` is called at
   // once with whether it is authorized. Otherwise a prompt opens and
   // `reply` waits for the user's answer.
-  void requestAuthorization(const std::string& bundleIdentifier, std::function<void(bool granted)> reply);
+  void requestAuthorization(const std::string& bundleIdentifier,
+                            std::function<void(bool granted)> reply);
   // The user's answer to an open prompt; false when none was open.
   bool answerPrompt(const std::string& bundleIdentifier, bool grant);
   // Forgets the replies of an application that went away.

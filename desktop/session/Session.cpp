@@ -40,8 +40,8 @@ Session::Session(Runtime& runtime, SessionOptions options)
   finderOptions.rowDelay = options_.rowDelay;
   finderOptions.firstPid = applications_.nextSimulatedPid();
   finder_ = std::make_unique<SimulatedFinder>(
-      runtime_, home_, FinderVocabulary::load(options_.finderResources, options_.language), copyRate_,
-      finderOptions, [this] { finderChanged(); });
+      runtime_, home_, FinderVocabulary::load(options_.finderResources, options_.language),
+      copyRate_, finderOptions, [this] { finderChanged(); });
   finder_->onMessage = [this](const std::string& message) {
     options_.log.write(LogLevel::defaultLevel, "finder %{public}s", message);
   };
@@ -49,7 +49,9 @@ Session::Session(Runtime& runtime, SessionOptions options)
 
   SessionControl::Hooks hooks;
   hooks.setFinderRunning = [this](bool launch) { setFinderRunning(launch); };
-  hooks.sendToApplication = [this](ProcessID pid, const json& event) { sendToApplication(pid, event); };
+  hooks.sendToApplication = [this](ProcessID pid, const json& event) {
+    sendToApplication(pid, event);
+  };
   hooks.trustChanged = [this](const std::string& bundle) { sendTrust(bundle); };
   hooks.authorizationChanged = [this](const std::string& bundle) {
     const json event = {{"event", "notifications.authorization"},
@@ -60,8 +62,8 @@ Session::Session(Runtime& runtime, SessionOptions options)
   };
   hooks.applicationsChanged = [this] { broadcastApplications(); };
   control_ = std::make_unique<SessionControl>(
-      SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_, notifications_, loginItems_,
-                               windows_, copyRate_},
+      SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_,
+                               notifications_, loginItems_, windows_, copyRate_},
       std::move(hooks));
   control_->observe([this](std::uint64_t revision) {
     std::vector<IoLoop::ChannelId> subscribers;
@@ -85,7 +87,8 @@ Session::Session(Runtime& runtime, SessionOptions options)
   finderChanged();
 }
 
-std::unique_ptr<Session> Session::start(Runtime& runtime, SessionOptions options, std::string& error) {
+std::unique_ptr<Session> Session::start(Runtime& runtime, SessionOptions options,
+                                        std::string& error) {
   std::error_code code;
   if (!std::filesystem::is_directory(options.home, code)) {
     error = "no such home folder: " + options.home.string();
@@ -169,12 +172,15 @@ void Session::onFrame(IoLoop::ChannelId channel, Frame&& frame) {
         loop_->close(channel, "accessibility frame outside an accessibility connection");
         return;
       }
-      SessionAccessibility::Answer answer = accessibility_.answer(frame, trust_.trusted(sender->bundleIdentifier));
+      SessionAccessibility::Answer answer =
+          accessibility_.answer(frame, trust_.trusted(sender->bundleIdentifier));
       if (answer.kind == SessionAccessibility::Answer::Kind::malformed) {
         loop_->close(channel, "malformed accessibility frame");
       } else if (answer.kind == SessionAccessibility::Answer::Kind::reply) {
         if (answer.delay > 0) {
-          loop_->post(answer.delay, [this, channel, reply = std::move(answer.reply)] { loop_->send(channel, reply); });
+          loop_->post(answer.delay, [this, channel, reply = std::move(answer.reply)] {
+            loop_->send(channel, reply);
+          });
         } else {
           loop_->send(channel, answer.reply);
         }
@@ -218,7 +224,8 @@ void Session::hello(IoLoop::ChannelId channel, const Frame& frame) {
   if (!sender) return;
   auto body = parseObject(frame.payload);
   if (!body) return refuse(channel, "malformed hello");
-  if (body->value("version", 0) != kSessionProtocolVersion) return refuse(channel, "unsupported protocol version");
+  if (body->value("version", 0) != kSessionProtocolVersion)
+    return refuse(channel, "unsupported protocol version");
   const std::string role = body->value("role", "");
   json welcome = {{"ok", true}, {"version", kSessionProtocolVersion}};
 
@@ -298,7 +305,8 @@ void Session::request(IoLoop::ChannelId channel, const Frame& frame) {
           std::lock_guard lock(clientsMutex_);
           clients_[channel].subscribed = true;
         }
-        reply(channel, frame.serial, {{"ok", true}, {"revision", control_->revision()}, {"state", control_->state()}});
+        reply(channel, frame.serial,
+              {{"ok", true}, {"revision", control_->revision()}, {"state", control_->state()}});
         return;
       }
       json answer = control_->handle(*body);
@@ -308,7 +316,8 @@ void Session::request(IoLoop::ChannelId channel, const Frame& frame) {
     }
     case Role::app: {
       auto answer = applicationRequest(channel, *sender, *body, frame.serial);
-      if (answer && answer->value("unknown", false)) return refuse(channel, "unknown request: " + op);
+      if (answer && answer->value("unknown", false))
+        return refuse(channel, "unknown request: " + op);
       if (answer) reply(channel, frame.serial, *answer);
       break;
     }
@@ -316,8 +325,8 @@ void Session::request(IoLoop::ChannelId channel, const Frame& frame) {
   scheduleDelivery();
 }
 
-std::optional<json> Session::applicationRequest(IoLoop::ChannelId channel, const Client& sender, const json& body,
-                                                std::uint32_t serial) {
+std::optional<json> Session::applicationRequest(IoLoop::ChannelId channel, const Client& sender,
+                                                const json& body, std::uint32_t serial) {
   const std::string op = body["op"];
   const std::string& bundle = sender.bundleIdentifier;
   if (op == "workspace.activate") {
@@ -341,16 +350,17 @@ std::optional<json> Session::applicationRequest(IoLoop::ChannelId channel, const
     return json{{"ok", true}, {"status", authorizationText(notifications_.status(bundle))}};
   }
   if (op == "notifications.requestAuthorization") {
-    notifications_.requestAuthorization(bundle, [this, channel, serial, alive = std::weak_ptr<bool>(alive_)](bool granted) {
-      if (alive.expired() || !client(channel)) return;
-      reply(channel, serial, {{"ok", true}, {"granted", granted}});
-    });
+    notifications_.requestAuthorization(
+        bundle, [this, channel, serial, alive = std::weak_ptr<bool>(alive_)](bool granted) {
+          if (alive.expired() || !client(channel)) return;
+          reply(channel, serial, {{"ok", true}, {"granted", granted}});
+        });
     control_->markChanged();
     return std::nullopt;  // answered when the user answers the prompt
   }
   if (op == "notifications.post") {
-    DeliveredNotification notification{body.value("id", ""), bundle, body.value("title", ""), body.value("body", ""),
-                                       true};
+    DeliveredNotification notification{body.value("id", ""), bundle, body.value("title", ""),
+                                       body.value("body", ""), true};
     if (notification.id.empty()) return failure("missing \"id\"");
     if (!notifications_.post(std::move(notification))) return failure("not authorized");
     control_->markChanged();
@@ -369,8 +379,9 @@ std::optional<json> Session::applicationRequest(IoLoop::ChannelId channel, const
   }
   if (op == "screen.snapshot" || op == "screen.changes") {
     std::string error;
-    const bool ok = op == "screen.snapshot" ? windows_.setScreen(sender.pid, body.value("screen", json()), error)
-                                            : windows_.applyChanges(sender.pid, body.value("changes", json()), error);
+    const bool ok = op == "screen.snapshot"
+                        ? windows_.setScreen(sender.pid, body.value("screen", json()), error)
+                        : windows_.applyChanges(sender.pid, body.value("changes", json()), error);
     if (!ok) return failure(error);
     control_->markChanged();
     return json{{"ok", true}};
@@ -398,7 +409,8 @@ void Session::dropClient(IoLoop::ChannelId channel) {
   if (gone->role != Role::app) return;
   // The application's accessibility connections end with it: their token
   // is no longer valid.
-  for (IoLoop::ChannelId id : accessibilityChannels) loop_->close(id, "its application disconnected");
+  for (IoLoop::ChannelId id : accessibilityChannels)
+    loop_->close(id, "its application disconnected");
   applications_.remove(gone->pid);
   windows_.remove(gone->pid);
   notifications_.dropPrompts(gone->bundleIdentifier);
@@ -436,7 +448,8 @@ void Session::broadcastApplications() {
 void Session::sendTrust(const std::string& bundleIdentifier) {
   const json event = {{"event", "trust"}, {"trusted", trust_.trusted(bundleIdentifier)}};
   for (const SessionApplication& each : applications_.list()) {
-    if (each.bundleIdentifier == bundleIdentifier && !each.simulated) sendToApplication(each.pid, event);
+    if (each.bundleIdentifier == bundleIdentifier && !each.simulated)
+      sendToApplication(each.pid, event);
   }
 }
 

@@ -49,7 +49,8 @@ class Session {
  public:
   // Listens and launches Finder. Absent (with `error`) when the socket
   // cannot be made.
-  static std::unique_ptr<Session> start(Runtime& runtime, SessionOptions options, std::string& error);
+  static std::unique_ptr<Session> start(Runtime& runtime, SessionOptions options,
+                                        std::string& error);
   // Closes every connection, removes the socket (and the private folder it
   // made).
   ~Session();
@@ -85,7 +86,8 @@ class Session {
   void hello(IoLoop::ChannelId channel, const Frame& frame);
   void request(IoLoop::ChannelId channel, const Frame& frame);
   std::optional<nlohmann::json> applicationRequest(IoLoop::ChannelId channel, const Client& sender,
-                                                   const nlohmann::json& body, std::uint32_t serial);
+                                                   const nlohmann::json& body,
+                                                   std::uint32_t serial);
   void dropClient(IoLoop::ChannelId channel);
   void refuse(IoLoop::ChannelId channel, const std::string& reason);
   void reply(IoLoop::ChannelId channel, std::uint32_t serial, const nlohmann::json& body);

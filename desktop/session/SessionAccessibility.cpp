@@ -2,7 +2,8 @@
 
 namespace drovane::desktop {
 
-SessionAccessibility::SessionAccessibility(Clock& clock) : tree_(clock, FinderState{.running = false}) {}
+SessionAccessibility::SessionAccessibility(Clock& clock)
+    : tree_(clock, FinderState{.running = false}) {}
 
 SessionAccessibility::Answer SessionAccessibility::answer(const Frame& frame, bool trusted) {
   Answer answer;
@@ -14,15 +15,17 @@ SessionAccessibility::Answer SessionAccessibility::answer(const Frame& frame, bo
     case FrameType::axRead: {
       auto request = axwire::decodeRead(frame.payload);
       if (!request) return Answer{Answer::Kind::malformed, {}, 0};
-      if (trusted) reply.result = tree_.copyAttributeValue(AXUIElement(request->element), request->attribute, reply.value);
+      if (trusted)
+        reply.result = tree_.copyAttributeValue(AXUIElement(request->element), request->attribute,
+                                                reply.value);
       break;
     }
     case FrameType::axReadRange: {
       auto request = axwire::decodeRange(frame.payload);
       if (!request) return Answer{Answer::Kind::malformed, {}, 0};
       if (trusted) {
-        reply.result = tree_.copyAttributeValues(AXUIElement(request->element), request->attribute, request->first,
-                                                 request->maxCount, reply.value);
+        reply.result = tree_.copyAttributeValues(AXUIElement(request->element), request->attribute,
+                                                 request->first, request->maxCount, reply.value);
       }
       break;
     }

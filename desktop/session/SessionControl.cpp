@@ -49,7 +49,8 @@ json outcome(const Outcome<T>& result, const char* name) {
 
 }  // namespace
 
-SessionControl::SessionControl(Services services, Hooks hooks) : services_(services), hooks_(std::move(hooks)) {}
+SessionControl::SessionControl(Services services, Hooks hooks)
+    : services_(services), hooks_(std::move(hooks)) {}
 
 void SessionControl::markChanged() { ++revision_; }
 
@@ -72,7 +73,8 @@ const SessionApplication* SessionControl::targetApplication(const json& request)
   if (auto pid = request.find("pid"); pid != request.end() && pid->is_number_integer()) {
     return services_.applications.find(pid->get<ProcessID>());
   }
-  if (auto bundle = request.find("bundleIdentifier"); bundle != request.end() && bundle->is_string()) {
+  if (auto bundle = request.find("bundleIdentifier");
+      bundle != request.end() && bundle->is_string()) {
     return services_.applications.findBundle(bundle->get<std::string>());
   }
   // Without a name: the first application that connected.
@@ -137,7 +139,8 @@ json SessionControl::handle(const json& request) {
     }
     if (request.contains("slow")) {
       auto slow = member<double>(request, "slow", error);
-      if (!slow || *slow < 0 || *slow > 60) return failure(slow ? "slow is 0 to 60 seconds" : error);
+      if (!slow || *slow < 0 || *slow > 60)
+        return failure(slow ? "slow is 0 to 60 seconds" : error);
       ax.setSlowSeconds(*slow);
     }
     if (request.contains("pressFails")) {
@@ -194,11 +197,13 @@ json SessionControl::handle(const json& request) {
     auto id = member<std::string>(request, "id", error);
     auto action = id ? member<std::string>(request, "action", error) : std::nullopt;
     if (!action) return failure(error);
-    if (*action != "default" && *action != "dismiss") return failure("action is default or dismiss");
+    if (*action != "default" && *action != "dismiss")
+      return failure("action is default or dismiss");
     auto bundle = services_.notifications.respond(*id);
     if (!bundle) return failure("no such notification");
     if (const SessionApplication* app = services_.applications.findBundle(*bundle)) {
-      hooks_.sendToApplication(app->pid, {{"event", "notification.response"}, {"id", *id}, {"action", *action}});
+      hooks_.sendToApplication(
+          app->pid, {{"event", "notification.response"}, {"id", *id}, {"action", *action}});
     }
     markChanged();
     return success();
@@ -257,7 +262,8 @@ json SessionControl::state() const {
   json screens = json::array();
   for (const SessionApplication& each : services_.applications.list()) {
     if (const json* screen = services_.windows.screen(each.pid)) {
-      screens.push_back({{"pid", each.pid}, {"bundleIdentifier", each.bundleIdentifier}, {"screen", *screen}});
+      screens.push_back(
+          {{"pid", each.pid}, {"bundleIdentifier", each.bundleIdentifier}, {"screen", *screen}});
     }
   }
   return {{"revision", revision_},

@@ -8,7 +8,15 @@ namespace drovane::axwire {
 namespace {
 
 // Value tags on the wire.
-enum Tag : std::uint8_t { text = 0, number = 1, boolean = 2, url = 3, element = 4, elements = 5, other = 6 };
+enum Tag : std::uint8_t {
+  text = 0,
+  number = 1,
+  boolean = 2,
+  url = 3,
+  element = 4,
+  elements = 5,
+  other = 6
+};
 
 class Writer {
  public:

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/accessibility/Accessibility.h"
 #include "platform/accessibility/AXValue.h"
+#include "platform/accessibility/Accessibility.h"
 
 // The binary payloads of the accessibility frames (docs/desktop-protocol.md).
 // Every decoder checks every length against what is there and answers

@@ -4,7 +4,8 @@ namespace drovane {
 namespace {
 
 void appendLittleEndian32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
 
 std::uint32_t readLittleEndian32(std::string_view bytes) {
@@ -80,7 +81,8 @@ FrameDecoder::Next FrameDecoder::next() {
   Frame frame;
   frame.type = static_cast<FrameType>(type);
   frame.serial = readLittleEndian32(rest.substr(kFrameLengthBytes + 1));
-  frame.payload = std::string(rest.substr(kFrameLengthBytes + kFrameHeaderBytes, length - kFrameHeaderBytes));
+  frame.payload =
+      std::string(rest.substr(kFrameLengthBytes + kFrameHeaderBytes, length - kFrameHeaderBytes));
   consumed_ += kFrameLengthBytes + length;
   if (consumed_ == buffer_.size()) {
     buffer_.clear();

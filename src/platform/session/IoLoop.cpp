@@ -1,7 +1,5 @@
 #include "platform/session/IoLoop.h"
 
-#include "platform/session/SessionSocket.h"
-
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "platform/session/SessionSocket.h"
 
 namespace drovane {
 
@@ -119,8 +119,8 @@ void IoLoop::wake() {
 // With the channel's outbox lock held. False when the socket failed.
 bool IoLoop::flush(Channel& channel) {
   while (!channel.outbox.empty()) {
-    const ssize_t written =
-        ::send(channel.fd.get(), channel.outbox.data(), channel.outbox.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t written = ::send(channel.fd.get(), channel.outbox.data(), channel.outbox.size(),
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
     if (written > 0) {
       channel.outbox.erase(0, static_cast<std::size_t>(written));
       continue;
@@ -159,7 +159,8 @@ void IoLoop::readFrom(ChannelId id, Channel& channel) {
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     std::lock_guard lock(channel.outboxMutex);
-    if (!channel.closeReason) channel.closeReason = count == 0 ? "peer closed" : std::strerror(errno);
+    if (!channel.closeReason)
+      channel.closeReason = count == 0 ? "peer closed" : std::strerror(errno);
     return;
   }
 }
@@ -200,7 +201,8 @@ void IoLoop::run() {
         tasks_.erase(tasks_.begin());
       }
       if (!tasks_.empty()) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(tasks_.begin()->first.first - now);
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(tasks_.begin()->first.first - now);
         timeout = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
       }
       for (const auto& [id, channel] : channels_) polled.emplace_back(id, channel);
