@@ -12,7 +12,7 @@ namespace drovane::desktop {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kMaxDepth = 64;
 
 std::uint64_t measure(const fs::path& path, int depth) {

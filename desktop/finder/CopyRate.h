@@ -17,8 +17,8 @@ class CopyRate {
   void setBytesPerSecond(double rate) { bytesPerSecond_.store(rate > 0 ? rate : 1.0); }
   double bytesPerSecond() const { return bytesPerSecond_.load(); }
 
-  // When a chunk of `bytes` may be written: now, or later when earlier
-  // chunks used the budget.
+  // When a chunk of `bytes` may be written: once the time it takes at the
+  // rate has passed after the chunks reserved before it.
   std::chrono::steady_clock::time_point reserve(std::uint64_t bytes);
 
  private:

@@ -74,6 +74,7 @@ FrameDecoder::Next FrameDecoder::next() {
   // Judged from the length alone, so a peer cannot make us buffer 4 GiB.
   if (length > kMaxFrameBody) return *(error_ = FrameError::oversize);
   if (length < kFrameHeaderBytes) return *(error_ = FrameError::truncated);
+  if (rest.size() == kFrameLengthBytes) return std::monostate{};
   const auto type = static_cast<std::uint8_t>(rest[kFrameLengthBytes]);
   if (!isKnownFrameType(type)) return *(error_ = FrameError::unknownType);
   if (rest.size() < kFrameLengthBytes + length) return std::monostate{};
