@@ -216,7 +216,9 @@ json SessionControl::handle(const json& request) {
       input = {{"click", "statusItem"}, {"index", request.value("index", 0)}};
     } else {
       auto given = request.find("input");
-      if (given == request.end() || !given->is_object()) return failure("missing \"input\" object");
+      if (given == request.end() || !(given->is_object() || given->is_string())) {
+        return failure("missing \"input\": an object, or \"activate\", \"deactivate\", \"reopen\"");
+      }
       input = *given;
     }
     hooks_.sendToApplication(app->pid, {{"event", "input"}, {"input", input}});
