@@ -61,6 +61,7 @@ Session::Session(Runtime& runtime, SessionOptions options)
     }
   };
   hooks.applicationsChanged = [this] { broadcastApplications(); };
+  hooks.changed = [this] { scheduleDelivery(); };
   control_ = std::make_unique<SessionControl>(
       SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_,
                                notifications_, loginItems_, windows_, copyRate_},

@@ -52,7 +52,10 @@ json outcome(const Outcome<T>& result, const char* name) {
 SessionControl::SessionControl(Services services, Hooks hooks)
     : services_(services), hooks_(std::move(hooks)) {}
 
-void SessionControl::markChanged() { ++revision_; }
+void SessionControl::markChanged() {
+  ++revision_;
+  if (hooks_.changed) hooks_.changed();
+}
 
 void SessionControl::deliverChanges() {
   if (delivered_ == revision_) return;
