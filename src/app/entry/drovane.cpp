@@ -34,6 +34,11 @@
 #include "platform/loginitem/XdgAutostartService.h"
 #include "platform/notifications/InMemoryNotificationCenter.h"
 #include "platform/runtime/ThreadedRuntime.h"
+#include "platform/session/RemoteAccessibility.h"
+#include "platform/session/RemoteWorkspace.h"
+#include "platform/session/SessionConnection.h"
+#include "platform/session/SessionDisplay.h"
+#include "platform/session/SessionNotificationCenter.h"
 #include "platform/updater/LocalFeedUpdater.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 
@@ -67,9 +72,10 @@ std::optional<FinderState> finderState(const CommandLine& line, std::string& err
   return std::get<FinderState>(std::move(loaded));
 }
 
-std::unique_ptr<UserDefaults> updaterDefaults() {
-  if (const auto folder = userConfigurationFolder()) {
-    return std::make_unique<FileUserDefaults>(*folder / "drovane" /
+std::unique_ptr<UserDefaults> updaterDefaults(
+    std::optional<std::filesystem::path> configuration = userConfigurationFolder()) {
+  if (configuration) {
+    return std::make_unique<FileUserDefaults>(*configuration / "drovane" /
                                               (std::string(kBundleIdentifier) + ".Updater.plist"));
   }
   return std::make_unique<InMemoryUserDefaults>();
@@ -143,6 +149,77 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
   return 0;
 }
 
+// The application in a desktop session: Accessibility, the workspace, the
+// notification centre and the screen are the session's. It launches once
+// the session has welcomed it, with the welcome's configuration folder (for
+// preferences and the login item) and Finder's resources; until then, and
+// while the session is away, nothing waits on the socket.
+int runInSession(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& toolkit,
+                 const BundleInfo& bundle, const std::filesystem::path& socket) {
+  auto sink = std::make_shared<StderrLogSink>();
+  const Logger finish(std::string(kBundleIdentifier), "Finish", {sink});
+  auto session = SessionConnection::create(
+      runtime, {socket, std::string(kBundleIdentifier), "Drovane", finish.withCategory("Session")});
+  SessionNotificationCenter centre(runtime, *session);
+  toolkit.setNotificationCenter(&centre);
+  SessionDisplay display(toolkit, *session);
+  auto openURL = [&session](std::string_view url) {
+    session->openURL(std::string(url));
+    return true;
+  };
+
+  struct Launched {
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<UserDefaults> frameworkDefaults;
+    std::unique_ptr<XdgAutostartService> loginRecord;
+    std::unique_ptr<LocalFeedUpdater> updater;
+    std::unique_ptr<FinderStrings> strings;
+    std::unique_ptr<TrackedTransfers> tracked;
+    std::unique_ptr<DrovaneApp> app;
+  };
+  std::unique_ptr<Launched> launched;
+  session->onConnectionChange([&](bool connected) {
+    if (!connected || launched) return;
+    const nlohmann::json& welcome = session->welcome();
+    std::optional<std::filesystem::path> configuration = userConfigurationFolder();
+    if (welcome.contains("configHome") && welcome["configHome"].is_string()) {
+      configuration = std::filesystem::path(welcome["configHome"].get<std::string>());
+    }
+    launched = std::make_unique<Launched>();
+    launched->defaults =
+        configuration
+            ? std::make_unique<FileUserDefaults>(*configuration / "drovane" /
+                                                 (std::string(kBundleIdentifier) + ".plist"))
+            : makeStandardUserDefaults();
+    launched->frameworkDefaults = updaterDefaults(configuration);
+    launched->loginRecord = std::make_unique<XdgAutostartService>(XdgAutostartService::Settings{
+        configuration ? *configuration / "autostart" : std::filesystem::path("/nonexistent"),
+        std::string(kBundleIdentifier), bundle.executablePath,
+        [openURL] { openURL(kLoginItemsPaneURL); }});
+    launched->updater = std::make_unique<LocalFeedUpdater>(LocalFeedUpdater::Settings{
+        runtime, *launched->frameworkDefaults, updateFeed(), bundle.shortVersion,
+        bundle.buildVersion, 0.0, toolkitUpdateWindow(toolkit)});
+    launched->strings = std::make_unique<FinderStrings>(
+        welcome.contains("finderResources") && welcome["finderResources"].is_string()
+            ? loadFinderStrings(welcome["finderResources"].get<std::string>())
+            : FinderStrings::shared());
+    launched->tracked = std::make_unique<TrackedTransfers>(TrackedTransfers::defaultFile());
+    launched->app = std::make_unique<DrovaneApp>(DrovaneApp::Platform{
+        runtime, toolkit, *launched->defaults, session->accessibility(), session->workspace(),
+        centre, *launched->loginRecord, *launched->updater, *launched->strings, finish,
+        finish.withCategory("Trace"), bundle, openURL,
+        [](std::string_view message) { std::cerr << message << "\n"; }, *launched->tracked,
+        launchEvent(line.launchKind)});
+    launched->app->launch();
+  });
+  toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
+  session->start();
+  runtime.run();
+  launched.reset();
+  toolkit.setNotificationCenter(nullptr);
+  return 0;
+}
+
 int run(const CommandLine& line) {
   // Signals end the run through one waiting thread, never in a handler.
   sigset_t stopping;
@@ -165,12 +242,11 @@ int run(const CommandLine& line) {
     runtime.stop();
   });
 
-  // Where a desktop session would connect (DROVANE_DESKTOP_SOCKET): its
-  // services are not wired into the application yet, so it runs headless.
-  if (!line.headless && std::getenv("DROVANE_DESKTOP_SOCKET") != nullptr) {
-    std::cerr << "drovane: no desktop session support in this build; running headless\n";
-  }
-  const int status = runHeadless(line, runtime, toolkit, mainBundleInfo());
+  // In a desktop session (DROVANE_DESKTOP_SOCKET) unless asked to run
+  // headless; without one, headless.
+  const auto socket = line.headless ? std::nullopt : SessionConnection::socketFromEnvironment();
+  const int status = socket ? runInSession(line, runtime, toolkit, mainBundleInfo(), *socket)
+                            : runHeadless(line, runtime, toolkit, mainBundleInfo());
   claim.instance.reset();
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
