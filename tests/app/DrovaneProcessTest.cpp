@@ -22,7 +22,8 @@ namespace {
 
 class Process {
  public:
-  Process(std::vector<std::string> arguments, const std::vector<std::string>& environment) {
+  Process(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+          const char* program = DROVANE_EXECUTABLE) {
     int input[2];
     int output[2];
     EXPECT_EQ(::pipe(input), 0);
@@ -35,10 +36,10 @@ class Process {
       ::close(output[0]);
       for (const std::string& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
       std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(DROVANE_EXECUTABLE));
+      argv.push_back(const_cast<char*>(program));
       for (std::string& argument : arguments) argv.push_back(argument.data());
       argv.push_back(nullptr);
-      ::execv(DROVANE_EXECUTABLE, argv.data());
+      ::execv(program, argv.data());
       ::_exit(127);
     }
     ::close(input[0]);
@@ -62,6 +63,29 @@ class Process {
   void closeInput() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
+  }
+
+  // The next output line as text, within 20 seconds.
+  std::optional<std::string> nextLine() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      pollfd waiting{output_, POLLIN, 0};
+      if (::poll(&waiting, 1, 200) <= 0) continue;
+      char chunk[4096];
+      const ssize_t count = ::read(output_, chunk, sizeof chunk);
+      if (count <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<std::size_t>(count));
+    }
+    return std::nullopt;
+  }
+
+  void terminate() {
+    if (pid_ > 0 && !exited_) ::kill(pid_, SIGTERM);
   }
 
   // The next output line for which `wanted` holds, within 20 seconds.
@@ -181,6 +205,57 @@ TEST(DrovaneProcessTest, later_launches_open_the_popover_only_when_the_user_laun
     EXPECT_EQ(byHand.wait(), 0);
   }
 }
+
+#ifdef DROVANE_DESKTOP_EXECUTABLE
+// The session's own control command, answering one JSON reply.
+std::optional<nlohmann::json> control(const std::vector<std::string>& environment,
+                                      std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "ctl");
+  Process ctl(std::move(arguments), environment, DROVANE_DESKTOP_EXECUTABLE);
+  ctl.closeInput();
+  std::string text;
+  while (auto line = ctl.nextLine()) text += *line;
+  ctl.wait();
+  const auto reply = nlohmann::json::parse(text, nullptr, false);
+  if (reply.is_discarded()) return std::nullopt;
+  return reply;
+}
+
+TEST(DrovaneProcessTest, in_a_desktop_session_the_screen_and_finder_are_the_sessions) {
+  Session session;
+  session.folder.makeFolder("home");
+  Process desktop(
+      {"--trust", "com.drovane.Drovane", "--home", (session.folder.path() / "home").string()},
+      session.environment, DROVANE_DESKTOP_EXECUTABLE);
+  const auto announced = desktop.nextLine();
+  ASSERT_TRUE(announced);
+  ASSERT_TRUE(announced->starts_with("DROVANE_DESKTOP_SOCKET=")) << *announced;
+  std::vector<std::string> environment = session.environment;
+  environment.push_back(*announced);
+
+  Process drovane({}, environment);
+  // The first-run window reaches the session's window server.
+  bool welcomed = false;
+  for (int attempt = 0; attempt < 100 && !welcomed; ++attempt) {
+    const auto reply = control(environment, {"state"});
+    ASSERT_TRUE(reply);
+    for (const auto& screen : (*reply)["state"]["screens"]) {
+      for (const auto& window : screen["screen"]["windows"]) {
+        welcomed = welcomed || window["title"] == "Welcome to Drovane";
+      }
+    }
+    if (!welcomed) ::usleep(100 * 1000);
+  }
+  EXPECT_TRUE(welcomed);
+  // The preferences live under the session's configuration folder.
+  EXPECT_TRUE(std::filesystem::exists(session.folder.path() / "home" / ".config" / "drovane"));
+
+  drovane.terminate();
+  EXPECT_EQ(drovane.wait(), 0);
+  desktop.terminate();
+  desktop.wait();
+}
+#endif
 
 }  // namespace
 }  // namespace drovane
