@@ -8,6 +8,15 @@
 namespace drovane {
 namespace {
 
+TEST(Regex, GivesUpOnASearchThatBacktracksWithoutEnd) {
+  // Some 2^60 steps without a time limit; the text ends as a match must, so
+  // only the engine can tell.
+  const auto nested = Regex::compile("\\A(a+)+b\\z");
+  ASSERT_TRUE(nested);
+  EXPECT_FALSE(nested->search(std::string(60, 'a') + "cb"));
+  EXPECT_TRUE(nested->search(std::string(60, 'a') + "b"));
+}
+
 TEST(Regex, RefusesAPatternThatDoesNotCompile) {
   EXPECT_FALSE(Regex::compile("(unclosed"));
   EXPECT_FALSE(Regex::compile("(?<a>x)(?<a>y)"));
@@ -99,7 +108,7 @@ TEST(Regex, MatchesExactlyWhatTheEngineMatches) {
       {"\\A\\p{Nd}+\\z", "\u0663\U0001D7CE", true},
       {"\\A[\\p{Nd},]+\\z", "1,\u0663", true},
       {"\\A\\p{Nd}\\z", "\u00B2", false},        // superscripts are not decimal digits
-      {"\\A\\\\p\\{Nd\\}\\z", "\\p{Nd}", true},      // an escaped backslash, then plain text
+      {"\\A\\\\p\\{Nd\\}\\z", "\\p{Nd}", true},  // an escaped backslash, then plain text
       {"\\A\\Q\\p{Nd}\\E\\z", "\\p{Nd}", true},  // quoted, so plain text
       {"\\A\\Q\\p{Nd}\\E\\z", "7", false},
       {"\\Acopy\\z", "copy", true},
