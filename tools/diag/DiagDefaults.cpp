@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -53,9 +54,12 @@ std::optional<std::string> isoDate(const DefaultsDate& date) {
   if (!std::isfinite(since1970) || std::fabs(since1970) > kLargestCalendarDate) return std::nullopt;
   const auto seconds = static_cast<std::time_t>(std::floor(since1970));
   std::tm utc{};
-  char text[48] = "";
   if (::gmtime_r(&seconds, &utc) == nullptr) return std::nullopt;
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  char text[64] = "";
+  const long long year = utc.tm_year + 1900LL;
+  std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02dZ", year < 0 ? "-" : "",
+                year < 0 ? -year : year, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                utc.tm_sec);
   return text;
 }
 

@@ -605,21 +605,10 @@ void appendXml(std::string& out, const PlistValue& value, int depth) {
   }
 }
 
-bool textHoldsExactly(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-  }
-  return isValidUtf8(text);
-}
-
 bool dateHoldsExactly(double sinceReferenceDate) {
-  static const double earliest =
-      static_cast<double>(daysFromCivil(1, 1, 1) * 86'400 - kReferenceDateUnixSeconds);
-  static const double latest =
-      static_cast<double>(daysFromCivil(10'000, 1, 1) * 86'400 - 1 - kReferenceDateUnixSeconds);
   return std::isfinite(sinceReferenceDate) &&
-         std::floor(sinceReferenceDate) == sinceReferenceDate && sinceReferenceDate >= earliest &&
-         sinceReferenceDate <= latest;
+         std::floor(sinceReferenceDate) == sinceReferenceDate &&
+         std::fabs(sinceReferenceDate) <= kLargestWrittenDate;
 }
 
 }  // namespace
@@ -641,7 +630,7 @@ std::string encodeXmlPropertyList(const PlistValue& value) {
 
 bool xmlHoldsExactly(const PlistValue& value) {
   if (value.is<PlistSet>() || value.is<PlistUid>()) return false;
-  if (const auto* text = value.as<std::string>()) return textHoldsExactly(*text);
+  if (const auto* text = value.as<std::string>()) return isValidUtf8(*text);
   if (const auto* real = value.as<double>()) {
     return !std::isnan(*real) ||
            std::bit_cast<std::uint64_t>(*real) ==
@@ -653,7 +642,7 @@ bool xmlHoldsExactly(const PlistValue& value) {
   }
   if (const auto* dictionary = value.as<PlistValue::Dictionary>()) {
     return std::all_of(dictionary->begin(), dictionary->end(), [](const auto& entry) {
-      return textHoldsExactly(entry.first) && xmlHoldsExactly(entry.second);
+      return isValidUtf8(entry.first) && xmlHoldsExactly(entry.second);
     });
   }
   return true;

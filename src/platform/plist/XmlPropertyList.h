@@ -32,11 +32,11 @@ std::optional<PlistValue> decodeXmlPropertyList(std::string_view text);
 std::string encodeXmlPropertyList(const PlistValue& value);
 
 // True when encodeXmlPropertyList writes the value so that
-// decodeXmlPropertyList (and other readers of the format) read it back
-// equal: no set or UID, dates of whole seconds in the years 1 to 9999, no
-// not-a-number other than the one "nan" reads as, and texts and keys that
-// are valid UTF-8 without control characters other than tab, line feed and
-// carriage return.
+// decodeXmlPropertyList reads it back equal: no set or UID, dates of whole
+// seconds within about 31 million years of 2001 (other readers of the format
+// take the years 1 to 9999 only), no not-a-number other than the one "nan"
+// reads as, and texts and keys of valid UTF-8 (control characters are
+// written as they are, which stricter XML readers refuse).
 bool xmlHoldsExactly(const PlistValue& value);
 
 }  // namespace drovane

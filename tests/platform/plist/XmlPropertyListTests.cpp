@@ -125,14 +125,17 @@ TEST(XmlPropertyList, WritesWhatItCannotHoldExactlyInTheNearestForm) {
   EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistUid{1}}));
   EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistDate{0.5}}));
   EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistDate{std::nan("")}}));
-  EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistDate{-63'113'904'001}}));  // year 0
+  EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistDate{2e15}}));  // some 63 million years on
   EXPECT_FALSE(xmlHoldsExactly(PlistValue{-std::numeric_limits<double>::quiet_NaN()}));
-  EXPECT_FALSE(xmlHoldsExactly(text("bell\a")));
-  EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistValue::Dictionary{{"\x01", PlistValue{true}}}}));
-  EXPECT_TRUE(xmlHoldsExactly(PlistValue{PlistValue::Array{
-      text("tab\tline\nreturn\r"), PlistValue{std::numeric_limits<double>::quiet_NaN()},
+  EXPECT_FALSE(xmlHoldsExactly(text("cut short \xC3")));
+  EXPECT_FALSE(xmlHoldsExactly(PlistValue{PlistValue::Dictionary{{"\xFF", PlistValue{true}}}}));
+  const PlistValue exact{PlistValue::Array{
+      text("tab\tline\nreturn\r]]>"), PlistValue{std::numeric_limits<double>::quiet_NaN()},
       PlistValue{PlistWideInteger{"123456789012345678901234567890123456789012"}},
-      PlistValue{PlistDate{252'423'993'599}}}}));
+      PlistValue{PlistDate{252'423'993'599}}, PlistValue{PlistDate{-63'113'904'001}},
+      text(std::string("bell\a nul\0", 11))}};
+  EXPECT_TRUE(xmlHoldsExactly(exact));
+  EXPECT_EQ(decodeXmlPropertyList(encodeXmlPropertyList(exact)), exact);
 
   const std::string written = encodeXmlPropertyList(PlistValue{
       PlistValue::Array{PlistValue{PlistSet{{PlistValue{true}}}}, PlistValue{PlistUid{7}}}});
