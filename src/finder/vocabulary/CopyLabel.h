@@ -22,7 +22,7 @@ struct CopyLabel {
   // count (no digit, or too large), and for labels over 2,048 bytes, which
   // Finder never shows. Pure; any thread.
   static std::optional<CopyLabel> parse(std::string_view label,
-                                        const FinderStrings& strings = FinderStrings::shared());
+                                        const FinderStrings& strings);
 
   friend bool operator==(const CopyLabel&, const CopyLabel&) = default;
 };
@@ -40,6 +40,6 @@ struct TotalSize {
 // Finder's is), matches none, or its unit is not in `strings.scales`. Pure;
 // any thread.
 std::optional<TotalSize> totalSize(const std::optional<std::string>& secondaryLabel,
-                                   const FinderStrings& strings = FinderStrings::shared());
+                                   const FinderStrings& strings);
 
 }  // namespace drovane
