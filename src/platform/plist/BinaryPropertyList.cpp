@@ -1,5 +1,6 @@
 #include "platform/plist/BinaryPropertyList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -195,8 +196,13 @@ class BinaryReader {
     std::string text;
     const auto units = static_cast<std::size_t>(*length);
     if (!wide) {
-      text.reserve(units);
-      for (std::size_t i = 0; i < units; ++i) appendUtf8(text, bytes_[position + i]);
+      const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(position);
+      const auto end = begin + static_cast<std::ptrdiff_t>(units);
+      if (std::all_of(begin, end, [](std::uint8_t byte) { return byte < 0x80; })) {
+        return std::string(begin, end);  // ASCII, as nearly every one-byte text is
+      }
+      text.reserve(units * 2);
+      for (auto at = begin; at != end; ++at) appendUtf8(text, *at);
       return text;
     }
     text.reserve(units * 2);
