@@ -439,7 +439,8 @@ class XmlReader {
         return result;
       }
       const auto keyTag = startTag();
-      if (!keyTag || keyTag->name != "key") return std::nullopt;
+      // Keys count as values, as binary lists store them as objects.
+      if (!keyTag || keyTag->name != "key" || ++values_ > kPlistMaximumValues) return std::nullopt;
       auto key = content(*keyTag);
       if (!key || !skipMisc(Prolog::no)) return std::nullopt;
       const auto valueTag = startTag();
