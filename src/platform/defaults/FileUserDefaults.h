@@ -32,8 +32,9 @@ namespace drovane {
 //   file keeps the encoding it was read in (XML or binary; a new file, or one
 //   in the old text form, is written as XML), unless the domain holds a value
 //   that encoding cannot hold exactly: then the other one is used (sets,
-//   UIDs, dates off whole seconds or beyond the years 1 to 9999 need binary;
-//   integers beyond 128 bits need XML).
+//   UIDs, dates off whole seconds and unusual not-a-number reals need
+//   binary; integers beyond 128 bits need XML; see xmlHoldsExactly). A
+//   domain holding both kinds cannot be stored: its writes fail as below.
 // - Outside changes are seen only through `reloadIfChanged`, which compares
 //   the file's identity, size and modification time with the version last
 //   read or written and re-reads it when they differ. Reads never touch the
