@@ -292,7 +292,7 @@ TEST_F(FileUserDefaultsTest, ChangingOneKeyLeavesEveryOtherValueAsAnotherProgram
   }
 }
 
-TEST_F(FileUserDefaultsTest, AnXmlDomainThatComesToHoldASetIsWrittenAsBinary) {
+TEST_F(FileUserDefaultsTest, ADomainIsWrittenInTheEncodingItsValuesNeed) {
   auto defaults = open();
   defaults->set("flag", true);
   EXPECT_THAT(readText(file_), HasSubstr("<?xml"));
@@ -301,6 +301,17 @@ TEST_F(FileUserDefaultsTest, AnXmlDomainThatComesToHoldASetIsWrittenAsBinary) {
   EXPECT_TRUE(readText(file_).starts_with("bplist00"));
   EXPECT_EQ(open()->storedValues(),
             (DefaultsDictionary{{"flag", DefaultsValue(true)}, {"set", set}}));
+
+  // An integer beyond 128 bits fits XML only, the set binary only: that
+  // write fails as any other, and nothing on disk changes.
+  const auto before = readText(file_);
+  defaults->set("wide", DefaultsWideInteger{"1" + std::string(40, '0')});
+  EXPECT_TRUE(defaults->lastWriteError());
+  EXPECT_EQ(readText(file_), before);
+  EXPECT_THAT(reports_, SizeIs(1));
+  defaults->remove("set");
+  EXPECT_EQ(defaults->lastWriteError(), std::nullopt);
+  EXPECT_THAT(readText(file_), HasSubstr("<integer>1" + std::string(40, '0') + "</integer>"));
 }
 
 TEST_F(FileUserDefaultsTest, ConcurrentWritersInSeveralProcessesKeepEveryKey) {
