@@ -159,24 +159,4 @@ std::string combinedFinishTitle(const std::vector<TransferOutcome>& outcomes) {
                     kCombinedSeparator);
 }
 
-void buildFinishReport(const std::optional<Transfer>& transfer, bool allFinish,
-                       const FinishReportDelivery& deliver, std::vector<Transfer>& collected,
-                       int& remaining, const FinderStrings& strings) {
-  if (!allFinish) {
-    if (transfer && deliver) deliver(singleFinishReport(*transfer, /*isBatch=*/false, strings));
-    return;
-  }
-  if (transfer) collected.push_back(*transfer);
-  --remaining;
-  if (remaining != 0 || collected.empty() || !deliver) return;
-  if (collected.size() == 1) {
-    deliver(singleFinishReport(collected.front(), /*isBatch=*/true, strings));
-    return;
-  }
-  std::vector<TransferOutcome> outcomes;
-  outcomes.reserve(collected.size());
-  for (const auto& finished : collected) outcomes.push_back(finished.outcome(strings));
-  deliver(batchFinishReport(outcomes));
-}
-
 }  // namespace drovane

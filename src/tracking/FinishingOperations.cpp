@@ -45,8 +45,9 @@ std::optional<std::vector<Transfer>> TransferActivity::settleIdle(const ScanCont
       std::any_of(operations_.begin(), operations_.end(),
                   [](const Operation& operation) { return !operation.stopped; });
   const bool bareUndo = context.undo && context.undo->kind == UndoState::Kind::bare;
-  const double grace =
-      context.allFinish && bareUndo && anyRunning ? kBareUndoGraceSeconds : kGraceSeconds;
+  const double grace = context.timing == FinishTiming::all && bareUndo && anyRunning
+                           ? kBareUndoGraceSeconds
+                           : kGraceSeconds;
   if (hold == FinishHold::held || idle < grace) return std::nullopt;
   return finishAll(context.now);
 }

@@ -48,7 +48,8 @@ std::optional<std::vector<Transfer>> TransferActivity::merge(const FinderScan& s
 
   if (scan.is<FinderScan::PendingQuickCopy>()) {
     // With the "all" timing a copy about to be reported belongs to this batch.
-    return settleIdle(context, context.allFinish ? FinishHold::held : FinishHold::allowed);
+    return settleIdle(context,
+                      context.timing == FinishTiming::all ? FinishHold::held : FinishHold::allowed);
   }
   if (const auto* quick = scan.get<FinderScan::QuickCopy>()) {
     auto result = settleIdle(context, FinishHold::allowed);

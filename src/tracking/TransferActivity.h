@@ -10,6 +10,7 @@
 #include "model/CopyDestination.h"
 #include "model/FinderScan.h"
 #include "model/Transfer.h"
+#include "preferences/FinishTiming.h"
 #include "tracking/Operation.h"
 #include "tracking/QuickCopyCheck.h"
 #include "tracking/ReleasedCopy.h"
@@ -20,8 +21,8 @@ namespace drovane {
 struct ScanContext {
   // What the Edit menu's undo item said; absent when no usable title was read.
   std::optional<UndoState> undo = std::nullopt;
-  // The stored finish timing is "all": announce once the whole batch ended.
-  bool allFinish = false;
+  // The stored finish timing ("all": announce once the whole batch ended).
+  FinishTiming timing = FinishTiming::each;
   // The scanner saw a Finder alert (a sheet or dialog) open.
   bool alertShowing = false;
   // System uptime of this scan, in seconds. The activity reads no clock.

@@ -135,7 +135,7 @@ class FinishPipelineTest : public ::testing::Test {
 TEST_F(FinishPipelineTest, eachTimingReportsAStoppedTransferAtOnceAndAnotherAfterItsCheck) {
   answers[kIdB] = Answer{0.25, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({stoppedTransfer(kIdA), finished(kIdB), finished(kIdC, false)},
-                           std::nullopt, false);
+                           std::nullopt, FinishTiming::each);
 
   EXPECT_THAT(titles(), ElementsAre("Copy stopped", "Copy ended"));
   runtime.advanceBy(0.2);
@@ -158,7 +158,7 @@ TEST_F(FinishPipelineTest, allTimingWaitsForEveryCheckOrItsDeadline) {
   answers[kIdA] = Answer{0.5, CheckResult::proof(TransferOutcome::complete)};
   answers[kIdB] = Answer{3.0, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({finished(kIdA), finished(kIdB), stoppedTransfer(kIdC)}, quickCopy(),
-                           true);
+                           FinishTiming::all);
 
   runtime.advanceBy(1.9);
   EXPECT_THAT(delivered, IsEmpty());
@@ -177,7 +177,7 @@ TEST_F(FinishPipelineTest, allTimingWaitsForEveryCheckOrItsDeadline) {
 
 TEST_F(FinishPipelineTest, allTimingBatchHoldsFourTransfersWithAConfirmedQuickCopy) {
   pipeline->reportFinishes({finished(kIdA), finished(kIdB), stoppedTransfer(kIdC)}, quickCopy(),
-                           true);
+                           FinishTiming::all);
   runtime.advanceBy(0.25);
   EXPECT_THAT(delivered, IsEmpty());
   runtime.advanceBy(0.1);
@@ -190,7 +190,7 @@ TEST_F(FinishPipelineTest, allTimingBatchHoldsFourTransfersWithAConfirmedQuickCo
 
 TEST_F(FinishPipelineTest, allTimingWithAnUnconfirmedQuickCopyReportsTheOneTransferAsABatch) {
   quickAnswer = Answer{0.4, CheckResult{}};
-  pipeline->reportFinishes({stoppedTransfer(kIdA)}, quickCopy(), true);
+  pipeline->reportFinishes({stoppedTransfer(kIdA)}, quickCopy(), FinishTiming::all);
   runtime.advanceBy(0.3);
   EXPECT_THAT(delivered, IsEmpty());
   runtime.advanceBy(0.2);
@@ -201,9 +201,9 @@ TEST_F(FinishPipelineTest, allTimingWithAnUnconfirmedQuickCopyReportsTheOneTrans
 }
 
 TEST_F(FinishPipelineTest, batchesOfDifferentScansAreReportedApart) {
-  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, true);
+  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::all);
   runtime.advanceBy(0.05);
-  pipeline->reportFinishes({finished(kIdB)}, std::nullopt, true);
+  pipeline->reportFinishes({finished(kIdB)}, std::nullopt, FinishTiming::all);
   runtime.advanceBy(1);
   ASSERT_EQ(delivered.size(), 2u);
   EXPECT_TRUE(delivered[0].report.isBatch);
@@ -213,7 +213,7 @@ TEST_F(FinishPipelineTest, batchesOfDifferentScansAreReportedApart) {
 
 TEST_F(FinishPipelineTest, aProbeAnsweringAfterTheDeadlineChangesNothing) {
   answers[kIdA] = Answer{2.5, CheckResult::proof(TransferOutcome::complete)};
-  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, false);
+  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::each);
 
   runtime.advanceBy(1.5);
   EXPECT_THAT(delivered, IsEmpty());
@@ -231,7 +231,7 @@ TEST_F(FinishPipelineTest, aProbeAnsweringAfterTheDeadlineChangesNothing) {
 
 TEST_F(FinishPipelineTest, aMissStillReportsTheTransferOnSigns) {
   answers[kIdA] = Answer{0.1, CheckResult::unproven(CheckMiss::size)};
-  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, false);
+  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::each);
   runtime.advanceBy(0.2);
   EXPECT_THAT(titles(), ElementsAre("Copy ended"));
   EXPECT_EQ(messages("Trace").front(), "check id=" + kIdA + " result=none miss=size ms=100");
@@ -239,7 +239,8 @@ TEST_F(FinishPipelineTest, aMissStillReportsTheTransferOnSigns) {
 
 TEST_F(FinishPipelineTest, noticesOffSkipTheChecksAndTheNoticeLineButStillReport) {
   defaults.set(key::kFinishNotice, std::string("off"));
-  pipeline->reportFinishes({finished(kIdA), stoppedTransfer(kIdB)}, std::nullopt, false);
+  pipeline->reportFinishes({finished(kIdA), stoppedTransfer(kIdB)}, std::nullopt,
+                           FinishTiming::each);
   EXPECT_THAT(titles(), ElementsAre("Copy ended", "Copy stopped"));
   runtime.advanceBy(3);
   EXPECT_THAT(probed, IsEmpty());
@@ -248,7 +249,7 @@ TEST_F(FinishPipelineTest, noticesOffSkipTheChecksAndTheNoticeLineButStillReport
 }
 
 TEST_F(FinishPipelineTest, aConfirmedQuickCopyIsReportedAsACompletedTransfer) {
-  pipeline->reportFinishes({}, quickCopy(), false);
+  pipeline->reportFinishes({}, quickCopy(), FinishTiming::each);
   runtime.advanceBy(0.5);
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].report.outcome, TransferOutcome::complete);
@@ -284,7 +285,7 @@ TEST_F(FinishPipelineTest, aQuickCopyIsConfirmedOnlyByATimelyProofWhileNothingEl
     quickAnswer = c.answer;
     permission = c.permission;
     nothingShown = c.nothingShown;
-    pipeline->reportFinishes({}, quickCopy(c.joined), false);
+    pipeline->reportFinishes({}, quickCopy(c.joined), FinishTiming::each);
     runtime.advanceBy(3);
     EXPECT_EQ(delivered.size(), c.confirmed ? 1u : 0u) << c.what;
     EXPECT_THAT(messages("Finish"),
@@ -313,7 +314,7 @@ TEST_F(FinishPipelineTest, runCheckCompletesExactlyOnceAtTheDeadlineWhenTheProbe
 }
 
 TEST_F(FinishPipelineTest, checksStillPendingWhenThePipelineGoesAwayReportNothing) {
-  pipeline->reportFinishes({finished(kIdA)}, quickCopy(), true);
+  pipeline->reportFinishes({finished(kIdA)}, quickCopy(), FinishTiming::all);
   pipeline.reset();
   runtime.advanceBy(3);
   EXPECT_THAT(delivered, IsEmpty());

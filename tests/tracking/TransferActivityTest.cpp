@@ -379,7 +379,7 @@ struct IdleStep {
 struct GraceCase {
   const char* name;
   friend void PrintTo(const GraceCase& c, std::ostream* os) { *os << c.name; }
-  bool allFinish;
+  FinishTiming timing;
   std::optional<UndoState> undo;
   bool stopped;
   std::vector<IdleStep> steps;
@@ -405,7 +405,7 @@ class GracePeriod : public TransferActivityTest, public ::testing::WithParamInte
 
 TEST_P(GracePeriod, FinishesTheBatchAtTheFirstScanAfterIt) {
   const GraceCase& c = GetParam();
-  const ScanContext context{.undo = c.undo, .allFinish = c.allFinish};
+  const ScanContext context{.undo = c.undo, .timing = c.timing};
   watchFromIdle();
   rows(-0.5, {row("A", copying("a.txt"))}, context);
   if (c.stopped) activity.markStopped("A");
@@ -424,30 +424,35 @@ TEST_P(GracePeriod, FinishesTheBatchAtTheFirstScanAfterIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GracePeriod,
     ::testing::Values(
-        GraceCase{"TwoSecondsOfIdleScans", false, {}, false, {{0}, {1}, {2}}, 2.0},
+        GraceCase{"TwoSecondsOfIdleScans", FinishTiming::each, {}, false, {{0}, {1}, {2}}, 2.0},
         GraceCase{"AGapOverTheLimitRestartsThePeriod",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0}, {1.5}, {2.5}, {3.4}, {3.5}},
                   3.5},
-        GraceCase{"AGapAtTheLimitKeepsThePeriod", false, {}, false, {{0}, {1.25}, {2}}, 2.0},
+        GraceCase{
+            "AGapAtTheLimitKeepsThePeriod", FinishTiming::each, {}, false, {{0}, {1.25}, {2}}, 2.0},
         GraceCase{"AllTimingWithABareUndoWaitsLonger",
-                  true,
+                  FinishTiming::all,
                   UndoState::bare(),
                   false,
                   {{0}, {1}, {2}, {3}, {4}, {4.9}, {5}},
                   5.0},
         GraceCase{"AllTimingWithABareUndoButNothingRunning",
-                  true,
+                  FinishTiming::all,
                   UndoState::bare(),
                   true,
                   {{0}, {1}, {2}},
                   2.0},
-        GraceCase{
-            "EachTimingIgnoresTheBareUndo", false, UndoState::bare(), false, {{0}, {1}, {2}}, 2.0},
+        GraceCase{"EachTimingIgnoresTheBareUndo",
+                  FinishTiming::each,
+                  UndoState::bare(),
+                  false,
+                  {{0}, {1}, {2}},
+                  2.0},
         GraceCase{"APendingQuickCopyHoldsTheAllTiming",
-                  true,
+                  FinishTiming::all,
                   {},
                   false,
                   {{0, Quiet::pending},
@@ -457,19 +462,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {4, Quiet::empty}},
                   4.0},
         GraceCase{"APendingQuickCopyDoesNotHoldTheEachTiming",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0, Quiet::pending}, {1, Quiet::pending}, {2, Quiet::pending}},
                   2.0},
         GraceCase{"UnavailableFinderRestartsThePeriod",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0}, {1, Quiet::unavailable}, {1.5}, {2.5}, {3.5}},
                   3.5},
         GraceCase{"HiddenProgressRestartsThePeriod",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0}, {1, Quiet::hidden}, {1.5}, {2.5}, {3.4}},

@@ -20,8 +20,7 @@ struct CopyLabel {
   // Reads a label with the first of `strings.labels` that matches it. Absent
   // when none matches, or when the first match lacks a folder or a usable
   // count (no digit, or too large). Pure; any thread.
-  static std::optional<CopyLabel> parse(std::string_view label,
-                                        const FinderStrings& strings);
+  static std::optional<CopyLabel> parse(std::string_view label, const FinderStrings& strings);
 
   friend bool operator==(const CopyLabel&, const CopyLabel&) = default;
 };
