@@ -14,6 +14,7 @@
 #include "tracking/Operation.h"
 #include "tracking/QuickCopyCheck.h"
 #include "tracking/ReleasedCopy.h"
+#include "tracking/UndoFlip.h"
 
 namespace drovane {
 
@@ -27,15 +28,6 @@ struct ScanContext {
   bool alertShowing = false;
   // System uptime of this scan, in seconds. The activity reads no clock.
   double now = 0;
-};
-
-// The moment the undo item turned from the bare title to naming a copy.
-struct UndoFlip {
-  // The copied item's name when the title named one item.
-  std::optional<std::string> name;
-  double at = 0;
-
-  friend bool operator==(const UndoFlip&, const UndoFlip&) = default;
 };
 
 // The primary label of the placeholder published while Finder hides its rows.
@@ -78,11 +70,6 @@ class TransferActivity {
   // stop button was pressed successfully. Unknown ids change nothing.
   void markStopped(std::string_view id);
 
-  // The transfer reported for one finishing operation: its last row, or its
-  // last complete snapshot (marked degraded) when the final row lost its
-  // labels, with the operation's times, counts and flags applied.
-  Transfer finishedTransfer(const Operation& operation) const;
-
   // Results of the last merge.
   const std::vector<Transfer>& started() const { return started_; }
   const std::vector<Transfer>& completed() const { return completed_; }
@@ -114,12 +101,10 @@ class TransferActivity {
   std::optional<CopyDestination> carriedDestination(
       const std::optional<CopyDestination>& old, const std::optional<CopyDestination>& next) const;
   bool isStopping(const Transfer& row) const;
-  bool hasCompleteLabels(const Transfer& row) const;
 
   // The idle handling and the finish of the batch.
   std::optional<std::vector<Transfer>> settleIdle(const ScanContext& context, FinishHold hold);
   std::vector<Transfer> finishAll(double now);
-  void confirmByUndo(const UndoFlip& flip, const std::vector<const Operation*>& finishing);
   std::optional<std::string> recentDuplicateOf(const CopyDestination& destination) const;
 
   const FinderStrings* strings_;
