@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "finder/FinderProgressScanner.h"
-#include "finder/FinderTestSupport.h"
+#include "support/FinderTestSupport.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 

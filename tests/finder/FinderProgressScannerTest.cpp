@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "finder/FinderProgressScanner.h"
-#include "finder/FinderTestSupport.h"
+#include "support/FinderTestSupport.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
+#include "support/FinderTestSupport.h"
 #include "finder/QuickCopyTracker.h"
 
 namespace drovane {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "finder/FinderTestSupport.h"
+#include "support/FinderTestSupport.h"
 #include "finder/UndoProbe.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
 #include "replay/Replay.h"
+#include "support/FinderTestSupport.h"
 #include "support/TemporaryFolder.h"
+#include "support/Vocabulary.h"
 #include "tracking/TransferActivity.h"
 
 namespace drovane::testing {
@@ -37,11 +38,6 @@ constexpr std::size_t kMaxOperations = 64;
 constexpr std::size_t kMaxRecent = 32;
 constexpr std::size_t kMaxTraceRows = 8;
 constexpr std::size_t kMaxPendingWork = 64;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = englishStrings();
-  return strings;
-}
 
 struct SimulatedCopy {
   int serial = 0;
@@ -491,7 +487,8 @@ TEST_P(Soak, AnHourOfRandomFinderKeepsEveryPromise) {
   std::filesystem::create_directories(root.path() / "Src");
   SimulatedFinder finder(GetParam(), root.path());
   ReportLedger ledger(finder);
-  Replay replay({root.path(), vocabulary()}, [&](const ReplayEvent& event) { ledger.take(event); });
+  Replay replay({root.path(), englishVocabulary()},
+                [&](const ReplayEvent& event) { ledger.take(event); });
 
   // Every read of Finder is a poll's scan job or a cancel's look before its
   // press; each counts as in flight until its answer reaches the main

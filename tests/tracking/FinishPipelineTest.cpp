@@ -12,6 +12,7 @@
 #include "platform/log/MemoryLogSink.h"
 #include "platform/runtime/VirtualRuntime.h"
 #include "preferences/PreferenceKeys.h"
+#include "support/Vocabulary.h"
 #include "tracking/FinishPipeline.h"
 
 namespace drovane {
@@ -21,11 +22,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace key = preference_key;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::string kIdA = "0A1B2C3D-0000-4000-8000-00000000000A";
 const std::string kIdB = "0A1B2C3D-0000-4000-8000-00000000000B";
@@ -101,7 +97,8 @@ class FinishPipelineTest : public ::testing::Test {
     Logger base(std::string(kBundleIdentifier), "Finish", {sink});
     return FinishPipeline::create(
         FinishPipeline::Services{runtime, runtime.makeSerialQueue("checks", QueuePriority::utility),
-                                 defaults, base, base.withCategory("Trace"), vocabulary(), disk},
+                                 defaults, base, base.withCategory("Trace"),
+                                 testing::builtInVocabulary(), disk},
         host);
   }
 

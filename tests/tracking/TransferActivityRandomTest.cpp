@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Vocabulary.h"
 #include "tracking/TransferActivity.h"
 
 namespace drovane {
 namespace {
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::vector<std::string> kNames = {"a.txt", "b.txt", "Report.pdf", "photos", "e"};
 const std::vector<std::string> kFolders = {"Docs", "Backups"};
@@ -355,7 +351,7 @@ class RandomScans : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(RandomScans, KeepTheActivitysInvariants) {
   RandomFinder finder(GetParam());
-  TransferActivity activity(vocabulary());
+  TransferActivity activity(testing::builtInVocabulary());
   Observer observer(activity);
   FinishTiming timing = finder.chance(0.5) ? FinishTiming::all : FinishTiming::each;
   bool busy = true;

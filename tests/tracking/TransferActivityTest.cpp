@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Vocabulary.h"
 #include "tracking/TransferActivity.h"
 
 namespace drovane {
@@ -14,11 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::string kSizeLine = "2 MB of 10 MB – About 5 seconds";
 const std::string kStopping = "Stopping…";
@@ -92,7 +88,7 @@ class TransferActivityTest : public ::testing::Test {
   // An idle first scan ends the baseline, so later rows count as started.
   void watchFromIdle() { idle(-100); }
 
-  TransferActivity activity{vocabulary()};
+  TransferActivity activity{testing::builtInVocabulary()};
 };
 
 // --- Starting and continuing operations ------------------------------------
@@ -269,7 +265,7 @@ TEST_F(TransferActivityTest, AlertsMarkEveryRunningOperationAndTheirFinishedTran
   EXPECT_TRUE(finished[0].alertSeen);
   EXPECT_TRUE(finished[1].alertSeen);
   EXPECT_FALSE(finished[2].alertSeen);
-  EXPECT_EQ(finished[0].outcome(vocabulary()), TransferOutcome::ended);
+  EXPECT_EQ(finished[0].outcome(testing::builtInVocabulary()), TransferOutcome::ended);
 }
 
 // --- Stopping --------------------------------------------------------------
@@ -283,7 +279,7 @@ TEST_F(TransferActivityTest, AStoppingRowStopsItsOperationWhichIsReportedEvenUnt
 
   const auto finished = finishBatch(1);
   ASSERT_EQ(finished.size(), 1u);
-  EXPECT_EQ(finished[0].outcome(vocabulary()), TransferOutcome::stopped);
+  EXPECT_EQ(finished[0].outcome(testing::builtInVocabulary()), TransferOutcome::stopped);
 }
 
 TEST_F(TransferActivityTest, MarkStoppedStopsTheOperationShowingThatId) {
@@ -298,7 +294,7 @@ TEST_F(TransferActivityTest, MarkStoppedStopsTheOperationShowingThatId) {
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_FALSE(finished[0].stopped);
   EXPECT_TRUE(finished[1].stopped);
-  EXPECT_EQ(finished[1].outcome(vocabulary()), TransferOutcome::stopped);
+  EXPECT_EQ(finished[1].outcome(testing::builtInVocabulary()), TransferOutcome::stopped);
 }
 
 TEST_F(TransferActivityTest, AnOperationThatOnlyPreparedEndsWithoutAReport) {
