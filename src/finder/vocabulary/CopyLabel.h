@@ -21,8 +21,7 @@ struct CopyLabel {
   // when none matches, or when the first match lacks a folder or a usable
   // count (no digit, or too large), and for labels over 2,048 bytes, which
   // Finder never shows. Pure; any thread.
-  static std::optional<CopyLabel> parse(std::string_view label,
-                                        const FinderStrings& strings);
+  static std::optional<CopyLabel> parse(std::string_view label, const FinderStrings& strings);
 
   friend bool operator==(const CopyLabel&, const CopyLabel&) = default;
 };

@@ -63,10 +63,13 @@ TEST_F(CopyLabelTest, ReadsOtherLanguagesSingleItemLabels) {
       {"\u300C\u5199\u771F.jpg\u300D\u3092\u300C\u66F8\u985E\u300D\u306B\u30B3\u30D4\u30FC\u4E2D",
        "\u5199\u771F.jpg", "\u66F8\u985E"},
   };
-  EXPECT_EQ(*CopyLabel::parse(cases[0].text, samples()),
+  EXPECT_EQ(CopyLabel::parse(cases[0].text, samples()),
             (CopyLabel{cases[0].folder, cases[0].name, std::nullopt, std::nullopt}));
   EXPECT_FALSE(CopyLabel::parse(cases[1].text, samples()));  // a name may not hold the closing mark
-  EXPECT_EQ(CopyLabel::parse(cases[2].text, samples())->name, cases[2].name);
+  const auto japanese = CopyLabel::parse(cases[2].text, samples());
+  ASSERT_TRUE(japanese);
+  EXPECT_EQ(japanese->name, cases[2].name);
+  EXPECT_EQ(japanese->folder, cases[2].folder);
 }
 
 TEST_F(CopyLabelTest, IsAbsentForTextsThatAreNotCopyLabels) {
