@@ -206,8 +206,6 @@ void UiReplay::dispatch(const UiInput& input) {
         } else if constexpr (std::is_same_v<Action, ui_input::StatusItemButton>) {
           toolkit_.statusBar().setButtonWindow(action.window ? ButtonWindow::present
                                                              : ButtonWindow::missing);
-          // The button's window comes and goes with its item's layout.
-          if (menuBar_) menuBar_->refreshStatusItem();
         }
       },
       input);
