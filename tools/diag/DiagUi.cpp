@@ -5,11 +5,13 @@
 // (docs/ui.md).
 #include <signal.h>
 
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "DiagCommand.h"
-#include "ScratchFolder.h"
+#include "replay/ScratchFolder.h"
 #include "replay/ui/UiReplay.h"
 #include "replay/ui/UiScenario.h"
 
@@ -18,6 +20,28 @@ namespace drovane::diag {
 namespace {
 
 constexpr std::string_view kUsage = "ui: usage: ui [--resources DIR] SCENARIO.json";
+
+int replayIn(const std::filesystem::path& root, const nlohmann::json& document,
+             const std::string& file, const std::filesystem::path& resources) {
+  auto loaded = uiScenarioFromJSON(document, root.string());
+  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
+    return usageError("ui: " + file + ": " + refused->message);
+  }
+  const UiScenario& scenario = std::get<UiScenario>(loaded);
+
+  const FinderStrings strings = loadFinderStrings(resources);
+  UiReplay replay({root, strings}, [](const ReplayEvent& event) {
+    std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  });
+  const auto failure = replay.run(scenario);
+  std::cout.flush();
+  for (const auto& warning : replay.warnings()) printError("ui: " + warning);
+  if (failure) {
+    printError("ui: " + *failure);
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -35,29 +59,17 @@ int runUi(Arguments arguments) {
   ::signal(SIGPIPE, SIG_IGN);
   ScratchFolder root;
   if (root.path().empty()) {
-    std::cerr << "drovane-diag: ui: cannot make a temporary folder\n";
+    printError("ui: cannot make a temporary folder");
     return 1;
   }
-  auto loaded = uiScenarioFromJSON(*document, root.path().string());
-  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
-    return usageError("ui: " + arguments[0] + ": " + refused->message);
-  }
-  const UiScenario& scenario = std::get<UiScenario>(loaded);
-
-  const FinderStrings strings = loadFinderStrings(*resources);
-  UiReplay replay({root.path(), strings}, [](const ReplayEvent& event) {
-    std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  });
-  const auto failure = replay.run(scenario);
-  std::cout.flush();
-  for (const auto& warning : replay.warnings()) {
-    std::cerr << "drovane-diag: ui: " << warning << '\n';
-  }
-  if (failure) {
-    std::cerr << "drovane-diag: ui: " << *failure << '\n';
+  // Only running out of memory throws here; catching it unwinds, and so
+  // still removes the folder.
+  try {
+    return replayIn(root.path(), *document, arguments[0], *resources);
+  } catch (const std::exception& failure) {
+    printError(std::string("ui: ") + failure.what());
     return 1;
   }
-  return 0;
 }
 
 }  // namespace drovane::diag

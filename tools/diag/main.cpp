@@ -1,5 +1,5 @@
 // drovane-diag: the core's diagnostics, one JSON answer per subcommand.
-#include <iostream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -21,14 +21,13 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 int printUsage() {
-  std::cerr << "drovane-diag: usage: drovane-diag <";
+  std::string usage = "usage: drovane-diag <";
   std::string_view separator;
   for (const auto& subcommand : kSubcommands) {
-    std::cerr << separator << subcommand.name;
+    usage.append(separator).append(subcommand.name);
     separator = "|";
   }
-  std::cerr << "> [arguments] (see docs/diag.md)\n";
-  return 2;
+  return drovane::diag::usageError(usage + "> [arguments] (see docs/diag.md)");
 }
 
 }  // namespace
