@@ -189,9 +189,9 @@ void UiReplay::dispatch(const UiInput& input) {
         } else if constexpr (std::is_same_v<Action, ui_input::CloseWindow>) {
           described = "close \"" + action.title + "\"";
           error = input_.closeWindow(action.title);
-        } else if constexpr (std::is_same_v<Action, ui_input::PressReturn>) {
-          described = "key return";
-          error = input_.key(Key::returnKey);
+        } else if constexpr (std::is_same_v<Action, ui_input::PressKey>) {
+          described = action.key == Key::returnKey ? "key return" : "key escape";
+          error = input_.key(action.key);
         } else if constexpr (std::is_same_v<Action, ui_input::RespondToNotification>) {
           described = "notification " + std::to_string(action.index);
           const std::string_view identifier =
@@ -204,8 +204,7 @@ void UiReplay::dispatch(const UiInput& input) {
         } else if constexpr (std::is_same_v<Action, ui_input::Deactivate>) {
           input_.deactivate();
         } else if constexpr (std::is_same_v<Action, ui_input::StatusItemButton>) {
-          toolkit_.statusBar().setButtonWindow(action.window ? ButtonWindow::present
-                                                             : ButtonWindow::missing);
+          toolkit_.statusBar().setButtonWindow(action.mode);
         }
       },
       input);
