@@ -70,7 +70,7 @@ void TrackedTransfers::add(std::uint64_t transfers) {
 void TrackedTransfers::write() {
   if (!file_) return;
   // Keep what a damaged file held, in case someone wants to look at it.
-  if (damaged_ && !moveAside(*file_)) damaged_ = false;
+  if (damaged_ && moveAside(*file_).keptAs) damaged_ = false;
   const nlohmann::json document = {{kCountKey, count_}};
   const WriteOutcome outcome = writeFileAtomically(*file_, document.dump() + "\n");
   if (outcome.stamp) {

@@ -23,9 +23,9 @@ inline constexpr std::string_view kTrackedTransfersFileName = "tracked-transfers
 // (~/.local/state/drovane/ when XDG_STATE_HOME is unset or relative). The
 // file is replaced atomically on every change, so a crash leaves the old
 // count or the new one. A missing file reads as 0; a damaged one also reads
-// as 0 and is kept beside it as "tracked-transfers.json.corrupt" when the
-// count is next written. A count that cannot be written stays in memory for
-// this run.
+// as 0 and is kept beside it as "tracked-transfers.json.corrupt" (or
+// ".corrupt-2" and so on, never replacing an older copy) when the count is
+// next written. A count that cannot be written stays in memory for this run.
 //
 // Threads: main thread only (it blocks on the disk for one small write).
 class TrackedTransfers {

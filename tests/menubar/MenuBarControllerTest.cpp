@@ -162,6 +162,21 @@ TEST_F(MenuBarControllerTest, AnOpenRequestWaitsForTheButtonsWindowAndThenGivesU
   EXPECT_FALSE(h.popoverShownNow());
 }
 
+TEST_F(MenuBarControllerTest, APopoverThatRefusesToShowResetsTheRequestAndUncoversTheNotice) {
+  h.defaults.set(key::kHideWhenIdle, DefaultsValue(true));
+  h.start();
+  h.controller->showFinishNotice(kComplete, std::nullopt);
+  h.controller->popover()->setContent(nullptr);  // nothing to show: show() refuses
+  h.controller->openPopover();
+  h.runtime.runUntilIdle();
+  EXPECT_FALSE(h.popoverShownNow());
+  EXPECT_FALSE(h.controller->presentation().isOpen);
+  EXPECT_FALSE(h.controller->completion()->coveredByMenu());
+  ASSERT_TRUE(h.finishPanel());
+  EXPECT_TRUE(h.finishPanel()->isVisible());
+  EXPECT_FALSE(h.controller->statusItem()->isVisible());  // idle again, hidden
+}
+
 TEST_F(MenuBarControllerTest, WithoutAButtonNothingIsDrawnAndThePopoverNeverOpens) {
   h.toolkit.statusBar().setButtonWindow(ButtonWindow::noButton);
   h.start();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
+#include "support/FinderTestSupport.h"
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"

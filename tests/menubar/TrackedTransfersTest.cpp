@@ -39,9 +39,9 @@ TEST(TrackedTransfers, StartsAtZeroAndSurvivesARelaunch) {
 }
 
 TEST(TrackedTransfers, ADamagedFileReadsAsZeroAndIsKeptAsideOnTheNextWrite) {
-  TemporaryFolder folder;
   for (const std::string damaged : {"three", "{\"trackedTransfers\": -1}", "[1]", "{}"}) {
     SCOPED_TRACE(damaged);
+    TemporaryFolder folder;
     const auto file = folder.writeFile("tracked-transfers.json", damaged);
     TrackedTransfers tracked(file);
     EXPECT_EQ(tracked.count(), 0u);
@@ -50,6 +50,17 @@ TEST(TrackedTransfers, ADamagedFileReadsAsZeroAndIsKeptAsideOnTheNextWrite) {
     EXPECT_EQ(contentsOf(file), "{\"trackedTransfers\":1}\n");
     EXPECT_EQ(contentsOf(folder.path() / "tracked-transfers.json.corrupt"), damaged);
   }
+}
+
+TEST(TrackedTransfers, ADamagedFileNeverReplacesAnOlderKeptCopy) {
+  TemporaryFolder folder;
+  folder.writeFile("tracked-transfers.json.corrupt", "older");
+  const auto file = folder.writeFile("tracked-transfers.json", "newer damage");
+  TrackedTransfers tracked(file);
+  tracked.add();
+  EXPECT_EQ(contentsOf(folder.path() / "tracked-transfers.json.corrupt"), "older");
+  EXPECT_EQ(contentsOf(folder.path() / "tracked-transfers.json.corrupt-2"), "newer damage");
+  EXPECT_EQ(contentsOf(file), "{\"trackedTransfers\":1}\n");
 }
 
 TEST(TrackedTransfers, AnUnwritableFolderKeepsTheCountInMemory) {

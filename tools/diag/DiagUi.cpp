@@ -6,6 +6,8 @@
 // (docs/ui.md).
 #include <signal.h>
 
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -19,6 +21,28 @@ namespace drovane::diag {
 namespace {
 
 constexpr std::string_view kUsage = "ui: usage: ui [--resources DIR] SCENARIO.json";
+
+int replayIn(const std::filesystem::path& root, const nlohmann::json& document,
+             const std::string& file, const std::filesystem::path& resources) {
+  auto loaded = appScenarioFromJSON(document, root.string());
+  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
+    return usageError("ui: " + file + ": " + refused->message);
+  }
+  const AppScenario& scenario = std::get<AppScenario>(loaded);
+
+  const FinderStrings strings = loadFinderStrings(resources);
+  AppReplay replay({root, strings}, [](const ReplayEvent& event) {
+    std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  });
+  const auto failure = replay.run(scenario);
+  std::cout.flush();
+  for (const auto& warning : replay.warnings()) printError("ui: " + warning);
+  if (failure) {
+    printError("ui: " + *failure);
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -39,26 +63,14 @@ int runUi(Arguments arguments) {
     printError("ui: cannot make a temporary folder");
     return 1;
   }
-  auto loaded = appScenarioFromJSON(*document, root.path().string());
-  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
-    return usageError("ui: " + arguments[0] + ": " + refused->message);
-  }
-  const AppScenario& scenario = std::get<AppScenario>(loaded);
-
-  const FinderStrings strings = loadFinderStrings(*resources);
-  AppReplay replay({root.path(), strings}, [](const ReplayEvent& event) {
-    std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  });
-  const auto failure = replay.run(scenario);
-  std::cout.flush();
-  for (const auto& warning : replay.warnings()) {
-    printError("ui: " + warning);
-  }
-  if (failure) {
-    printError("ui: " + *failure);
+  // Only running out of memory throws here; catching it unwinds, and so
+  // still removes the folder.
+  try {
+    return replayIn(root.path(), *document, arguments[0], *resources);
+  } catch (const std::exception& failure) {
+    printError(std::string("ui: ") + failure.what());
     return 1;
   }
-  return 0;
 }
 
 }  // namespace drovane::diag

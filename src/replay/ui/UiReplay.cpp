@@ -198,9 +198,9 @@ void UiReplay::dispatch(const UiInput& input) {
         } else if constexpr (std::is_same_v<Action, ui_input::CloseWindow>) {
           described = "close \"" + action.title + "\"";
           error = input_.closeWindow(action.title);
-        } else if constexpr (std::is_same_v<Action, ui_input::PressReturn>) {
-          described = "key return";
-          error = input_.key(Key::returnKey);
+        } else if constexpr (std::is_same_v<Action, ui_input::PressKey>) {
+          described = action.key == Key::returnKey ? "key return" : "key escape";
+          error = input_.key(action.key);
         } else if constexpr (std::is_same_v<Action, ui_input::RespondToNotification>) {
           described = "notification " + std::to_string(action.index);
           const std::string_view identifier =
@@ -213,10 +213,7 @@ void UiReplay::dispatch(const UiInput& input) {
         } else if constexpr (std::is_same_v<Action, ui_input::Deactivate>) {
           input_.deactivate();
         } else if constexpr (std::is_same_v<Action, ui_input::StatusItemButton>) {
-          toolkit_.statusBar().setButtonWindow(action.window ? ButtonWindow::present
-                                                             : ButtonWindow::missing);
-          // The button's window comes and goes with its item's layout.
-          if (menuBar_) menuBar_->refreshStatusItem();
+          toolkit_.statusBar().setButtonWindow(action.mode);
         }
       },
       input);

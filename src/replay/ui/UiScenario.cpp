@@ -256,9 +256,9 @@ class Reader {
       return true;
     }
     if (kind == "key") {
-      if (argument != "return") return failed(where, "must be return");
-      out = ui_input::PressReturn{};
-      return true;
+      if (argument == "return") return out = ui_input::PressKey{Key::returnKey}, true;
+      if (argument == "escape") return out = ui_input::PressKey{Key::escape}, true;
+      return failed(where, "must be return or escape");
     }
     if (kind == "toggle") {
       ui_input::Toggle toggle;
@@ -283,15 +283,34 @@ class Reader {
       out = std::move(choose);
       return true;
     }
-    if (kind == "statusItemButton") {
-      if (!argument.is_object() || !knownKeys(argument, {"window"}, where) ||
-          !argument.contains("window") || !argument["window"].is_boolean()) {
-        return failed(member(where, "window"), "must be true or false");
-      }
-      out = ui_input::StatusItemButton{argument["window"].get<bool>()};
-      return true;
-    }
+    if (kind == "statusItemButton") return statusItemButton(argument, where, out);
     return failed(where, "unknown input");
+  }
+
+  // {"window": bool, "emptyBounds": bool, "button": bool}, each optional:
+  // no button wins over no window, which wins over empty bounds.
+  bool statusItemButton(const json& value, const std::string& path, UiInput& out) {
+    if (!value.is_object()) return failed(path, "must be an object");
+    if (!knownKeys(value, {"window", "emptyBounds", "button"}, path)) return false;
+    bool flags[3] = {true, false, true};
+    const char* names[3] = {"window", "emptyBounds", "button"};
+    for (int i = 0; i < 3; ++i) {
+      if (!value.contains(names[i])) continue;
+      if (!value[names[i]].is_boolean())
+        return failed(member(path, names[i]), "must be true or false");
+      flags[i] = value[names[i]].get<bool>();
+    }
+    const auto [window, emptyBounds, button] = flags;
+    ButtonWindow mode = ButtonWindow::present;
+    if (!button) {
+      mode = ButtonWindow::noButton;
+    } else if (!window) {
+      mode = ButtonWindow::missing;
+    } else if (emptyBounds) {
+      mode = ButtonWindow::emptyBounds;
+    }
+    out = ui_input::StatusItemButton{mode};
+    return true;
   }
 
   std::string error_;

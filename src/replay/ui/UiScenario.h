@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/appkit/InputDispatch.h"
+#include "platform/appkit/StatusBar.h"
 #include "platform/notifications/InMemoryNotificationCenter.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/views/Geometry.h"
@@ -44,7 +46,10 @@ struct Choose {
 struct CloseWindow {
   std::string title;
 };
-struct PressReturn {};
+// A key press in the key window: Return, or Escape (closes the popover).
+struct PressKey {
+  Key key = Key::returnKey;
+};
 // The user clicks (`dismiss` false) or dismisses a delivered notification.
 struct RespondToNotification {
   std::size_t index = 0;
@@ -53,14 +58,15 @@ struct RespondToNotification {
 struct Reopen {};
 struct Activate {};
 struct Deactivate {};
-// Whether the status item's button gets a window from now on.
+// What the status bar gives the status item's button from now on: a
+// window (or none, or one with empty bounds), or no button at all.
 struct StatusItemButton {
-  bool window = true;
+  ButtonWindow mode = ButtonWindow::present;
 };
 }  // namespace ui_input
 
 using UiInput = std::variant<ui_input::ClickStatusItem, ui_input::Tap, ui_input::Toggle,
-                             ui_input::Choose, ui_input::CloseWindow, ui_input::PressReturn,
+                             ui_input::Choose, ui_input::CloseWindow, ui_input::PressKey,
                              ui_input::RespondToNotification, ui_input::Reopen, ui_input::Activate,
                              ui_input::Deactivate, ui_input::StatusItemButton>;
 

@@ -64,8 +64,25 @@ TEST(UiScenario, ReadsTheMenuBarKeysAndKeepsItsStepsBesideTheReplays) {
   EXPECT_TRUE(std::holds_alternative<ui_input::Reopen>(*scenario.steps[3].ui));
   EXPECT_TRUE(std::get<ui_input::Toggle>(*scenario.steps[4].ui).on);
   EXPECT_EQ(std::get<ui_input::Choose>(*scenario.steps[5].ui).value, "10");
-  EXPECT_FALSE(std::get<ui_input::StatusItemButton>(*scenario.steps[6].ui).window);
+  EXPECT_EQ(std::get<ui_input::StatusItemButton>(*scenario.steps[6].ui).mode,
+            ButtonWindow::missing);
+  EXPECT_EQ(std::get<ui_input::PressKey>(*scenario.steps[7].ui).key, Key::returnKey);
   EXPECT_EQ(std::get<ui_input::Tap>(*scenario.steps[9].ui).target, "Quit");
+}
+
+TEST(UiScenario, ReadsWhatTheStatusBarGivesTheButton) {
+  const std::pair<const char*, ButtonWindow> cases[] = {
+      {R"({"window": true})", ButtonWindow::present},
+      {R"({"window": false})", ButtonWindow::missing},
+      {R"({"emptyBounds": true})", ButtonWindow::emptyBounds},
+      {R"({"button": false, "window": false})", ButtonWindow::noButton},
+  };
+  for (const auto& [argument, mode] : cases) {
+    const UiScenario scenario =
+        load(json{{"steps", {{{"at", 1}, {"ui", {{"statusItemButton", json::parse(argument)}}}}}}});
+    ASSERT_EQ(scenario.steps.size(), 1u);
+    EXPECT_EQ(std::get<ui_input::StatusItemButton>(*scenario.steps[0].ui).mode, mode) << argument;
+  }
 }
 
 TEST(UiScenario, RefusesBadInputByItsPath) {
@@ -95,6 +112,10 @@ TEST(UiScenario, RefusesBadInputByItsPath) {
       {R"({"launch": {"kind": "manual"}})",
        "launch: needs the whole application; this replay runs the menu bar only"},
       {R"({"trackedTransfers": -2})", "trackedTransfers: must be a whole number, at least 0"},
+      {R"({"steps": [{"at": 1, "ui": {"key": "tab"}}]})",
+       "steps[0].ui.key: must be return or escape"},
+      {R"({"steps": [{"at": 1, "ui": {"statusItemButton": {"window": 0}}}]})",
+       "steps[0].ui.statusItemButton.window: must be true or false"},
   };
   for (const auto& [document, message] : cases) {
     EXPECT_EQ(refusal(json::parse(document)), message) << document;
