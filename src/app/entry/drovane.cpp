@@ -10,6 +10,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -132,19 +133,35 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
   toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
 
   runtime.postToMain([&app] { app.launch(); });
+  // The input's reader blocks on a pipe and is left behind when the program
+  // ends: it reaches the main thread only through the inbox, which is closed
+  // once the run is over.
+  struct Inbox {
+    std::mutex mutex;
+    ThreadedRuntime* runtime = nullptr;
+  };
+  auto inbox = std::make_shared<Inbox>();
+  inbox->runtime = &runtime;
   if (console) {
-    // The input's reader blocks on a pipe; it hands each line to the main
-    // thread and is left behind when the program ends.
-    std::thread([&runtime, &console] {
+    std::thread([inbox, console = console.get()] {
       std::string input;
       while (std::getline(std::cin, input)) {
-        runtime.postToMain([&console, input] { console->handle(input); });
+        std::lock_guard lock(inbox->mutex);
+        if (!inbox->runtime) return;
+        inbox->runtime->postToMain([console, input] { console->handle(input); });
       }
       // After the lines already handed over.
-      runtime.postToMain([&runtime] { runtime.stop(); });
+      std::lock_guard lock(inbox->mutex);
+      if (inbox->runtime) {
+        inbox->runtime->postToMain([runtime = inbox->runtime] { runtime->stop(); });
+      }
     }).detach();
   }
   runtime.run();
+  {
+    std::lock_guard lock(inbox->mutex);
+    inbox->runtime = nullptr;
+  }
   toolkit.setNotificationCenter(nullptr);
   return 0;
 }
