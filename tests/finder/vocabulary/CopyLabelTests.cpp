@@ -139,5 +139,18 @@ TEST_F(CopyLabelTest, HasNoTotalForUnknownUnitsOrUnreadableLines) {
   EXPECT_FALSE(totalSize(std::nullopt, samples()));
 }
 
+TEST_F(CopyLabelTest, LeavesTextsLongerThanFinderEverShowsUnread) {
+  const auto label = [](std::size_t nameBytes) {
+    return "Copying \u201C" + std::string(nameBytes, 'a') + "\u201D to \u201CDocuments\u201D";
+  };
+  EXPECT_TRUE(CopyLabel::parse(label(2000), samples()));
+  EXPECT_FALSE(CopyLabel::parse(label(2100), samples()));
+  const auto sizeLine = [](std::size_t timeBytes) {
+    return "1 GB of 2 GB \u2013 " + std::string(timeBytes, 'x');
+  };
+  EXPECT_TRUE(totalSize(sizeLine(280), samples()));
+  EXPECT_FALSE(totalSize(sizeLine(320), samples()));
+}
+
 }  // namespace
 }  // namespace drovane
