@@ -87,6 +87,12 @@ SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
 
 SimulatedFinder::~SimulatedFinder() = default;
 
+bool SimulatedFinder::copyWorkersIdle() const {
+  return std::none_of(operations_.begin(), operations_.end(), [](const auto& operation) {
+    return operation->job && operation->job->phase() == CopyPhase::copying;
+  });
+}
+
 std::string SimulatedFinder::idPrefix() const { return "f" + std::to_string(generation_) + "."; }
 
 void SimulatedFinder::changed() {

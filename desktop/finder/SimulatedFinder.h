@@ -68,6 +68,11 @@ class SimulatedFinder {
   nlohmann::json stateJSON() const;
 
   bool running() const { return running_; }
+  // Whether every copy worker has ended (finished, stopped or failed, its
+  // leftovers removed), so what is on disk no longer changes until the next
+  // copy starts. Lets callers wait for the real copy threads rather than
+  // guess how long they take.
+  bool copyWorkersIdle() const;
   ProcessID pid() const { return pid_; }
   const FinderVocabulary& vocabulary() const { return vocabulary_; }
 

@@ -236,7 +236,8 @@ TEST(DrovaneProcessTest, in_a_desktop_session_the_screen_and_finder_are_the_sess
   Process drovane({}, environment);
   // The first-run window reaches the session's window server.
   bool welcomed = false;
-  for (int attempt = 0; attempt < 100 && !welcomed; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!welcomed && std::chrono::steady_clock::now() < deadline) {
     const auto reply = control(environment, {"state"});
     ASSERT_TRUE(reply);
     for (const auto& screen : (*reply)["state"]["screens"]) {

@@ -18,6 +18,11 @@
 
 namespace drovane::desktop::testing {
 
+// How long a test waits on the session's real threads: a bound reached only
+// when something is broken, never a measure of speed, so a loaded machine
+// cannot fail a test.
+constexpr double kPatience = 20.0;
+
 class RunningSession {
  public:
   explicit RunningSession(SessionOptions options = {}) {
@@ -60,7 +65,7 @@ class RunningSession {
 
   ControlClient control() {
     std::string error;
-    auto client = ControlClient::connect(socket(), error);
+    auto client = ControlClient::connect(socket(), error, kPatience);
     EXPECT_TRUE(client) << error;
     return std::move(*client);
   }
@@ -68,7 +73,7 @@ class RunningSession {
   // One control request, which must succeed.
   nlohmann::json ask(const nlohmann::json& request) {
     std::string error;
-    auto reply = control().request(request, error);
+    auto reply = control().request(request, error, kPatience);
     EXPECT_TRUE(reply) << error;
     EXPECT_TRUE(reply && reply->value("ok", false))
         << request.dump() << " -> " << (reply ? reply->dump() : error);
@@ -89,7 +94,7 @@ class RunningSession {
 
 // Waits in real time (these tests need real threads) until `done` holds.
 template <typename Condition>
-bool eventually(Condition done, double seconds = 3.0) {
+bool eventually(Condition done, double seconds = kPatience) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;

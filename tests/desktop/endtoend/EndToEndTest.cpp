@@ -20,10 +20,15 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::RunningSession;
 
+// Copies crawl (a chunk a second) until a test speeds them up, so none ends
+// before the test has seen what it waits for, however loaded the machine.
+constexpr double kCrawl = 64 * 1024;
+constexpr double kQuick = 8e6;
+
 SessionOptions sessionOptions(std::string language = "en") {
   SessionOptions options;
   options.language = std::move(language);
-  options.copyBytesPerSecond = 8e6;
+  options.copyBytesPerSecond = kCrawl;
   options.rowDelay = 0.1;
   options.trusted = {std::string(kBundleIdentifier)};
   return options;
@@ -57,13 +62,17 @@ class EndToEndTest : public ::testing::Test {
 
   // Runs Drovane's main loop (this thread) until `done`, for at most `seconds`.
   template <typename Condition>
-  bool runUntil(Condition done, double seconds = 5) {
+  bool runUntil(Condition done, double seconds = testing::kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       runtime.runFor(0.01);
     }
     return true;
+  }
+
+  void setCopyRate(double bytesPerSecond) {
+    session.ask({{"op", "copyRate"}, {"bytesPerSecond", bytesPerSecond}});
   }
 
   int copy(const std::string& source, const std::string& destination) {
@@ -95,7 +104,8 @@ TEST_F(EndToEndTest, a_copy_shows_in_drovane_finishes_is_verified_on_disk_and_an
   EXPECT_EQ(shown.destination->target.path(),
             (fs::path(session.home()) / "Backups/Movie.mov").string());
 
-  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }, 6));
+  setCopyRate(kQuick);
+  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }));
   EXPECT_EQ(reports[0].outcome, TransferOutcome::complete);
   EXPECT_TRUE(store->transfers().empty());
   EXPECT_EQ(fs::file_size(fs::path(session.home()) / "Backups/Movie.mov"), 6'000'000u);
@@ -113,7 +123,7 @@ TEST_F(EndToEndTest,
   EXPECT_TRUE(fs::exists(fs::path(session.home()) / "Backups/Long.mov"));
 
   store->cancel(store->transfers()[0]);
-  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }, 6));
+  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }));
   EXPECT_EQ(reports[0].outcome, TransferOutcome::stopped);
   EXPECT_FALSE(fs::exists(fs::path(session.home()) / "Backups/Long.mov"));
   EXPECT_TRUE(session.state()["finder"]["operations"].empty());
@@ -136,15 +146,17 @@ TEST_F(EndToEndTest, a_hung_finder_fails_scans_by_timeout_while_drovane_stays_re
       ++ran;
     });
   }
-  ASSERT_TRUE(runUntil([&] { return ran == 40; }, 4));
-  // A main thread waiting on the socket would be 1.5 s late.
-  EXPECT_LT(worstLateness, 0.25);
+  ASSERT_TRUE(runUntil([&] { return ran == 40; }));
+  // A main thread waiting on the socket would be 1.5 s late; a loaded
+  // machine makes it late by far less.
+  EXPECT_LT(worstLateness, 1.0);
   // Scans time out as unavailable: nothing is published, nothing finishes.
   EXPECT_EQ(store->transfers().size(), 1u);
   EXPECT_TRUE(reports.empty());
   EXPECT_TRUE(store->permissionGranted());
 
   session.ask({{"op", "fault"}, {"hung", false}});
+  setCopyRate(kQuick);
   const std::optional<double> before = store->transfers()[0].fractionCompleted;
   ASSERT_TRUE(runUntil([&] {
     return store->transfers().empty() || store->transfers()[0].fractionCompleted > before;

@@ -13,6 +13,17 @@ namespace {
 namespace fs = std::filesystem;
 using drovane::testing::TemporaryFolder;
 
+// Waits for the copy's real thread to end, for at most a bound that only a
+// broken copy reaches.
+bool ends(const CopyJob& job) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (job.phase() == CopyPhase::copying) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class SessionHomeTest : public ::testing::Test {
  protected:
   SessionHomeTest() : home(folder.path() / "home") {}
@@ -57,8 +68,7 @@ TEST_F(SessionHomeTest, a_copy_writes_folders_and_files_and_copies_links_as_link
   {
     CopyJob job({{home.root() / "Project", home.root() / "Documents/Project"}}, rate);
     EXPECT_EQ(job.totalBytes(), 300'000u);
-    while (job.phase() == CopyPhase::copying)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ends(job));
     EXPECT_EQ(job.phase(), CopyPhase::finished) << job.failure();
     EXPECT_EQ(job.copiedBytes(), 300'000u);
   }
@@ -71,8 +81,7 @@ TEST_F(SessionHomeTest, a_copy_never_overwrites_an_item_that_appeared_meanwhile)
   folder.writeFile("home/Backups/a.txt", "someone else's");
   CopyRate rate(1e9);
   CopyJob job({{home.root() / "Documents/a.txt", home.root() / "Backups/a.txt"}}, rate);
-  while (job.phase() == CopyPhase::copying)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ends(job));
   EXPECT_EQ(job.phase(), CopyPhase::failed);
   EXPECT_EQ(fs::file_size(home.root() / "Backups/a.txt"), 14u);
 }

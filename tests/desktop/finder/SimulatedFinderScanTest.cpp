@@ -40,12 +40,20 @@ class SimulatedFinderScanTest : public ::testing::Test {
     ax.setState(finderTree(finder.view()));
   }
 
-  // Lets the copy threads work, then runs Finder's ticks.
+  // Runs Finder's ticks in virtual time.
   void advance(double seconds) {
-    for (double done = 0; done < seconds; done += 0.1) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      runtime.advanceBy(0.1);
+    for (double done = 0; done < seconds; done += 0.1) runtime.advanceBy(0.1);
+  }
+
+  // The copies write on real threads: waits until every one has ended, for
+  // at most a bound that only a broken copy reaches.
+  bool copiesEnded() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finder.copyWorkersIdle()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
   }
 
   std::vector<Transfer> rows(ScanMode mode = ScanMode::active) {
@@ -102,6 +110,7 @@ TEST_F(SimulatedFinderScanTest,
   EXPECT_EQ(stopping[0].secondaryLabel, "Wird gestoppt \u2026");
   EXPECT_TRUE(strings.stopping.contains(*stopping[0].secondaryLabel));
 
+  ASSERT_TRUE(copiesEnded());
   advance(0.5);
   EXPECT_TRUE(rows().empty());
   EXPECT_FALSE(fs::exists(home.root() / "Backups/Report.pdf"));
@@ -140,6 +149,7 @@ TEST_F(SimulatedFinderScanTest,
 
   rate.setBytesPerSecond(1e9);
   ASSERT_TRUE(finder.answerConflict(ConflictAnswer::keepBoth));
+  ASSERT_TRUE(copiesEnded());
   advance(0.5);
   EXPECT_EQ(fs::file_size(home.root() / "Backups/Report 2.pdf"), 200'000u);
   EXPECT_EQ(fs::file_size(home.root() / "Backups/Report.pdf"), 5u);
@@ -161,6 +171,7 @@ TEST_F(SimulatedFinderScanTest, duplicates_and_copies_into_their_own_folder_take
   rate.setBytesPerSecond(1e9);
   finder.duplicate({"Documents/Report.pdf"});
   finder.copy({"Documents/Report.pdf"}, "Documents");
+  ASSERT_TRUE(copiesEnded());
   advance(0.3);
   EXPECT_TRUE(fs::exists(home.root() / "Documents/Report copy.pdf"));
   EXPECT_TRUE(fs::exists(home.root() / "Documents/Report copy 2.pdf"));
@@ -174,6 +185,7 @@ class QuickFinderScanTest : public SimulatedFinderScanTest {
 
 TEST_F(QuickFinderScanTest, a_finished_copy_is_named_by_the_undo_item_in_finders_language) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
+  ASSERT_TRUE(copiesEnded());
   advance(0.3);
   EXPECT_TRUE(rows().empty());
   EXPECT_EQ(fs::file_size(home.root() / "Backups/Report.pdf"), 200'000u);

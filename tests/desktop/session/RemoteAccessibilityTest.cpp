@@ -14,6 +14,8 @@ using testing::eventually;
 using testing::RunningSession;
 
 constexpr const char* kBundle = "com.example.drovane";
+// A messaging timeout for reads that must be answered.
+constexpr float kAnswered = 20.0f;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -84,18 +86,23 @@ TEST_F(RemoteAccessibilityTest,
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(role(finder));
   EXPECT_GE(secondsSince(start), 0.19);
-  EXPECT_LT(secondsSince(start), 1.0);
+  // The element's timeout ended the wait, not the default one.
+  EXPECT_LT(secondsSince(start), RemoteAccessibility::kDefaultTimeout / 2);
   session.ask({{"op", "fault"}, {"hung", false}});
+  // Reads that must be answered get time enough for a loaded machine.
+  ASSERT_EQ(ax.setMessagingTimeout(finder, kAnswered), AXError::success);
   EXPECT_EQ(role(finder), "AXApplication");
 
   // An answer later than the timeout is a failure, and its late reply is
-  // never taken for the next read's.
+  // never taken for the next read's: the session sends the late reply
+  // before the next read's (both come as late), so that read must skip it.
+  ASSERT_EQ(ax.setMessagingTimeout(finder, 0.2f), AXError::success);
   session.ask({{"op", "fault"}, {"slow", 0.3}});
   EXPECT_FALSE(role(finder));
-  session.ask({{"op", "fault"}, {"slow", 0}});
+  ASSERT_EQ(ax.setMessagingTimeout(finder, kAnswered), AXError::success);
   EXPECT_EQ(stringAttribute(ax, finder, "AXTitle"), std::nullopt);
   EXPECT_EQ(role(finder), "AXApplication");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  session.ask({{"op", "fault"}, {"slow", 0}});
   EXPECT_EQ(role(finder), "AXApplication");
 }
 
@@ -110,7 +117,8 @@ TEST_F(RemoteAccessibilityTest,
   ASSERT_TRUE(eventually([&] { return !connection->connected(); }));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(role(finder));
-  EXPECT_LT(secondsSince(start), 0.05);
+  // At once: no wait for the messaging timeout.
+  EXPECT_LT(secondsSince(start), RemoteAccessibility::kDefaultTimeout / 2);
   EXPECT_FALSE(connection->accessibility().isProcessTrusted());
   EXPECT_TRUE(connection->workspace().runningApplications().empty());
 

@@ -31,7 +31,7 @@ class SessionDisplayTest : public ::testing::Test {
   }
 
   template <typename Condition>
-  bool runUntil(Condition done, double seconds = 3) {
+  bool runUntil(Condition done, double seconds = testing::kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
