@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <system_error>
 
 namespace drovane::desktop {
@@ -19,25 +20,25 @@ bool itemExists(const fs::path& path) {
 }
 
 // "Report.pdf" -> "Report copy.pdf", then "Report copy 2.pdf", ...
-fs::path duplicateName(const fs::path& source) {
+fs::path duplicateName(const fs::path& source, const std::function<bool(const fs::path&)>& taken) {
   const fs::path folder = source.parent_path();
   const std::string stem = source.stem().string();
   const std::string extension = source.extension().string();
   for (int number = 1;; ++number) {
     const std::string suffix = number == 1 ? " copy" : " copy " + std::to_string(number);
     fs::path candidate = folder / (stem + suffix + extension);
-    if (!itemExists(candidate)) return candidate;
+    if (!taken(candidate)) return candidate;
   }
 }
 
 // "Report.pdf" -> "Report 2.pdf", ... (keep both)
-fs::path keepBothName(const fs::path& target) {
+fs::path keepBothName(const fs::path& target, const std::function<bool(const fs::path&)>& taken) {
   const fs::path folder = target.parent_path();
   const std::string stem = target.stem().string();
   const std::string extension = target.extension().string();
   for (int number = 2;; ++number) {
     fs::path candidate = folder / (stem + " " + std::to_string(number) + extension);
-    if (!itemExists(candidate)) return candidate;
+    if (!taken(candidate)) return candidate;
   }
 }
 
@@ -86,6 +87,16 @@ SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
       pid_(options.firstPid) {}
 
 SimulatedFinder::~SimulatedFinder() = default;
+
+bool SimulatedFinder::nameTaken(const fs::path& path) const {
+  // A running copy's worker may not have created its item yet; the name is
+  // still spoken for.
+  return itemExists(path) ||
+         std::any_of(operations_.begin(), operations_.end(), [&](const auto& operation) {
+           return std::any_of(operation->items.begin(), operation->items.end(),
+                              [&](const CopyItem& item) { return item.target == path; });
+         });
+}
 
 bool SimulatedFinder::copyWorkersIdle() const {
   return std::none_of(operations_.begin(), operations_.end(), [](const auto& operation) {
@@ -164,11 +175,12 @@ Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path&
   operation->number = nextOperation_++;
   operation->destination = destination;
   operation->startedAt = runtime_.clock().uptime();
+  const auto taken = [this](const fs::path& path) { return nameTaken(path); };
   for (std::size_t index = 0; index < items.size(); ++index) {
     CopyItem& item = items[index];
     // Copying into the item's own folder duplicates it, as Finder does.
     if (duplicate || item.source.parent_path() == destination) {
-      item.target = duplicateName(item.source);
+      item.target = duplicateName(item.source, taken);
     } else if (itemExists(item.target)) {
       operation->conflicts.push_back(index);
     }
@@ -216,7 +228,9 @@ bool SimulatedFinder::answerConflict(ConflictAnswer answer) {
       break;
     case ConflictAnswer::keepBoth:
       for (std::size_t index : operation.conflicts) {
-        operation.items[index].target = keepBothName(operation.items[index].target);
+        operation.items[index].target =
+            keepBothName(operation.items[index].target,
+                         [this](const fs::path& path) { return nameTaken(path); });
       }
       startCopy(operation);
       break;

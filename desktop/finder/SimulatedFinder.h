@@ -113,6 +113,8 @@ class SimulatedFinder {
   Outcome<int> begin(std::vector<CopyItem> items, const std::filesystem::path& destination,
                      bool duplicate);
   void startCopy(Operation& operation);
+  // On disk, or the new item of a copy that has not written it yet.
+  bool nameTaken(const std::filesystem::path& path) const;
   void tick();
   void ensureTicking();
   void changed();
