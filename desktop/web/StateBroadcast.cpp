@@ -62,6 +62,18 @@ void collectOperations(const nlohmann::json& from, const nlohmann::json& to,
   if (from != to) operations.push_back({"r", path, to});
 }
 
+std::vector<std::string_view> segments(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    path.remove_prefix(1);  // the '/' before each segment
+    std::size_t next = path.find('/');
+    parts.push_back(path.substr(0, next));
+    if (next == std::string_view::npos) break;
+    path.remove_prefix(next);
+  }
+  return parts;
+}
+
 double wallMilliseconds() {
   using namespace std::chrono;
   return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
@@ -73,6 +85,33 @@ nlohmann::json patchOperations(const nlohmann::json& from, const nlohmann::json&
   nlohmann::json operations = nlohmann::json::array();
   collectOperations(from, to, "", operations);
   return operations;
+}
+
+nlohmann::json compactOperations(const nlohmann::json& operations) {
+  nlohmann::json compact = nlohmann::json::array();
+  std::string previousPath;
+  for (const nlohmann::json& operation : operations) {
+    const std::string& path = operation[1].get_ref<const std::string&>();
+    std::vector<std::string_view> before = segments(previousPath);
+    std::vector<std::string_view> now = segments(path);
+    std::size_t shared = 0;
+    while (shared < before.size() && shared + 1 < now.size() && before[shared] == now[shared]) {
+      ++shared;
+    }
+    std::string rest;
+    for (std::size_t i = shared; i < now.size(); ++i) {
+      if (i > shared) rest.push_back('/');
+      rest.append(now[i]);
+    }
+    // The whole state replaced has no path at all (an empty rest would
+    // name the key "" at the top).
+    nlohmann::json entry = {operation[0], shared,
+                            now.empty() ? nlohmann::json() : nlohmann::json(rest)};
+    if (operation.size() > 2) entry.push_back(operation[2]);
+    compact.push_back(std::move(entry));
+    previousPath = path;
+  }
+  return compact;
 }
 
 std::string eventFrame(const char* name, const nlohmann::json& data) {
@@ -104,8 +143,10 @@ void StateBroadcast::publish(nlohmann::json state) {
   if (operations.empty()) return;
   state_ = std::move(state);
   ++revision_;
-  auto frame = std::make_shared<const std::string>(eventFrame(
-      "patch", {{"revision", revision_}, {"sentAt", wallMilliseconds()}, {"ops", operations}}));
+  auto frame = std::make_shared<const std::string>(
+      eventFrame("patch", {{"revision", revision_},
+                           {"sentAt", wallMilliseconds()},
+                           {"ops", compactOperations(operations)}}));
   lastPatchBytes_ = frame->size();
   deliver(frame);
 }

@@ -89,6 +89,13 @@ class StateBroadcast {
 // progress tick sends only the changed numbers and labels.
 nlohmann::json patchOperations(const nlohmann::json& from, const nlohmann::json& to);
 
+// The operations as sent: each path shortened to what differs from the
+// previous operation's, as [op, shared, rest(, value)] where `shared` counts
+// the leading path segments taken from the previous path and `rest` is the
+// remaining segments joined by "/" (null for the whole state). A progress tick of many rows touches
+// neighbouring paths, so most of each path is shared.
+nlohmann::json compactOperations(const nlohmann::json& operations);
+
 // An event-stream frame: "event: NAME\ndata: JSON\n\n".
 std::string eventFrame(const char* name, const nlohmann::json& data);
 

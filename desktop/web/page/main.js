@@ -14,7 +14,8 @@ import { send, onInputResult } from './input.js';
 
 // Figures the browser tests read: latency from the session's send to the
 // rendered frame, and the size of every frame received.
-const metrics = { latencies: [], frames: [], renders: 0, revision: 0, connects: 0 };
+// `arrivals` is the part spent before the message reached the page.
+const metrics = { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0 };
 window.drovaneMetrics = metrics;
 
 let state = null;
@@ -63,6 +64,7 @@ const root = document.getElementById('desktop-root');
 function render() {
   frameRequested = false;
   if (!state) return;
+  const started = performance.now();
   const layout = desktopLayout(state);
   const screens = layout.screens.map((screen, index) => h('div', {
     key: `screen-${index}`,
@@ -93,6 +95,7 @@ function render() {
     sessionPanel(state, ui),
   ]);
   metrics.renders += 1;
+  metrics.renderTimes.push(performance.now() - started);
   const renderedAt = performance.timeOrigin + performance.now();
   for (const sentAt of pendingSentAt) metrics.latencies.push(renderedAt - sentAt);
   pendingSentAt = [];
@@ -144,6 +147,7 @@ function connect() {
     }
     revision = message.revision;
     pendingSentAt.push(message.sentAt);
+    metrics.arrivals.push(performance.timeOrigin + performance.now() - message.sentAt);
     schedule();
   });
   events.onerror = () => {

@@ -1,25 +1,30 @@
-// Applies the session's compact patch operations to the page's copy of the
-// state: ["r", path, value] replaces, ["a", path, value] adds (inserts into
-// an array; "-" appends), ["d", path] deletes. Paths are JSON pointers.
+// Applies the session's patch operations to the page's copy of the state.
+// Each operation is [op, shared, rest(, value)]: its path is the first
+// `shared` segments of the previous operation's path followed by `rest`
+// (segments joined by "/"; null for the whole state). "r" replaces, "a" adds
+// (inserts into an array; "-" appends), "d" deletes. Segments escape "~"
+// and "/" as JSON pointers do.
 
-function tokens(path) {
-  return path.split('/').slice(1).map((t) => t.replaceAll('~1', '/').replaceAll('~0', '~'));
-}
+const unescape = (token) => token.replaceAll('~1', '/').replaceAll('~0', '~');
 
 export function applyPatch(state, operations) {
   let root = state;
-  for (const [op, path, value] of operations) {
-    if (path === '') {
+  let previous = [];
+  for (const [op, shared, rest, value] of operations) {
+    if (rest === null) {
       root = value;
+      previous = [];
       continue;
     }
-    const parts = tokens(path);
+    const path = previous.slice(0, shared).concat(rest.split('/'));
+    previous = path;
+    const parts = path.map(unescape);
     const last = parts.pop();
     let parent = root;
     for (const part of parts) {
       parent = Array.isArray(parent) ? parent[Number(part)] : parent?.[part];
       if (parent === undefined || parent === null || typeof parent !== 'object') {
-        throw new Error(`patch path ${path} does not exist`);
+        throw new Error(`patch path /${path.join('/')} does not exist`);
       }
     }
     if (Array.isArray(parent)) {

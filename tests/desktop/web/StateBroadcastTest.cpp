@@ -49,6 +49,35 @@ json applied(json state, const json& operations) {
   return state;
 }
 
+// Expands compact operations back to whole paths, as the page does.
+json expanded(const json& compact) {
+  json operations = json::array();
+  std::vector<std::string> previous;
+  for (const json& entry : compact) {
+    if (entry[2].is_null()) {
+      operations.push_back({entry[0], "", entry[3]});
+      previous.clear();
+      continue;
+    }
+    std::vector<std::string> path(previous.begin(), previous.begin() + entry[1].get<std::size_t>());
+    std::string rest = entry[2];
+    std::size_t start = 0;
+    while (true) {
+      std::size_t slash = rest.find('/', start);
+      path.push_back(rest.substr(start, slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    std::string pointer;
+    for (const std::string& segment : path) pointer += "/" + segment;
+    json operation = {entry[0], pointer};
+    if (entry.size() > 3) operation.push_back(entry[3]);
+    operations.push_back(operation);
+    previous = path;
+  }
+  return operations;
+}
+
 json dataOf(const std::string& frame) {
   std::size_t start = frame.find("data: ");
   return json::parse(frame.substr(start + 6, frame.find('\n', start) - start - 6));
@@ -65,12 +94,14 @@ TEST(PatchOperations, rebuild_the_new_state_from_the_old) {
        json::parse(R"({"a/b": 3, "c~d": 4, "new": null})")},
       {json::parse(R"({"title": null})"), json::parse(R"({"title": " 45%"})")},
       {json::parse(R"([1, 2])"), json::parse(R"({"now": "an object"})")},
+      {json::parse(R"({"": 1, "a": {"": 2}})"), json::parse(R"({"": 3, "a": {"": 4}})")},
       {json::parse(R"({"deep": {"deeper": {"list": []}}})"),
        json::parse(R"({"deep": {"deeper": {"list": [[1], {"x": 2}]}}})")},
   };
   for (const auto& [from, to] : cases) {
     json operations = patchOperations(from, to);
     EXPECT_EQ(applied(from, operations), to) << from << " -> " << to << " by " << operations;
+    EXPECT_EQ(expanded(compactOperations(operations)), operations) << compactOperations(operations);
   }
 }
 
@@ -82,6 +113,21 @@ TEST(PatchOperations, a_progress_tick_sends_only_what_changed) {
   EXPECT_EQ(patchOperations(before, after),
             json::parse(R"([["r", "/windows/0/content/children/1/fraction", 0.42]])"));
   EXPECT_TRUE(patchOperations(after, after).empty());
+}
+
+TEST(CompactOperations, neighbouring_rows_share_their_path_prefix) {
+  json operations = json::parse(R"([
+      ["r", "/windows/0/content/children/2/children/7/fraction", 0.5],
+      ["r", "/windows/0/content/children/2/children/7/text", "45 MB"],
+      ["r", "/windows/0/content/children/2/children/8/fraction", 0.6],
+      ["d", "/windows/1"]])");
+  EXPECT_EQ(compactOperations(operations), json::parse(R"([
+      ["r", 0, "windows/0/content/children/2/children/7/fraction", 0.5],
+      ["r", 7, "text", "45 MB"],
+      ["r", 6, "8/fraction", 0.6],
+      ["d", 1, "1"]])"));
+  EXPECT_EQ(compactOperations(json::parse(R"([["r", "", {"whole": true}]])")),
+            json::parse(R"([["r", 0, null, {"whole": true}]])"));
 }
 
 TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) {
@@ -105,7 +151,7 @@ TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) 
     EXPECT_EQ(patch.frame.rfind("event: patch\n", 0), 0u);
     EXPECT_EQ(dataOf(patch.frame)["revision"], n + 1);
     EXPECT_EQ(dataOf(patch.frame)["ops"],
-              json::parse("[[\"r\", \"/n\", " + std::to_string(n) + "]]"));
+              json::array({json::array({"r", 0, "n", n})}));
   }
   EXPECT_EQ(listener->next(0ms).wait, StateListener::Wait::timeout);
 

@@ -193,7 +193,7 @@ TEST_F(WebServerTest, the_event_stream_sends_the_whole_state_then_patches) {
   if (publisher.joinable()) publisher.join();
   EXPECT_EQ(received.rfind("retry: 500\nevent: state\ndata: ", 0), 0u) << received;
   EXPECT_NE(received.find(R"("state":{"clock":"12:00"})"), std::string::npos) << received;
-  EXPECT_NE(received.find(R"("ops":[["r","/clock","12:01"]])"), std::string::npos) << received;
+  EXPECT_NE(received.find(R"("ops":[["r",0,"clock","12:01"]])"), std::string::npos) << received;
 
   auto state = client_->Get("/state", withCookie());
   EXPECT_EQ(json::parse(state->body), json({{"clock", "12:01"}}));

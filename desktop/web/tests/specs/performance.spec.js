@@ -13,7 +13,7 @@ function percentile(values, p) {
 
 function rows(count, tick) {
   return Array.from({ length: count }, (_, i) => scene.copyTransfer(
-    `T${String(i).padStart(2, '0')}-4F7A-9C1E-${String(1000 + i)}`, `Holiday clip ${i + 1}.mov`, Math.min(0.99, 0.02 + tick * 0.01 + i * 0.004)));
+    `T${String(i).padStart(2, '0')}-4F7A-9C1E-${String(1000 + i)}`, `Holiday clip ${i + 1}.mov`, Math.round(Math.min(0.99, 0.02 + tick * 0.01 + i * 0.004) * 1e4) / 1e4));
 }
 
 test('a 20-row popover: latency from send to render, bytes per progress tick, and no polling when idle', async ({ page }) => {
@@ -35,10 +35,15 @@ test('a 20-row popover: latency from send to render, bytes per progress tick, an
     // The first tick opens the popover; the rest are progress ticks.
     const tickBytes = fixture.published.slice(-ticks + 1).map((p) => p.bytes);
     const latencies = metrics.latencies.slice(2);
+    const arrivals = metrics.arrivals.slice(1);
     const figures = {
       latencyP50Ms: percentile(latencies, 50),
       latencyP95Ms: percentile(latencies, 95),
       latencySamples: latencies.length,
+      arrivalP50Ms: percentile(arrivals, 50),
+      arrivalP95Ms: percentile(arrivals, 95),
+      renderP50Ms: percentile(metrics.renderTimes.slice(2), 50),
+      renderP95Ms: percentile(metrics.renderTimes.slice(2), 95),
       bytesPerTickMean: tickBytes.reduce((a, b) => a + b, 0) / tickBytes.length,
       bytesPerTickMax: Math.max(...tickBytes),
       wholeStateBytes: metrics.frames.find((f) => f.kind === 'state').bytes,
