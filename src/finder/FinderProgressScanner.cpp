@@ -48,10 +48,7 @@ FinderScan FinderProgressScanner::scan(ScanMode mode) {
   if (auto exited = findFinder()) return *exited;
 
   const AXUIElement application = ax_.createApplication(*pid_);
-  // The system-wide timeout bounds every element without its own, so a hung
-  // Finder costs one timeout per scan rather than one per element.
-  ax_.setMessagingTimeout(ax_.createSystemWide(), ax::kScanMessagingTimeout);
-  ax_.setMessagingTimeout(application, ax::kScanMessagingTimeout);
+  boundMessaging(application);
 
   const auto listed = elementsAttribute(ax_, application, ax::kWindows);
   if (!listed) {
@@ -153,13 +150,9 @@ std::vector<AXUIElement> FinderProgressScanner::classifyWindows(
   std::vector<AXUIElement> candidates;
   candidates.reserve(listed.size());
   for (const AXUIElement& window : listed) {
-    if (!containsElement(known, window)) {
-      const bool dialog = stringAttribute(ax_, window, ax::kSubrole) == ax::kDialogSubrole;
-      if (dialog || stringAttribute(ax_, window, ax::kRole) == ax::kSheetRole) {
-        // A name-conflict dialog or similar: shown to the user, never walked.
-        flags_.alertShowing = true;
-        continue;
-      }
+    if (!containsElement(known, window) && isAlert(window)) {
+      flags_.alertShowing = true;
+      continue;
     }
     candidates.push_back(window);
   }
@@ -249,6 +242,49 @@ FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& cand
   if (quickCopies_.pending) return FinderScan::pendingQuickCopy();
   settledEmpty_ = true;
   return FinderScan::rows({});
+}
+
+bool FinderProgressScanner::isAlert(const AXUIElement& window) {
+  const bool dialog = stringAttribute(ax_, window, ax::kSubrole) == ax::kDialogSubrole;
+  return dialog || stringAttribute(ax_, window, ax::kRole) == ax::kSheetRole;
+}
+
+void FinderProgressScanner::boundMessaging(const AXUIElement& application) {
+  // The system-wide timeout bounds every element without its own, so a hung
+  // Finder costs one timeout per read pass rather than one per element.
+  ax_.setMessagingTimeout(ax_.createSystemWide(), ax::kScanMessagingTimeout);
+  ax_.setMessagingTimeout(application, ax::kScanMessagingTimeout);
+}
+
+std::optional<AXUIElement> FinderProgressScanner::stopButton(std::string_view id) {
+  // Ids belong to the Finder process the last scan saw.
+  const auto finder = firstApplication(workspace_, kFinderBundleIdentifier);
+  if (!finder || pid_ != finder->processIdentifier) return std::nullopt;
+  // The element a scan would give this id: `previous` first, then `missing`.
+  std::optional<AXUIElement> indicator;
+  for (const auto* list : {&indicators_.previous, &indicators_.missing}) {
+    const auto entry = std::find_if(list->begin(), list->end(),
+                                    [id](const auto& known) { return known.id == id; });
+    if (entry != list->end()) {
+      indicator = entry->element;
+      break;
+    }
+  }
+  if (!indicator) return std::nullopt;
+
+  const AXUIElement application = ax_.createApplication(*pid_);
+  boundMessaging(application);
+  const auto listed = elementsAttribute(ax_, application, ax::kWindows);
+  if (!listed) return std::nullopt;
+  // Walked with flags of its own, so the scan's observations stay untouched.
+  ScanFlags scratch;
+  for (const AXUIElement& window : *listed) {
+    if (isAlert(window)) continue;
+    if (containsElement(collectIndicators(ax_, window, tabularRoles_, scratch), *indicator)) {
+      return readIndicatorRow(ax_, *indicator).cancelButton;
+    }
+  }
+  return std::nullopt;
 }
 
 bool FinderProgressScanner::hasValue(const AXUIElement& element, std::string_view attribute) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finder/IndicatorIDs.h"
@@ -47,7 +48,7 @@ enum class ProgressMenuState { enabled, disabled, unreadable };
 class FinderProgressScanner {
  public:
   FinderProgressScanner(Accessibility& ax, const Workspace& workspace, Clock& clock,
-                        const FinderStrings& strings = FinderStrings::shared());
+                        const FinderStrings& strings);
 
   FinderProgressScanner(const FinderProgressScanner&) = delete;
   FinderProgressScanner& operator=(const FinderProgressScanner&) = delete;
@@ -56,6 +57,14 @@ class FinderProgressScanner {
   // an unreadable window list or progress menu turns a scan `unavailable`;
   // every other failed read counts as an absent value.
   FinderScan scan(ScanMode mode);
+
+  // The stop button of the row that the scans call `id`, read afresh from
+  // Finder (a button kept from the last scan may be stale). Only a row in a
+  // window Finder lists counts, as in a scan. Read-only: the quick-copy
+  // watch, the ids, the caches and the side observations stay exactly as the
+  // last scan left them. Absent when Finder is gone or relaunched since that
+  // scan, or the row or its button cannot be found.
+  std::optional<AXUIElement> stopButton(std::string_view id);
 
   // Forgets Finder: every field back to its initial value. Called by the
   // scan itself when Finder is gone or relaunched, and by the store when
@@ -117,6 +126,9 @@ class FinderProgressScanner {
                           const std::vector<AXUIElement>& known);
   FinderScan quietScan(const std::vector<AXUIElement>& candidates, double now);
   bool hasValue(const AXUIElement& element, std::string_view attribute);
+  // A name-conflict dialog or a sheet: shown to the user, never walked.
+  bool isAlert(const AXUIElement& window);
+  void boundMessaging(const AXUIElement& application);
 
   Accessibility& ax_;
   const Workspace& workspace_;

@@ -1,5 +1,7 @@
 #include "model/Transfer.h"
 
+#include <algorithm>
+
 #include "finder/vocabulary/CopyLabel.h"
 #include "platform/text/Regex.h"
 
@@ -45,11 +47,36 @@ TransferOutcome Transfer::outcome(const FinderStrings& strings) const {
   return TransferOutcome::complete;
 }
 
-bool operator==(const Transfer& a, const Transfer& b) {
+namespace {
+
+bool sameShownFields(const Transfer& a, const Transfer& b) {
   return a.id == b.id && a.fractionCompleted == b.fractionCompleted &&
          a.isIndeterminate == b.isIndeterminate && a.primaryLabel == b.primaryLabel &&
          a.secondaryLabel == b.secondaryLabel &&
-         a.cancelButton.has_value() == b.cancelButton.has_value() && a.outcome() == b.outcome();
+         a.cancelButton.has_value() == b.cancelButton.has_value();
+}
+
+bool namesSource(const Transfer& transfer) {
+  return transfer.destination && transfer.destination->source;
+}
+
+}  // namespace
+
+bool operator==(const Transfer& a, const Transfer& b) {
+  return sameShownFields(a, b) && a.stopped == b.stopped && a.alertSeen == b.alertSeen &&
+         a.undoConfirmed == b.undoConfirmed && a.checkedOutcome == b.checkedOutcome &&
+         namesSource(a) == namesSource(b);
+}
+
+bool showsSame(const Transfer& a, const Transfer& b, const FinderStrings& strings) {
+  return sameShownFields(a, b) && a.outcome(strings) == b.outcome(strings);
+}
+
+bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b,
+               const FinderStrings& strings) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&strings](const Transfer& x, const Transfer& y) { return showsSame(x, y, strings); });
 }
 
 bool labelSaysDone(const Transfer& transfer, const FinderStrings& strings) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "finder/vocabulary/FinderStrings.h"
 #include "model/CopyDestination.h"
@@ -31,21 +32,29 @@ struct Transfer {
   std::optional<TransferOutcome> checkedOutcome;
 
   // Derived on every call, never stored.
-  TransferOutcome outcome(const FinderStrings& strings = FinderStrings::shared()) const;
+  TransferOutcome outcome(const FinderStrings& strings) const;
 
-  // Equal when id, outcome, progress, both labels and the presence of a stop
-  // button agree; the other fields count only through `outcome`.
+  // Field by field: id, progress, both labels, the presence of a stop button
+  // and every sign the outcome is derived from (stopped, alert, undo
+  // confirmation, the checked outcome, whether the destination names a
+  // source). Needs no vocabulary; equal values have equal outcomes.
   friend bool operator==(const Transfer& a, const Transfer& b);
 };
 
+// Whether two rows show the same: id, outcome (under `strings`), progress,
+// both labels and the presence of a stop button agree; the other fields
+// count only through the outcome. The test the store makes before it
+// publishes a list, element by element.
+bool showsSame(const Transfer& a, const Transfer& b, const FinderStrings& strings);
+bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b,
+               const FinderStrings& strings);
+
 // Whether the labels say the transfer is done: a "done" label, or a count
 // label with nothing remaining.
-bool labelSaysDone(const Transfer& transfer,
-                   const FinderStrings& strings = FinderStrings::shared());
+bool labelSaysDone(const Transfer& transfer, const FinderStrings& strings);
 
 // A label with its counts neutralised, so labels that differ only in their
 // item count compare equal.
-std::string labelPattern(std::string_view label,
-                         const FinderStrings& strings = FinderStrings::shared());
+std::string labelPattern(std::string_view label, const FinderStrings& strings);
 
 }  // namespace drovane

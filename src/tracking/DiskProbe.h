@@ -40,7 +40,7 @@ double wallTimeOf(double uptime, const Clock& clock);
 // once in a root search.
 CheckResult checkFinished(const Transfer& transfer, double deadline,
                           const CopyDestination& destination, Clock& clock,
-                          const FinderStrings& strings = FinderStrings::shared());
+                          const FinderStrings& strings);
 
 // Whether a quick copy is confirmed on disk: its target changed status
 // between 0 and 10 whole seconds before `now` (wall-clock seconds since the

@@ -26,12 +26,12 @@ std::string genericFinishDetail(TransferOutcome outcome);
 // Finder's own primary label when the transfer completed and its label names
 // no item count; otherwise the generic detail of its outcome.
 std::string finishDetail(const Transfer& transfer,
-                         const FinderStrings& strings = FinderStrings::shared());
+                         const FinderStrings& strings);
 
 // The report for one finished transfer; `isBatch` says whether it speaks for
 // a whole batch (one that held only this transfer).
 FinishReport singleFinishReport(const Transfer& transfer, bool isBatch,
-                                const FinderStrings& strings = FinderStrings::shared());
+                                const FinderStrings& strings);
 
 // The one report for a batch of at least two outcomes that finished together.
 FinishReport batchFinishReport(const std::vector<TransferOutcome>& outcomes);
@@ -57,6 +57,6 @@ using FinishReportDelivery = std::function<void(const FinishReport&)>;
 // `deliver` drops the report (the counting still happens).
 void buildFinishReport(const std::optional<Transfer>& transfer, bool allFinish,
                        const FinishReportDelivery& deliver, std::vector<Transfer>& collected,
-                       int& remaining, const FinderStrings& strings = FinderStrings::shared());
+                       int& remaining, const FinderStrings& strings);
 
 }  // namespace drovane

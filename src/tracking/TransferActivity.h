@@ -57,7 +57,7 @@ inline constexpr std::string_view kHiddenProgressDetail =
 class TransferActivity {
  public:
   // The vocabulary must outlive the activity.
-  explicit TransferActivity(const FinderStrings& strings = FinderStrings::shared());
+  explicit TransferActivity(const FinderStrings& strings);
 
   // Merges one scan. A returned list is what to publish (it may be empty);
   // absent means the published list stays as it is. Afterwards `started`,

@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/accessibility/AXNames.h"
 #include "platform/foundation/BundleIdentifier.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/log/LogLevel.h"
@@ -13,10 +12,6 @@
 
 namespace drovane {
 namespace {
-
-// Cached browser windows are walked again at most this often, in seconds,
-// unless the trace is on (then after every idle scan, to show evictions).
-constexpr double kBrowserRevalidationAge = 60.0;
 
 // Fraction of a row from which polling speeds up, so finishes are seen soon.
 constexpr double kNearlyDone = 0.9;
@@ -68,15 +63,12 @@ TransferStore::TransferStore(Services services)
                                                    QueuePriority::userInitiated)),
       checks_(services_.runtime.makeSerialQueue(std::string(kBundleIdentifier) + ".destination",
                                                 QueuePriority::utility)),
-      scanner_(std::make_unique<FinderProgressScanner>(services_.accessibility, services_.workspace,
-                                                       services_.runtime.clock(),
-                                                       services_.strings)),
+      jobs_(std::make_shared<ScanJobs>(services_.accessibility, services_.workspace,
+                                       services_.runtime.clock(), services_.strings)),
       activity_(services_.strings) {}
 
 TransferStore::~TransferStore() {
-  if (!timer_) return;
-  Runtime& runtime = services_.runtime;
-  runtime.postToMain([&runtime, timer = *timer_] { runtime.invalidateTimer(timer); });
+  if (timer_) services_.runtime.invalidateTimer(*timer_);
 }
 
 TransferStore::ObserverToken TransferStore::observe(std::function<void()> observer) {
@@ -126,11 +118,7 @@ void TransferStore::poll() {
     if (!permissionGranted_) setPermissionGranted(true);
     if (scanning_) return;
     scanning_ = true;
-    const ScanMode mode = emptyPolls_ >= kIdleAfterEmptyPolls ? ScanMode::idle : ScanMode::active;
-    const bool traceEnabled = tracing();
-    scanQueue_.post(bindWeak(weak_from_this(), [mode, traceEnabled](TransferStore& store) {
-      store.runScan(mode, traceEnabled);
-    }));
+    sendScan(emptyPolls_ >= kIdleAfterEmptyPolls ? ScanMode::idle : ScanMode::active);
     return;
   }
 
@@ -144,8 +132,7 @@ void TransferStore::losePermission() {
   emptyPolls_ = 0;
   activity_ = TransferActivity(services_.strings);
   scanTrace_.clear();
-  scanQueue_.post(
-      bindWeak(weak_from_this(), [](TransferStore& store) { store.scanner_->reset(); }));
+  scanQueue_.post([jobs = jobs_] { jobs->reset(); });
 }
 
 void TransferStore::setPollInterval(double seconds) {
@@ -173,29 +160,29 @@ double TransferStore::pollInterval(const FinderScan& scan, bool rowsHidden, int 
   return emptyPolls >= kIdleAfterEmptyPolls ? kIdlePollInterval : kActivePollInterval;
 }
 
-void TransferStore::runScan(ScanMode mode, bool traceEnabled) {
-  ScanResult result;
-  result.scan = scanner_->scan(mode);
-  result.undo = scanner_->undoState();
-  result.rowsHidden = scanner_->rowsHidden();
-  result.idleUndoTitle = scanner_->idleUndoTitle();
-  result.alertShowing = scanner_->alertShowing();
-  services_.runtime.postToMain(
-      bindWeak(weak_from_this(),
-               [result = std::move(result)](TransferStore& store) { store.finishScan(result); }));
-  if (mode == ScanMode::idle) revalidateBrowsers(traceEnabled);
+void TransferStore::sendScan(ScanMode mode) {
+  const RevalidationPace pace =
+      tracing() ? RevalidationPace::everyIdleScan : RevalidationPace::oncePerMinute;
+  // The job holds the scan side and a weak reference, which it turns into a
+  // strong one only on the main thread: the store is never kept alive, nor
+  // destroyed, on the scan queue.
+  scanQueue_.post([jobs = jobs_, weak = weak_from_this(), &runtime = services_.runtime, mode,
+                   pace] {
+    ScanResult result = jobs->scan(mode);
+    runtime.postToMain(bindWeak(
+        weak, [result = std::move(result)](TransferStore& store) { store.finishScan(result); }));
+    if (mode != ScanMode::idle) return;
+    const std::size_t evicted = jobs->revalidateBrowsers(pace);
+    if (evicted == 0) return;
+    runtime.postToMain(
+        bindWeak(weak, [evicted](TransferStore& store) { store.logEvictions(evicted); }));
+  });
 }
 
-void TransferStore::revalidateBrowsers(bool traceEnabled) {
-  const double minimumAge = traceEnabled ? 0.0 : kBrowserRevalidationAge;
-  const std::size_t evicted =
-      scanner_->revalidateBrowsers(services_.runtime.clock().uptime(), minimumAge);
-  if (evicted == 0) return;
-  services_.runtime.postToMain(bindWeak(weak_from_this(), [evicted](TransferStore& store) {
-    const long count = static_cast<long>(evicted);
-    store.services_.log.write(LogLevel::defaultLevel, "shallow evicted=%{public}ld", count);
-    if (store.tracing()) store.services_.trace.info("shallow evicted=%{public}ld", count);
-  }));
+void TransferStore::logEvictions(std::size_t evicted) {
+  const long count = static_cast<long>(evicted);
+  services_.log.write(LogLevel::defaultLevel, "shallow evicted=%{public}ld", count);
+  if (tracing()) services_.trace.info("shallow evicted=%{public}ld", count);
 }
 
 void TransferStore::finishScan(const ScanResult& result) {
@@ -232,7 +219,7 @@ void TransferStore::applyScan(const ScanResult& result) {
       }
     }
     if (!completed.empty() || quick) pipeline_->reportFinishes(completed, quick, allFinish);
-    if (*merged != transfers_) setTransfers(*merged);
+    if (!showsSame(*merged, transfers_, services_.strings)) setTransfers(*merged);
     if (!merged->empty()) {
       emptyPolls_ = 0;
     } else if (emptyPolls_ < std::numeric_limits<int>::max()) {
@@ -289,34 +276,29 @@ void TransferStore::cancel(const Transfer& transfer) {
   }
 
   // Finder needs a moment in front before its stop button takes a press.
+  ++stopsInFlight_;
   services_.runtime.postToMainAfter(
       kCancelPressDelay, bindWeak(weak_from_this(), [id, recorded, finder](TransferStore& store) {
-        store.scanQueue_.post(
-            bindWeak(store.weak_from_this(), [id, recorded, finder](TransferStore& scanning) {
-              scanning.pressStop(id, recorded, finder);
-            }));
+        store.sendStop(id, recorded, finder);
       }));
 }
 
-void TransferStore::pressStop(const std::string& id, std::optional<ProcessID> recorded,
-                              std::optional<ProcessID> finder) {
-  // A fresh look at Finder; this scan never reaches the activity.
-  const FinderScan scan = scanner_->scan(ScanMode::active);
-  Accessibility& ax = services_.accessibility;
-  if (const auto* rows = scan.get<FinderScan::Rows>()) {
-    const auto row = std::find_if(rows->transfers.begin(), rows->transfers.end(),
-                                  [&id](const Transfer& candidate) { return candidate.id == id; });
-    if (row != rows->transfers.end() && row->cancelButton) {
-      ax.setMessagingTimeout(*row->cancelButton, ax::kPressMessagingTimeout);
-      if (ax.performAction(*row->cancelButton, ax::kPressAction) == AXError::success) {
-        services_.runtime.postToMain(bindWeak(
-            weak_from_this(), [id](TransferStore& store) { store.activity_.markStopped(id); }));
-      }
-    }
-  }
-  services_.runtime.postToMain(bindWeak(weak_from_this(), [recorded, finder](TransferStore& store) {
-    store.restoreFrontApplication(recorded, finder);
-  }));
+void TransferStore::sendStop(const std::string& id, std::optional<ProcessID> recorded,
+                             std::optional<ProcessID> finder) {
+  scanQueue_.post(
+      [jobs = jobs_, weak = weak_from_this(), &runtime = services_.runtime, id, recorded, finder] {
+        const bool pressed = jobs->pressStop(id);
+        runtime.postToMain(bindWeak(weak, [id, pressed, recorded, finder](TransferStore& store) {
+          store.finishStop(id, pressed, recorded, finder);
+        }));
+      });
+}
+
+void TransferStore::finishStop(const std::string& id, bool pressed,
+                               std::optional<ProcessID> recorded, std::optional<ProcessID> finder) {
+  --stopsInFlight_;
+  if (pressed) activity_.markStopped(id);
+  restoreFrontApplication(recorded, finder);
 }
 
 void TransferStore::restoreFrontApplication(std::optional<ProcessID> recorded,

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "finder/FinderProgressScanner.h"
-#include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
 #include "model/FinderScan.h"
 #include "model/FinishReport.h"
@@ -22,6 +21,7 @@
 #include "platform/runtime/SerialQueue.h"
 #include "platform/workspace/Workspace.h"
 #include "tracking/FinishPipeline.h"
+#include "tracking/ScanJobs.h"
 #include "tracking/TransferActivity.h"
 #include "tracking/TransferTrace.h"
 
@@ -35,16 +35,6 @@ inline constexpr double kIdlePollInterval = 1.0;    // long empty, or no permiss
 inline constexpr int kIdleAfterEmptyPolls = 6;
 // How long after activating Finder a cancel looks for the row to stop.
 inline constexpr double kCancelPressDelay = 0.18;
-
-// What one scan job hands back to the main thread: the scan and the side
-// observations copied from the scanner right after it.
-struct ScanResult {
-  FinderScan scan;
-  std::optional<UndoState> undo;
-  bool rowsHidden = false;
-  std::optional<std::string> idleUndoTitle;
-  bool alertShowing = false;
-};
 
 // The mean progress of the shown transfers, for the status item.
 struct OverallProgress {
@@ -61,17 +51,25 @@ struct OverallProgress {
 // also follows the Accessibility permission, stops transfers with Finder's
 // own stop button, and writes the "Finish" log and the optional scan trace.
 //
-// Threads: every member function, observer and callback runs on the main
-// thread; the scanner is used only on the scan queue, disk probes only on
-// the checks queue. Nothing is locked; at most one scan job is in flight.
+// Threads: a main-thread object. It is created, used and destroyed on the
+// main thread; every member function, observer and callback runs there.
+// Its work on the scan queue is the separate `ScanJobs` (the scanner and
+// every Accessibility read and press); disk probes run on the checks queue
+// inside the finish pipeline. Nothing is locked; at most one scan job is in
+// flight.
 //
-// Lifetime: made by `create` and held by std::shared_ptr; everything it
-// posts holds it weakly and does nothing once it is gone. It never stops by
-// itself: the timer lives as long as the store. The application keeps the
-// one process-wide store; nothing in the core reaches for a global.
+// Lifetime: made by `create` and held by std::shared_ptr; drop the last
+// reference on the main thread only. Everything it posts refers to it
+// weakly and turns that into a strong reference only on the main thread, so
+// no other thread ever holds it: a scan job still running when the store is
+// dropped holds only the `ScanJobs`, and its result is then dropped. It
+// never stops by itself: the timer lives as long as the store. The
+// application keeps the one process-wide store; nothing in the core reaches
+// for a global.
 class TransferStore : public std::enable_shared_from_this<TransferStore> {
  public:
-  // Everything the store talks to; all must outlive it.
+  // Everything the store talks to; all must outlive it and every job it
+  // has posted (the runtime's queues finish or drop those first).
   struct Services {
     Runtime& runtime;
     // Reads and presses (scan queue) and the permission check (main thread).
@@ -95,8 +93,7 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
 
   TransferStore(const TransferStore&) = delete;
   TransferStore& operator=(const TransferStore&) = delete;
-  // May run on whichever thread dropped the last reference; the timer is
-  // then invalidated from the main queue.
+  // Main thread. Invalidates the timer; jobs still queued find the store gone.
   ~TransferStore();
 
   // The transfers shown now, in the order the last applied merge gave them.
@@ -137,10 +134,6 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   // The interval an applied scan installs.
   static double pollInterval(const FinderScan& scan, bool rowsHidden, int emptyPolls);
 
-  // Scan queue. Scans, copies the side observations and hands them to the
-  // main thread; idle scans then revalidate the cached browser windows.
-  void runScan(ScanMode mode, bool traceEnabled);
-
   // Main thread. Ends the scan in flight and applies its result, unless
   // permission was lost meanwhile (the result is then dropped).
   void finishScan(const ScanResult& result);
@@ -153,9 +146,10 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   void traceScan(const ScanResult& result);
 
   // Asks Finder to stop this transfer (only its id counts): activates
-  // Finder, presses the row's stop button from the scan queue 0.18 s later,
-  // then gives the focus back to `restorePID` (as it was when called).
-  // Nothing is shown on failure.
+  // Finder, presses the row's stop button from the scan queue 0.18 s later
+  // (found by a fresh, read-only look at Finder that leaves the scanner as
+  // the last applied scan left it), then gives the focus back to
+  // `restorePID` (as it was when called). Nothing is shown on failure.
   void cancel(const Transfer& transfer);
 
   // Main thread. Activates `recorded` (when it runs) from Finder, or from
@@ -169,6 +163,9 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   // State, for diagnosis and tests (main thread).
   bool started() const { return started_; }
   bool scanning() const { return scanning_; }
+  // Cancels whose look at Finder (and press) has not come back yet: reads
+  // of Finder in flight besides the scan job.
+  int stopsInFlight() const { return stopsInFlight_; }
   int emptyPolls() const { return emptyPolls_; }
   std::optional<TimerId> timer() const { return timer_; }
   // The interval of the running timer; absent before `start`.
@@ -192,9 +189,12 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
                    bool traceEnabled);
   std::optional<PendingQuickCopy> takeQuickCopy(const ScanResult& result, bool allFinish,
                                                 bool wasIdle);
-  void revalidateBrowsers(bool traceEnabled);
-  void pressStop(const std::string& id, std::optional<ProcessID> recorded,
-                 std::optional<ProcessID> finder);
+  void sendScan(ScanMode mode);
+  void logEvictions(std::size_t evicted);
+  void sendStop(const std::string& id, std::optional<ProcessID> recorded,
+                std::optional<ProcessID> finder);
+  void finishStop(const std::string& id, bool pressed, std::optional<ProcessID> recorded,
+                  std::optional<ProcessID> finder);
   bool tracing() const;
 
   Services services_;
@@ -203,10 +203,11 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   transfer_trace::ScanTrace scanTrace_;
   SerialQueue& scanQueue_;
   SerialQueue& checks_;
-  // Used on the scan queue only.
-  std::unique_ptr<FinderProgressScanner> scanner_;
+  // Used on the scan queue only, by the jobs posted there.
+  std::shared_ptr<ScanJobs> jobs_;
   std::shared_ptr<FinishPipeline> pipeline_;
   bool scanning_ = false;
+  int stopsInFlight_ = 0;
   TransferActivity activity_;
   std::optional<TimerId> timer_;
   int emptyPolls_ = 0;

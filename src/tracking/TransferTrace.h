@@ -33,7 +33,7 @@ struct Sample {
 // "none" when the primary label is no copy label or the secondary label
 // gives no total size; else "name" (one item) or "count" (several).
 std::string labelKind(const Transfer& transfer,
-                      const FinderStrings& strings = FinderStrings::shared());
+                      const FinderStrings& strings);
 
 // The id's canonical upper-case UUID text when it is a UUID; else "unknown"
 // (as for the hidden-progress placeholder), so no other text gets through.
@@ -43,7 +43,7 @@ std::string traceID(std::string_view id);
 double traceFraction(const Transfer& transfer);
 
 Sample sampleOf(const Transfer& transfer, bool hidden,
-                const FinderStrings& strings = FinderStrings::shared());
+                const FinderStrings& strings);
 
 // "undo state=none" (no usable title), "undo state=bare", "undo state=other"
 // or "undo state=copy".
@@ -57,7 +57,7 @@ std::string rowLine(std::string_view id, RowEvent event, const Sample& sample);
 // "release id=... labels=... lastFrac=... degraded=... dest=none|target|pair
 // undo=... alert=...", Booleans as "true"/"false".
 std::string releaseLine(const Transfer& transfer,
-                        const FinderStrings& strings = FinderStrings::shared());
+                        const FinderStrings& strings);
 
 // "check id=... result=complete|stopped|ended|none miss=<miss>|none ms=<ms>".
 std::string checkLine(std::string_view id, const std::optional<TransferOutcome>& outcome,
@@ -76,7 +76,7 @@ class ScanTrace {
   // previous samples.
   std::vector<std::string> traceScan(const FinderScan& scan, const std::optional<UndoState>& undo,
                                      bool rowsHidden,
-                                     const FinderStrings& strings = FinderStrings::shared());
+                                     const FinderStrings& strings);
 
   // Forgets everything, as when permission is lost.
   void clear();

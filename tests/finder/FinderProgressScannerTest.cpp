@@ -410,3 +410,83 @@ TEST_F(FinderProgressScannerTest, resetForgetsEverything) {
 
 }  // namespace
 }  // namespace drovane
+
+namespace drovane {
+namespace {
+
+// Everything a scan leaves behind for the next one.
+struct ScannerMemory {
+  std::optional<ProcessID> pid;
+  std::vector<AXUIElement> roots;
+  bool missed;
+  QuickCopyTracker quickCopies;
+  IndicatorIDs<AXUIElement> indicators;
+  std::vector<AXUIElement> plain;
+  bool settledEmpty;
+  bool rowsHidden;
+  bool alertShowing;
+  std::optional<std::string> idleUndoTitle;
+  friend bool operator==(const ScannerMemory&, const ScannerMemory&) = default;
+};
+
+ScannerMemory memoryOf(const FinderProgressScanner& scanner) {
+  return {scanner.pid(),
+          scanner.progressWindows().roots,
+          scanner.progressWindows().missed,
+          scanner.quickCopies(),
+          scanner.indicators(),
+          scanner.plainBrowsers().windows(),
+          scanner.settledEmpty(),
+          scanner.rowsHidden(),
+          scanner.alertShowing(),
+          scanner.idleUndoTitle()};
+}
+
+TEST_F(FinderProgressScannerTest, findsAStopButtonByRowIdWithoutChangingWhatTheScansKeep) {
+  // Scans 1 and 2 show r1 and r2, scan 3 a quiet Finder with the undo item
+  // naming a copy: r1 and r2 are then one gap old and the watch is running.
+  show(finderWith({progressWindow("p", {{"r1"}, {"r2"}})}));
+  const auto rows = rowsOf(scanAt(0));
+  ASSERT_EQ(rows.size(), 2u);
+  scanAt(0.5);
+  show(withUndo({plainBrowser("b")}, kCopyA));
+  ASSERT_TRUE(isEmptyRows(scanAt(1.0)));
+
+  show(withUndo({progressWindow("p", {{"r1"}, {"r2"}})}, kCopyA));
+  const ScannerMemory before = memoryOf(scanner);
+  struct Case {
+    const char* what;
+    std::string id;
+    std::optional<std::string> button;
+  };
+  const Case cases[] = {
+      {"second row", rows[1].id, "r2.stop"},
+      {"first row", rows[0].id, "r1.stop"},
+      {"unknown id", "0A1B2C3D-0000-4000-8000-00000000000A", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto button = scanner.stopButton(c.id);
+    EXPECT_EQ(button ? ax.idOf(*button) : std::nullopt, c.button) << c.what;
+    EXPECT_TRUE(memoryOf(scanner) == before) << c.what;
+  }
+}
+
+TEST_F(FinderProgressScannerTest, findsNoStopButtonOutsideTheWindowsFinderListsOrAfterARelaunch) {
+  show(finderWith({progressWindow("p", {{"r1"}})}));
+  const auto rows = rowsOf(scanAt(0));
+  ASSERT_EQ(rows.size(), 1u);
+
+  FinderState unlisted = finderWith({});
+  unlisted.unlisted.push_back(progressWindow("p", {{"r1"}}));
+  show(unlisted);
+  EXPECT_EQ(scanner.stopButton(rows[0].id), std::nullopt);
+
+  FinderState relaunched = finderWith({progressWindow("p", {{"r1"}})});
+  relaunched.pid = 777;
+  show(relaunched);
+  EXPECT_EQ(scanner.stopButton(rows[0].id), std::nullopt);
+  EXPECT_EQ(scanner.pid(), 501);
+}
+
+}  // namespace
+}  // namespace drovane

@@ -144,39 +144,55 @@ TEST(LabelSaysDone, IsFalseForALabelThatDoesNotParse) {
   EXPECT_FALSE(labelSaysDone(transfer, strings()));
 }
 
-TEST(TransferEquality, ComparesOnlyIdentityProgressLabelsButtonAndOutcome) {
-  const Transfer base = runningCopy();
+struct EqualityCase {
+  const char* what;
+  std::function<void(Transfer&)> change;
+  bool showsSame;  // under the vocabulary: what the store publishes on
+  bool equal;      // field by field, with no vocabulary
+};
 
-  Transfer degraded = base;
-  degraded.degraded = true;
-  EXPECT_EQ(base, degraded);
-
-  Transfer elsewhere = base;
-  elsewhere.destination = destinationWithSource();
-  EXPECT_EQ(base, elsewhere) << "a destination alone does not change the outcome";
-
-  Transfer withButton = base;
-  withButton.cancelButton = AXUIElement(7);
-  EXPECT_NE(base, withButton);
-  Transfer otherButton = base;
-  otherButton.cancelButton = AXUIElement(8);
-  EXPECT_EQ(withButton, otherButton) << "the elements themselves are not compared";
+TEST(TransferEquality, ShownRowsCompareByOutcomeAndValuesByEverySignOfIt) {
+  const EqualityCase cases[] = {
+      {"degraded", [](Transfer& t) { t.degraded = true; }, true, true},
+      {"another button element", [](Transfer& t) { t.cancelButton = AXUIElement(8); }, true, true},
+      {"a destination with a source", [](Transfer& t) { t.destination = destinationWithSource(); },
+       true, false},
+      {"undo-confirmed while stopped",
+       [](Transfer& t) {
+         t.stopped = true;
+         t.undoConfirmed = true;
+       },
+       false, false},
+      {"no button", [](Transfer& t) { t.cancelButton.reset(); }, false, false},
+      {"stopped", [](Transfer& t) { t.stopped = true; }, false, false},
+      {"no size line", [](Transfer& t) { t.secondaryLabel.reset(); }, false, false},
+      {"no progress", [](Transfer& t) { t.fractionCompleted.reset(); }, false, false},
+      {"another id", [](Transfer& t) { t.id = "hidden-progress"; }, false, false},
+      {"an alert and a check that proved it",
+       [](Transfer& t) {
+         t.alertSeen = true;
+         t.checkedOutcome = TransferOutcome::complete;
+       },
+       true, false},
+  };
+  Transfer base = runningCopy();
+  base.cancelButton = AXUIElement(7);
+  for (const auto& c : cases) {
+    Transfer changed = base;
+    c.change(changed);
+    EXPECT_EQ(showsSame(base, changed, strings()), c.showsSame) << c.what;
+    EXPECT_EQ(base == changed, c.equal) << c.what;
+  }
 
   Transfer stopped = base;
   stopped.stopped = true;
-  EXPECT_NE(base, stopped);
-
-  Transfer noSizeLine = base;
-  noSizeLine.secondaryLabel.reset();
-  EXPECT_NE(base, noSizeLine);
-
-  Transfer noProgress = base;
-  noProgress.fractionCompleted.reset();
-  EXPECT_NE(base, noProgress);
-
-  Transfer otherId = base;
-  otherId.id = "hidden-progress";
-  EXPECT_NE(base, otherId);
+  Transfer stoppedAndConfirmed = stopped;
+  stoppedAndConfirmed.undoConfirmed = true;
+  EXPECT_TRUE(showsSame(stopped, stoppedAndConfirmed, strings())) << "both show as stopped";
+  EXPECT_NE(stopped, stoppedAndConfirmed);
+  EXPECT_TRUE(
+      showsSame(std::vector{base, stopped}, std::vector{base, stoppedAndConfirmed}, strings()));
+  EXPECT_FALSE(showsSame(std::vector{base}, std::vector{base, stopped}, strings()));
 }
 
 TEST(TransferEquality, DestinationCountsWhenItChangesTheOutcome) {
@@ -186,6 +202,7 @@ TEST(TransferEquality, DestinationCountsWhenItChangesTheOutcome) {
   Transfer b = a;
   b.destination = destinationWithSource();
   ASSERT_NE(a.outcome(strings()), b.outcome(strings()));
+  EXPECT_FALSE(showsSame(a, b, strings()));
   EXPECT_NE(a, b);
 }
 

@@ -676,6 +676,49 @@ TEST_F(CancelTest, aRefusedPressLeavesTheTransferRunning) {
   EXPECT_THAT(events, Contains("finish Copy ended"));
 }
 
+TEST_F(QuickCopyStoreTest, cancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToThePolls) {
+  // The undo item names the copy just after a poll and just before two
+  // cancels of a transfer that has gone, the second one read as the title
+  // has held for two seconds. Their looks at Finder must not feed the
+  // quick-copy watch, nor take the report it gives when it settles.
+  show(withUndo(quickCopyWindows(), "Undo"));
+  startQuiet();  // polls at 100.0, 100.5, ..., 102.5, then every second
+  Transfer gone;
+  gone.id = "0A1B2C3D-0000-4000-8000-00000000000A";
+  runtime.advanceBy(0.51);
+  show(withUndo(quickCopyWindows(), kCopyA));
+  store->cancel(gone);  // reads Finder at 100.69
+  runtime.advanceBy(2.09);
+  store->cancel(gone);  // reads Finder at 102.78
+  runtime.advanceBy(3);
+  EXPECT_THAT(finder.presses(), IsEmpty());
+  EXPECT_EQ(quickLines().size(), 2u);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].detail, std::string(kQuickCopyLabel));
+  EXPECT_EQ(store->stopsInFlight(), 0);
+}
+
+TEST_F(CancelTest, aCancelsLookAtFinderDoesNotAgeTheRowIds) {
+  // A row may be missing from one quiet scan and keep its id. A cancel's
+  // read in that gap is no second gap: the row comes back as the same
+  // transfer, not as a new one.
+  startQuiet();
+  const ElementDescription copying = progressWindow("p", {rowDescription("r1")});
+  show(finderWith({copying}));
+  runtime.advanceBy(0.5);
+  ASSERT_EQ(store->transfers().size(), 1u);
+  const Transfer shown = store->transfers()[0];
+  show(finderWith({}));
+  runtime.advanceBy(0.5);
+  store->cancel(shown);
+  runtime.advanceBy(0.2);
+  EXPECT_THAT(finder.presses(), IsEmpty());
+  show(finderWith({copying}));
+  runtime.advanceBy(0.5);
+  EXPECT_THAT(idsShown(), ElementsAre(shown.id));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "started"), 1);
+}
+
 TEST_F(TransferStoreTest, workLeftBehindByAStoreThatIsGoneDoesNothing) {
   store->start();
   events.clear();

@@ -21,7 +21,7 @@ struct CopyLabel {
   // when none matches, or when the first match lacks a folder or a usable
   // count (no digit, or too large). Pure; any thread.
   static std::optional<CopyLabel> parse(std::string_view label,
-                                        const FinderStrings& strings = FinderStrings::shared());
+                                        const FinderStrings& strings);
 
   friend bool operator==(const CopyLabel&, const CopyLabel&) = default;
 };
@@ -38,6 +38,6 @@ struct TotalSize {
 // Absent when the label is absent, matches none, or its unit is not in
 // `strings.scales`. Pure; any thread.
 std::optional<TotalSize> totalSize(const std::optional<std::string>& secondaryLabel,
-                                   const FinderStrings& strings = FinderStrings::shared());
+                                   const FinderStrings& strings);
 
 }  // namespace drovane

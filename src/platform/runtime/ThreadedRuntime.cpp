@@ -1,15 +1,11 @@
 #include "platform/runtime/ThreadedRuntime.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <thread>
 
+#include "platform/runtime/QueueThread.h"
 #include "platform/runtime/TimerSchedule.h"
 
 namespace drovane {
@@ -29,25 +25,6 @@ SteadyClock::time_point steadyTimePoint(double seconds) {
 }
 
 double nonNegative(double seconds) { return seconds > 0.0 ? seconds : 0.0; }
-
-// Thread names are limited to 15 characters; the label's last component
-// ("scan", "destination") is the part that tells queues apart.
-std::string threadName(const std::string& label) {
-  const std::size_t dot = label.rfind('.');
-  std::string name = dot == std::string::npos ? label : label.substr(dot + 1);
-  if (name.empty()) name = "queue";
-  return name.substr(0, 15);
-}
-
-void applyPriority(QueuePriority priority) {
-  // Utility work yields to everything else; user-initiated work keeps the
-  // process's priority (raising it would need privileges).
-  if (priority == QueuePriority::utility) {
-    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
-    const int current = ::getpriority(PRIO_PROCESS, thread);
-    ::setpriority(PRIO_PROCESS, thread, std::min(current + 10, 19));
-  }
-}
 
 }  // namespace
 
@@ -94,8 +71,7 @@ class ThreadedRuntime::Queue final : public SerialQueue {
 
  private:
   void work(QueuePriority priority) {
-    ::pthread_setname_np(::pthread_self(), threadName(label_).c_str());
-    applyPriority(priority);
+    prepareQueueThread(label_, priority);
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return shuttingDown_ || !items_.empty(); });

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "finder/vocabulary/CopyLabel.h"
+#include "finder/vocabulary/FinderStrings.h"
 #include "finder/vocabulary/VocabularySummary.h"
 
 namespace drovane {
@@ -37,13 +37,6 @@ TEST(SharedFinderStrings, IsBuiltOnceForThreadsThatAskAtTheSameTime) {
   for (const auto* strings : seen) EXPECT_EQ(strings, seen.front());
   EXPECT_EQ(testing::summarize(*seen.front()),
             testing::summarize(loadFinderStrings(testing::sampleResources())));
-}
-
-TEST(SharedFinderStrings, IsWhatTheParsersUseByDefault) {
-  const auto label = CopyLabel::parse("\u201Ex\u201C wird nach \u201Ey\u201C kopiert");
-  ASSERT_TRUE(label);
-  EXPECT_EQ(label->folder, "y");
-  EXPECT_EQ(&FinderStrings::shared(), &FinderStrings::shared());
 }
 
 }  // namespace

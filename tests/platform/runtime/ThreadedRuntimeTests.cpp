@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/QueueThread.h"
 #include "platform/runtime/ThreadedRuntime.h"
 
 namespace drovane {
@@ -148,6 +149,23 @@ TEST(ThreadedRuntimeTest, DestroyingTheRuntimeFinishesTheRunningItemAndDropsTheR
     while (!started) std::this_thread::yield();
   }
   EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+}  // namespace drovane
+
+namespace drovane {
+namespace {
+
+TEST(QueueThreadNameTest, IsTheLabelsLastComponent) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"com.drovane.Drovane.scan", "scan"},
+      {"com.drovane.Drovane.destination", "destination"},
+      {"checks", "checks"},
+      {"com.drovane.", "queue"},
+      {"", "queue"},
+  };
+  for (const auto& [label, name] : cases) EXPECT_EQ(queueThreadName(label), name) << label;
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "tracking/ScanJobs.h"
+
+#include "platform/accessibility/AXNames.h"
+
+namespace drovane {
+namespace {
+
+// Cached browser windows are walked again at most this often, in seconds,
+// unless the trace is on (then after every idle scan, to show evictions).
+constexpr double kBrowserRevalidationAge = 60.0;
+
+}  // namespace
+
+ScanJobs::ScanJobs(Accessibility& accessibility, const Workspace& workspace, Clock& clock,
+                   const FinderStrings& strings)
+    : accessibility_(accessibility),
+      clock_(clock),
+      scanner_(accessibility, workspace, clock, strings) {}
+
+ScanResult ScanJobs::scan(ScanMode mode) {
+  ScanResult result;
+  result.scan = scanner_.scan(mode);
+  result.undo = scanner_.undoState();
+  result.rowsHidden = scanner_.rowsHidden();
+  result.idleUndoTitle = scanner_.idleUndoTitle();
+  result.alertShowing = scanner_.alertShowing();
+  return result;
+}
+
+std::size_t ScanJobs::revalidateBrowsers(RevalidationPace pace) {
+  const double minimumAge = pace == RevalidationPace::everyIdleScan ? 0.0 : kBrowserRevalidationAge;
+  return scanner_.revalidateBrowsers(clock_.uptime(), minimumAge);
+}
+
+bool ScanJobs::pressStop(const std::string& id) {
+  const std::optional<AXUIElement> button = scanner_.stopButton(id);
+  if (!button) return false;
+  accessibility_.setMessagingTimeout(*button, ax::kPressMessagingTimeout);
+  return accessibility_.performAction(*button, ax::kPressAction) == AXError::success;
+}
+
+void ScanJobs::reset() { scanner_.reset(); }
+
+}  // namespace drovane

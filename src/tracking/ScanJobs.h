@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "finder/FinderProgressScanner.h"
+#include "finder/UndoState.h"
+#include "finder/vocabulary/FinderStrings.h"
+#include "model/FinderScan.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/runtime/Clock.h"
+#include "platform/workspace/Workspace.h"
+
+namespace drovane {
+
+// What one scan job hands back to the main thread: the scan and the side
+// observations copied from the scanner right after it.
+struct ScanResult {
+  FinderScan scan;
+  std::optional<UndoState> undo;
+  bool rowsHidden = false;
+  std::optional<std::string> idleUndoTitle;
+  bool alertShowing = false;
+};
+
+// Whether the browser revalidation after an idle scan may run at any age
+// (the trace is on and shows every eviction) or at most once a minute.
+enum class RevalidationPace { everyIdleScan, oncePerMinute };
+
+// The store's work on its serial scan queue: the scanner and everything
+// done with it. Poll scans, the stop press, the reset after lost permission
+// and the idle revalidation of cached browsers. Every member runs on the
+// scan queue only; results are plain values that the caller hands to the
+// main thread.
+//
+// The store and the jobs it has posted share this object, never the store
+// itself: a job still running when the store is dropped keeps only this
+// alive and destroys it on the scan queue, the one thread that uses it. The
+// services must outlive every job the store has posted.
+class ScanJobs {
+ public:
+  ScanJobs(Accessibility& accessibility, const Workspace& workspace, Clock& clock,
+           const FinderStrings& strings);
+
+  ScanJobs(const ScanJobs&) = delete;
+  ScanJobs& operator=(const ScanJobs&) = delete;
+
+  // One scan, and the side observations read from the scanner right after.
+  ScanResult scan(ScanMode mode);
+
+  // Walks the cached browser windows again (see the scanner); returns how
+  // many were dropped.
+  std::size_t revalidateBrowsers(RevalidationPace pace);
+
+  // Presses the stop button of the row the scans call `id`, looked up
+  // afresh without disturbing what the scans keep. True when Finder took the
+  // press; false when the row, its button or the press failed.
+  bool pressStop(const std::string& id);
+
+  // Forgets Finder (lost permission).
+  void reset();
+
+ private:
+  Accessibility& accessibility_;
+  Clock& clock_;
+  FinderProgressScanner scanner_;
+};
+
+}  // namespace drovane
