@@ -99,7 +99,7 @@ TEST(Regex, MatchesExactlyWhatTheEngineMatches) {
       {"\\A\\p{Nd}+\\z", "\u0663\U0001D7CE", true},
       {"\\A[\\p{Nd},]+\\z", "1,\u0663", true},
       {"\\A\\p{Nd}\\z", "\u00B2", false},        // superscripts are not decimal digits
-      {"\\A\\\\p\\{Nd\\}\\z", "\\p{Nd}", true},      // an escaped backslash, then plain text
+      {"\\A\\\\p\\{Nd\\}\\z", "\\p{Nd}", true},  // an escaped backslash, then plain text
       {"\\A\\Q\\p{Nd}\\E\\z", "\\p{Nd}", true},  // quoted, so plain text
       {"\\A\\Q\\p{Nd}\\E\\z", "7", false},
       {"\\Acopy\\z", "copy", true},

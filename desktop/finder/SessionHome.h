@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drovane::desktop {
+
+// The session's home folder, and the rule that keeps every real copy inside
+// it: paths are taken relative to the home, ".." is refused, and a path
+// whose resolved location (links followed) leaves the home is refused, so a
+// link planted in the home cannot send a copy elsewhere.
+class SessionHome {
+ public:
+  // `root` must exist; it is resolved once.
+  explicit SessionHome(const std::filesystem::path& root);
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // The absolute path for a path given relative to the home (or absolute
+  // inside it), when it stays inside. The item itself may be a link (it is
+  // never followed) or missing; the folder holding it must resolve inside.
+  std::optional<std::filesystem::path> resolve(std::string_view path, std::string& error) const;
+
+  // The same for a folder that must exist and resolve inside the home.
+  std::optional<std::filesystem::path> resolveFolder(std::string_view path,
+                                                     std::string& error) const;
+
+  // The path relative to the home, as the control surface shows it.
+  std::string relative(const std::filesystem::path& path) const;
+
+  // Fills a fresh home with a few sample folders and files; the large ones
+  // are sparse, so making them costs nothing, yet copying them takes
+  // seconds under the copy-rate limit. Existing items are left alone.
+  void addSamples() const;
+
+ private:
+  bool inside(const std::filesystem::path& resolved) const;
+  std::filesystem::path root_;
+};
+
+}  // namespace drovane::desktop

@@ -1,0 +1,478 @@
+#include "desktop/finder/SimulatedFinder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace drovane::desktop {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr double kTickSeconds = 0.1;
+constexpr std::size_t kMaxListed = 200;
+
+bool itemExists(const fs::path& path) {
+  std::error_code code;
+  return fs::exists(fs::symlink_status(path, code));
+}
+
+// "Report.pdf" -> "Report copy.pdf", then "Report copy 2.pdf", ...
+fs::path duplicateName(const fs::path& source) {
+  const fs::path folder = source.parent_path();
+  const std::string stem = source.stem().string();
+  const std::string extension = source.extension().string();
+  for (int number = 1;; ++number) {
+    const std::string suffix = number == 1 ? " copy" : " copy " + std::to_string(number);
+    fs::path candidate = folder / (stem + suffix + extension);
+    if (!itemExists(candidate)) return candidate;
+  }
+}
+
+// "Report.pdf" -> "Report 2.pdf", ... (keep both)
+fs::path keepBothName(const fs::path& target) {
+  const fs::path folder = target.parent_path();
+  const std::string stem = target.stem().string();
+  const std::string extension = target.extension().string();
+  for (int number = 2;; ++number) {
+    fs::path candidate = folder / (stem + " " + std::to_string(number) + extension);
+    if (!itemExists(candidate)) return candidate;
+  }
+}
+
+bool isWithin(const fs::path& inner, const fs::path& outer) {
+  auto relative = inner.lexically_relative(outer);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+std::vector<std::string> listedNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code code;
+  for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+    std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > kMaxListed) names.resize(kMaxListed);
+  return names;
+}
+
+}  // namespace
+
+struct SimulatedFinder::Operation {
+  enum class Stage { asking, copying, stopping };
+  int number = 0;
+  fs::path destination;
+  std::vector<CopyItem> items;
+  std::vector<std::size_t> conflicts;  // items whose name is taken
+  double startedAt = 0;
+  Stage stage = Stage::copying;
+  std::unique_ptr<CopyJob> job;
+  double stoppingSince = 0;
+  bool rowShown = false;
+};
+
+SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
+                                 FinderVocabulary vocabulary, CopyRate& rate, Options options,
+                                 std::function<void()> onChange)
+    : runtime_(runtime),
+      home_(home),
+      vocabulary_(std::move(vocabulary)),
+      rate_(rate),
+      options_(options),
+      onChange_(std::move(onChange)),
+      alive_(std::make_shared<bool>(true)),
+      pid_(options.firstPid) {}
+
+SimulatedFinder::~SimulatedFinder() = default;
+
+std::string SimulatedFinder::idPrefix() const { return "f" + std::to_string(generation_) + "."; }
+
+void SimulatedFinder::changed() {
+  if (onChange_) onChange_();
+}
+
+SimulatedFinder::Operation* SimulatedFinder::find(int number) {
+  for (auto& operation : operations_) {
+    if (operation->number == number) return operation.get();
+  }
+  return nullptr;
+}
+
+SimulatedFinder::Browser& SimulatedFinder::browserOn(const fs::path& folder) {
+  for (Browser& browser : browsers_) {
+    if (browser.folder == folder) return browser;
+  }
+  browsers_.push_back(Browser{nextBrowser_++, folder, {}});
+  return browsers_.back();
+}
+
+void SimulatedFinder::bringToFront(const fs::path& folder) {
+  auto found = std::find_if(browsers_.begin(), browsers_.end(),
+                            [&](const Browser& browser) { return browser.folder == folder; });
+  if (found != browsers_.end()) std::rotate(browsers_.begin(), found, found + 1);
+  progressInFront_ = false;
+}
+
+Outcome<int> SimulatedFinder::copy(const std::vector<std::string>& sources,
+                                   const std::string& destination) {
+  if (!running_) return Failure{"Finder is not running"};
+  std::string error;
+  auto folder = home_.resolveFolder(destination, error);
+  if (!folder) return Failure{error};
+  std::vector<CopyItem> items;
+  for (const std::string& source : sources) {
+    auto path = home_.resolve(source, error);
+    if (!path) return Failure{error};
+    if (!itemExists(*path)) return Failure{"no such item: " + source};
+    if (*path == *folder || isWithin(*folder, *path))
+      return Failure{"cannot copy a folder into itself: " + source};
+    items.push_back(CopyItem{*path, *folder / path->filename()});
+  }
+  return begin(std::move(items), *folder, false);
+}
+
+Outcome<int> SimulatedFinder::duplicate(const std::vector<std::string>& sources) {
+  if (!running_) return Failure{"Finder is not running"};
+  std::string error;
+  std::vector<CopyItem> items;
+  std::optional<fs::path> folder;
+  for (const std::string& source : sources) {
+    auto path = home_.resolve(source, error);
+    if (!path) return Failure{error};
+    if (!itemExists(*path)) return Failure{"no such item: " + source};
+    if (folder && *folder != path->parent_path())
+      return Failure{"duplicated items must share a folder"};
+    folder = path->parent_path();
+    items.push_back(CopyItem{*path, {}});
+  }
+  if (!folder) return Failure{"nothing to duplicate"};
+  return begin(std::move(items), *folder, true);
+}
+
+Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path& destination,
+                                    bool duplicate) {
+  if (items.empty()) return Failure{"nothing to copy"};
+  auto operation = std::make_unique<Operation>();
+  operation->number = nextOperation_++;
+  operation->destination = destination;
+  operation->startedAt = runtime_.clock().uptime();
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    CopyItem& item = items[index];
+    // Copying into the item's own folder duplicates it, as Finder does.
+    if (duplicate || item.source.parent_path() == destination) {
+      item.target = duplicateName(item.source);
+    } else if (itemExists(item.target)) {
+      operation->conflicts.push_back(index);
+    }
+  }
+  operation->items = std::move(items);
+
+  // Like a drag from the sources' window to the destination's.
+  const fs::path sourceFolder = operation->items.front().source.parent_path();
+  Browser& from = browserOn(sourceFolder);
+  from.selected.clear();
+  for (const CopyItem& item : operation->items)
+    from.selected.push_back(item.source.filename().string());
+  browserOn(destination);
+  bringToFront(destination);
+
+  if (operation->conflicts.empty()) {
+    startCopy(*operation);
+  } else {
+    operation->stage = Operation::Stage::asking;
+    operation->rowShown = true;
+    progressClosed_ = false;
+    progressInFront_ = true;
+  }
+  const int number = operation->number;
+  operations_.push_back(std::move(operation));
+  ensureTicking();
+  changed();
+  return number;
+}
+
+void SimulatedFinder::startCopy(Operation& operation) {
+  operation.stage = Operation::Stage::copying;
+  operation.job = std::make_unique<CopyJob>(operation.items, rate_);
+}
+
+bool SimulatedFinder::answerConflict(ConflictAnswer answer) {
+  auto found = std::find_if(operations_.begin(), operations_.end(), [](const auto& operation) {
+    return operation->stage == Operation::Stage::asking;
+  });
+  if (found == operations_.end()) return false;
+  Operation& operation = **found;
+  switch (answer) {
+    case ConflictAnswer::stop:
+      operations_.erase(found);
+      break;
+    case ConflictAnswer::keepBoth:
+      for (std::size_t index : operation.conflicts) {
+        operation.items[index].target = keepBothName(operation.items[index].target);
+      }
+      startCopy(operation);
+      break;
+    case ConflictAnswer::replace: {
+      std::error_code code;
+      // The target is an entry of a folder inside the home; a link there is
+      // removed itself, never followed.
+      for (std::size_t index : operation.conflicts)
+        fs::remove_all(operation.items[index].target, code);
+      startCopy(operation);
+      break;
+    }
+  }
+  changed();
+  return true;
+}
+
+bool SimulatedFinder::stop(int number) {
+  Operation* operation = find(number);
+  if (!operation) return false;
+  if (operation->stage == Operation::Stage::asking) return answerConflict(ConflictAnswer::stop);
+  if (operation->stage == Operation::Stage::stopping) return true;
+  operation->stage = Operation::Stage::stopping;
+  operation->stoppingSince = runtime_.clock().uptime();
+  if (operation->job) operation->job->stop();
+  changed();
+  return true;
+}
+
+void SimulatedFinder::showProgressWindow(bool show) {
+  progressClosed_ = !show;
+  if (show) progressInFront_ = true;
+  changed();
+}
+
+Outcome<std::string> SimulatedFinder::openBrowser(const std::string& folder) {
+  if (!running_) return Failure{"Finder is not running"};
+  std::string error;
+  auto path = home_.resolveFolder(folder, error);
+  if (!path) return Failure{error};
+  const int number = browserOn(*path).number;
+  bringToFront(*path);
+  changed();
+  return idPrefix() + "w" + std::to_string(number);
+}
+
+bool SimulatedFinder::closeBrowser(const std::string& windowId) {
+  auto found = std::find_if(browsers_.begin(), browsers_.end(), [&](const Browser& browser) {
+    return idPrefix() + "w" + std::to_string(browser.number) == windowId;
+  });
+  if (found == browsers_.end()) return false;
+  browsers_.erase(found);
+  changed();
+  return true;
+}
+
+void SimulatedFinder::press(const std::string& elementId) {
+  const std::string prefix = idPrefix();
+  if (elementId.rfind(prefix, 0) != 0) return;
+  const std::string rest = elementId.substr(prefix.size());
+  if (rest.rfind("op", 0) == 0 && rest.size() > 7 && rest.ends_with(".stop")) {
+    stop(std::atoi(rest.c_str() + 2));
+  } else if (rest.rfind("conflict", 0) == 0) {
+    if (rest.ends_with(".keepBoth")) answerConflict(ConflictAnswer::keepBoth);
+    if (rest.ends_with(".stop")) answerConflict(ConflictAnswer::stop);
+    if (rest.ends_with(".replace")) answerConflict(ConflictAnswer::replace);
+  }
+}
+
+void SimulatedFinder::quit() {
+  if (!running_) return;
+  running_ = false;
+  // Quitting abandons Finder's copies; each removes what it wrote.
+  operations_.clear();
+  progressClosed_ = false;
+  changed();
+}
+
+void SimulatedFinder::launch(ProcessID pid) {
+  if (running_) quit();
+  running_ = true;
+  pid_ = pid;
+  ++generation_;  // new elements: no handle of the old Finder finds them
+  undoTitle_.clear();
+  undoEnabled_ = false;
+  changed();
+}
+
+void SimulatedFinder::ensureTicking() {
+  if (ticking_ || operations_.empty()) return;
+  ticking_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  runtime_.postToMainAfter(kTickSeconds, [this, alive] {
+    if (alive.expired()) return;
+    ticking_ = false;
+    tick();
+  });
+}
+
+void SimulatedFinder::finishOperation(const Operation& operation) {
+  const std::size_t count = operation.items.size();
+  undoTitle_ =
+      count == 1 ? vocabulary_.fill(FinderVocabulary::kUndoCopyOne, "",
+                                    operation.items[0].target.filename().string(), "")
+                 : vocabulary_.fill(FinderVocabulary::kUndoCopyMany, std::to_string(count), "", "");
+  undoEnabled_ = true;
+  if (onMessage) onMessage("copy " + std::to_string(operation.number) + " finished");
+}
+
+void SimulatedFinder::tick() {
+  const double now = runtime_.clock().uptime();
+  for (auto it = operations_.begin(); it != operations_.end();) {
+    Operation& operation = **it;
+    bool remove = false;
+    if (operation.stage == Operation::Stage::copying) {
+      const CopyPhase phase = operation.job->phase();
+      if (phase == CopyPhase::finished) {
+        finishOperation(operation);
+        remove = true;
+      } else if (phase != CopyPhase::copying) {
+        if (onMessage)
+          onMessage("copy " + std::to_string(operation.number) +
+                    " failed: " + operation.job->failure());
+        remove = true;
+      } else if (!operation.rowShown && now - operation.startedAt >= options_.rowDelay) {
+        operation.rowShown = true;
+        progressClosed_ = false;  // a new row brings the window back
+        progressInFront_ = true;
+      }
+    } else if (operation.stage == Operation::Stage::stopping) {
+      const bool workerDone = !operation.job || operation.job->phase() != CopyPhase::copying;
+      remove = workerDone && now - operation.stoppingSince >= options_.stoppingSeconds;
+    }
+    it = remove ? operations_.erase(it) : it + 1;
+  }
+  if (operations_.empty()) progressClosed_ = false;
+  changed();
+  ensureTicking();
+}
+
+ProgressRowView SimulatedFinder::rowView(const Operation& operation) const {
+  ProgressRowView row;
+  row.id = idPrefix() + "op" + std::to_string(operation.number);
+  const std::string folder = operation.destination.filename().string();
+  if (operation.stage == Operation::Stage::asking) {
+    row.primary = vocabulary_.text(FinderVocabulary::kPreparing);
+    return row;
+  }
+  row.primary = operation.items.size() == 1
+                    ? vocabulary_.fill(FinderVocabulary::kCopyOne, "",
+                                       operation.items[0].target.filename().string(), folder)
+                    : vocabulary_.fill(FinderVocabulary::kCopyMany,
+                                       std::to_string(operation.items.size()), "", folder);
+  const std::uint64_t total = operation.job ? operation.job->totalBytes() : 0;
+  const std::uint64_t copied = operation.job ? operation.job->copiedBytes() : 0;
+  row.percent =
+      total == 0 ? 100.0 : 100.0 * static_cast<double>(copied) / static_cast<double>(total);
+  if (operation.stage == Operation::Stage::stopping) {
+    row.secondary = vocabulary_.text(FinderVocabulary::kStopping);
+    return row;
+  }
+  const double left =
+      static_cast<double>(total - std::min(total, copied)) / std::max(1.0, rate_.bytesPerSecond());
+  row.secondary = vocabulary_.fill(
+      FinderVocabulary::kSizeLine, vocabulary_.bytes(static_cast<std::int64_t>(copied)),
+      vocabulary_.bytes(static_cast<std::int64_t>(total)), vocabulary_.timeLeft(left));
+  return row;
+}
+
+FinderView SimulatedFinder::view() const {
+  FinderView view;
+  view.running = running_;
+  view.pid = pid_;
+  view.idPrefix = idPrefix();
+  if (!running_) return view;
+  for (const Browser& browser : browsers_) {
+    view.browsers.push_back(BrowserView{idPrefix() + "w" + std::to_string(browser.number),
+                                        browser.folder, listedNames(browser.folder),
+                                        browser.selected});
+  }
+  for (const auto& operation : operations_) {
+    if (operation->rowShown) view.rows.push_back(rowView(*operation));
+    if (!view.sheet && operation->stage == Operation::Stage::asking) {
+      const std::string id = idPrefix() + "conflict" + std::to_string(operation->number);
+      const std::string name =
+          operation->items[operation->conflicts.front()].target.filename().string();
+      view.sheet = SheetView{
+          id,
+          "An item named \u201c" + name + "\u201d already exists in this location.",
+          {{id + ".keepBoth", "Keep Both"}, {id + ".stop", "Stop"}, {id + ".replace", "Replace"}}};
+    }
+  }
+  if (!view.rows.empty()) {
+    view.progressWindow = progressClosed_ ? ProgressWindowState::closed : ProgressWindowState::open;
+  }
+  view.progressInFront = progressInFront_;
+  view.progressTitle = vocabulary_.text(FinderVocabulary::kProgressTitle);
+  view.undoTitle = undoEnabled_ ? undoTitle_ : vocabulary_.text(FinderVocabulary::kUndo);
+  view.undoEnabled = undoEnabled_;
+  view.redoTitle = vocabulary_.text(FinderVocabulary::kRedo);
+  view.showProgressTitle = vocabulary_.text(FinderVocabulary::kShowProgress);
+  view.showProgressEnabled = !view.rows.empty();
+  return view;
+}
+
+nlohmann::json SimulatedFinder::stateJSON() const {
+  using nlohmann::json;
+  const FinderView shown = view();
+  json windows = json::array();
+  if (shown.progressWindow != ProgressWindowState::none) {
+    windows.push_back({{"id", shown.idPrefix + "progress"},
+                       {"kind", "progress"},
+                       {"title", shown.progressTitle},
+                       {"open", shown.progressWindow == ProgressWindowState::open}});
+  }
+  for (const BrowserView& browser : shown.browsers) {
+    windows.push_back({{"id", browser.id},
+                       {"kind", "browser"},
+                       {"title", browser.folder.filename().string()},
+                       {"folder", home_.relative(browser.folder)},
+                       {"items", browser.names},
+                       {"selected", browser.selected}});
+  }
+  json operations = json::array();
+  for (const auto& operation : operations_) {
+    const ProgressRowView row = rowView(*operation);
+    json items = json::array();
+    for (const CopyItem& item : operation->items) {
+      items.push_back(
+          {{"source", home_.relative(item.source)}, {"target", home_.relative(item.target)}});
+    }
+    const char* stage = operation->stage == Operation::Stage::asking     ? "asking"
+                        : operation->stage == Operation::Stage::stopping ? "stopping"
+                                                                         : "copying";
+    operations.push_back({{"number", operation->number},
+                          {"row", row.id},
+                          {"stage", stage},
+                          {"rowShown", operation->rowShown},
+                          {"primary", row.primary},
+                          {"secondary", row.secondary ? json(*row.secondary) : json(nullptr)},
+                          {"percent", row.percent ? json(*row.percent) : json(nullptr)},
+                          {"totalBytes", operation->job ? operation->job->totalBytes() : 0},
+                          {"copiedBytes", operation->job ? operation->job->copiedBytes() : 0},
+                          {"items", items}});
+  }
+  json dialog = nullptr;
+  if (shown.sheet) {
+    json buttons = json::array();
+    for (const auto& [id, title] : shown.sheet->buttons)
+      buttons.push_back({{"id", id}, {"title", title}});
+    dialog = {{"id", shown.sheet->id}, {"message", shown.sheet->message}, {"buttons", buttons}};
+  }
+  return {{"running", running_},
+          {"pid", pid_},
+          {"language", vocabulary_.language()},
+          {"windows", windows},
+          {"operations", operations},
+          {"dialog", dialog},
+          {"undo", {{"title", shown.undoTitle}, {"enabled", shown.undoEnabled}}},
+          {"redo", shown.redoTitle},
+          {"showProgress",
+           {{"title", shown.showProgressTitle}, {"enabled", shown.showProgressEnabled}}}};
+}
+
+}  // namespace drovane::desktop

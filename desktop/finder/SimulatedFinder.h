@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "desktop/finder/CopyJob.h"
+#include "desktop/finder/CopyRate.h"
+#include "desktop/finder/FinderView.h"
+#include "desktop/finder/FinderVocabulary.h"
+#include "desktop/finder/SessionHome.h"
+#include "platform/foundation/ProcessID.h"
+#include "platform/runtime/Runtime.h"
+
+namespace drovane::desktop {
+
+// How the user answers the name-conflict dialog.
+enum class ConflictAnswer { keepBoth, stop, replace };
+
+// Switches that make Finder misbehave, for tests and demonstrations.
+struct FinderFaults {
+  bool hung = false;        // answers no Accessibility message at all
+  double slowSeconds = 0;   // every answer comes this much later
+  bool pressFails = false;  // a press works but reports failure
+};
+
+// Why a request to Finder was refused, for the control surface.
+struct Failure {
+  std::string message;
+};
+
+// Either a result or why there is none.
+template <typename T>
+using Outcome = std::variant<T, Failure>;
+
+// A Finder that makes real copies inside the session home: browser windows
+// over its folders, copies and duplicates of one or several items, the
+// progress window with one row per operation (labels in the session's
+// language), the name-conflict sheet, the Window menu's show-progress item
+// and the Edit menu's undo item naming the last copy.
+//
+// Threads: main thread only (the session's runtime); `onChange` is called
+// there after every change of what Finder shows, and ten times a second
+// while copies run.
+class SimulatedFinder {
+ public:
+  struct Options {
+    double rowDelay = 0.5;         // how long a copy runs before its row shows
+    double stoppingSeconds = 0.3;  // how long a stopped row says "Stopping…"
+    ProcessID firstPid = 0;
+  };
+
+  SimulatedFinder(Runtime& runtime, const SessionHome& home, FinderVocabulary vocabulary,
+                  CopyRate& rate, Options options, std::function<void()> onChange);
+  ~SimulatedFinder();
+  SimulatedFinder(const SimulatedFinder&) = delete;
+  SimulatedFinder& operator=(const SimulatedFinder&) = delete;
+
+  // What Finder shows now.
+  FinderView view() const;
+  // Finder's windows and rows for the control surface.
+  nlohmann::json stateJSON() const;
+
+  bool running() const { return running_; }
+  ProcessID pid() const { return pid_; }
+  const FinderVocabulary& vocabulary() const { return vocabulary_; }
+
+  // Copies items (paths in the home) into a folder, as a drag from one
+  // browser window to another: a window on the sources' folder selects
+  // them and a window on the destination comes to the front. Answers the
+  // operation's number.
+  Outcome<int> copy(const std::vector<std::string>& sources, const std::string& destination);
+  // Duplicates items in their own folder ("Report copy.pdf").
+  Outcome<int> duplicate(const std::vector<std::string>& sources);
+
+  // The row's stop button: the copy stops and what it wrote is removed.
+  bool stop(int operation);
+  bool answerConflict(ConflictAnswer answer);
+  // Closes the progress window, or shows it again (the Window menu item).
+  void showProgressWindow(bool show);
+
+  Outcome<std::string> openBrowser(const std::string& folder);
+  bool closeBrowser(const std::string& windowId);
+
+  // A press that reached one of Finder's buttons through Accessibility.
+  void press(const std::string& elementId);
+
+  void quit();
+  void launch(ProcessID pid);
+
+  // Called when copies finish or fail, for the log; absent: nothing.
+  std::function<void(const std::string&)> onMessage;
+
+ private:
+  struct Operation;
+  struct Browser {
+    int number;
+    std::filesystem::path folder;
+    std::vector<std::string> selected;
+  };
+
+  Outcome<int> begin(std::vector<CopyItem> items, const std::filesystem::path& destination,
+                     bool duplicate);
+  void startCopy(Operation& operation);
+  void tick();
+  void ensureTicking();
+  void changed();
+  Operation* find(int number);
+  ProgressRowView rowView(const Operation& operation) const;
+  Browser& browserOn(const std::filesystem::path& folder);
+  void bringToFront(const std::filesystem::path& folder);
+  void finishOperation(const Operation& operation);
+  std::string idPrefix() const;
+
+  Runtime& runtime_;
+  const SessionHome& home_;
+  FinderVocabulary vocabulary_;
+  CopyRate& rate_;
+  Options options_;
+  std::function<void()> onChange_;
+  std::shared_ptr<bool> alive_;
+
+  bool running_ = true;
+  ProcessID pid_;
+  int generation_ = 1;
+  int nextOperation_ = 1;
+  int nextBrowser_ = 1;
+  std::vector<std::unique_ptr<Operation>> operations_;
+  std::vector<Browser> browsers_;  // front to back
+  bool progressClosed_ = false;    // the user closed the progress window
+  bool progressInFront_ = true;
+  std::string undoTitle_;
+  bool undoEnabled_ = false;
+  bool ticking_ = false;
+};
+
+}  // namespace drovane::desktop

@@ -1,0 +1,96 @@
+#include "desktop/session/NotificationCentre.h"
+
+#include <algorithm>
+
+namespace drovane::desktop {
+
+std::string_view authorizationText(NotificationAuthorization status) {
+  switch (status) {
+    case NotificationAuthorization::notDetermined:
+      return "notDetermined";
+    case NotificationAuthorization::denied:
+      return "denied";
+    case NotificationAuthorization::authorized:
+      return "authorized";
+  }
+  return "notDetermined";
+}
+
+NotificationAuthorization NotificationCentre::status(const std::string& bundleIdentifier) const {
+  auto found = statuses_.find(bundleIdentifier);
+  return found == statuses_.end() ? NotificationAuthorization::notDetermined : found->second;
+}
+
+void NotificationCentre::setStatus(const std::string& bundleIdentifier,
+                                   NotificationAuthorization status) {
+  statuses_[bundleIdentifier] = status;
+  if (status == NotificationAuthorization::notDetermined) return;
+  auto waiting = prompts_.extract(bundleIdentifier);
+  if (waiting.empty()) return;
+  for (auto& reply : waiting.mapped()) reply(status == NotificationAuthorization::authorized);
+}
+
+void NotificationCentre::requestAuthorization(const std::string& bundleIdentifier,
+                                              std::function<void(bool granted)> reply) {
+  const NotificationAuthorization current = status(bundleIdentifier);
+  if (current != NotificationAuthorization::notDetermined) {
+    reply(current == NotificationAuthorization::authorized);
+    return;
+  }
+  prompts_[bundleIdentifier].push_back(std::move(reply));
+}
+
+bool NotificationCentre::answerPrompt(const std::string& bundleIdentifier, bool grant) {
+  if (!prompts_.contains(bundleIdentifier)) return false;
+  setStatus(bundleIdentifier,
+            grant ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+  return true;
+}
+
+void NotificationCentre::dropPrompts(const std::string& bundleIdentifier) {
+  prompts_.erase(bundleIdentifier);
+}
+
+bool NotificationCentre::post(DeliveredNotification notification) {
+  if (status(notification.bundleIdentifier) != NotificationAuthorization::authorized) return false;
+  std::erase_if(delivered_, [&](const DeliveredNotification& each) {
+    return each.id == notification.id && each.bundleIdentifier == notification.bundleIdentifier;
+  });
+  delivered_.push_back(std::move(notification));
+  return true;
+}
+
+void NotificationCentre::remove(const std::string& bundleIdentifier,
+                                const std::vector<std::string>& ids) {
+  std::erase_if(delivered_, [&](const DeliveredNotification& each) {
+    return each.bundleIdentifier == bundleIdentifier &&
+           std::find(ids.begin(), ids.end(), each.id) != ids.end();
+  });
+}
+
+std::optional<std::string> NotificationCentre::respond(const std::string& id) {
+  auto found = std::find_if(delivered_.begin(), delivered_.end(),
+                            [&](const DeliveredNotification& each) { return each.id == id; });
+  if (found == delivered_.end()) return std::nullopt;
+  std::string bundle = found->bundleIdentifier;
+  delivered_.erase(found);
+  return bundle;
+}
+
+nlohmann::json NotificationCentre::toJSON() const {
+  nlohmann::json statuses = nlohmann::json::object();
+  for (const auto& [bundle, status] : statuses_) statuses[bundle] = authorizationText(status);
+  nlohmann::json prompts = nlohmann::json::array();
+  for (const auto& [bundle, replies] : prompts_) prompts.push_back(bundle);
+  nlohmann::json delivered = nlohmann::json::array();
+  for (const DeliveredNotification& each : delivered_) {
+    delivered.push_back({{"id", each.id},
+                         {"bundleIdentifier", each.bundleIdentifier},
+                         {"title", each.title},
+                         {"body", each.body},
+                         {"banner", each.banner}});
+  }
+  return {{"authorization", statuses}, {"prompts", prompts}, {"delivered", delivered}};
+}
+
+}  // namespace drovane::desktop

@@ -1,0 +1,56 @@
+#include "desktop/session/SessionAccessibility.h"
+
+namespace drovane::desktop {
+
+SessionAccessibility::SessionAccessibility(Clock& clock)
+    : tree_(clock, FinderState{.running = false}) {}
+
+SessionAccessibility::Answer SessionAccessibility::answer(const Frame& frame, bool trusted) {
+  Answer answer;
+  answer.reply.type = FrameType::axReply;
+  answer.reply.serial = frame.serial;
+  axwire::Reply reply;
+
+  switch (frame.type) {
+    case FrameType::axRead: {
+      auto request = axwire::decodeRead(frame.payload);
+      if (!request) return Answer{Answer::Kind::malformed, {}, 0};
+      if (trusted)
+        reply.result = tree_.copyAttributeValue(AXUIElement(request->element), request->attribute,
+                                                reply.value);
+      break;
+    }
+    case FrameType::axReadRange: {
+      auto request = axwire::decodeRange(frame.payload);
+      if (!request) return Answer{Answer::Kind::malformed, {}, 0};
+      if (trusted) {
+        reply.result = tree_.copyAttributeValues(AXUIElement(request->element), request->attribute,
+                                                 request->first, request->maxCount, reply.value);
+      }
+      break;
+    }
+    case FrameType::axPress: {
+      auto request = axwire::decodePress(frame.payload);
+      if (!request) return Answer{Answer::Kind::malformed, {}, 0};
+      if (trusted && !hung_.load()) {
+        const AXUIElement element(request->element);
+        reply.result = tree_.performAction(element, request->action);
+        if (reply.result == AXError::success) {
+          if (auto id = tree_.idOf(element); id && onPress) onPress(*id);
+          if (pressFails_.load()) reply.result = AXError::failure;
+        }
+      }
+      break;
+    }
+    default:
+      return Answer{Answer::Kind::malformed, {}, 0};
+  }
+  // A hung Finder never answers; the client's messaging timeout ends the wait.
+  if (hung_.load()) return Answer{Answer::Kind::none, {}, 0};
+  if (!trusted) reply = axwire::Reply{AXError::failure, std::nullopt};
+  answer.reply.payload = axwire::encode(reply);
+  answer.delay = slowSeconds_.load();
+  return answer;
+}
+
+}  // namespace drovane::desktop

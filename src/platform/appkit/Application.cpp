@@ -1,0 +1,73 @@
+#include "platform/appkit/Application.h"
+
+#include <vector>
+
+#include "platform/appkit/Toolkit.h"
+
+namespace drovane {
+
+Application::Application(Toolkit& toolkit) : toolkit_(toolkit) {}
+
+Application::~Application() { *alive_ = false; }
+
+void Application::activate() {
+  if (active_) return;
+  active_ = true;
+  toolkit_.noteChange();
+  std::weak_ptr<bool> alive = alive_;
+  toolkit_.runtime().postToMain([this, alive] {
+    if (auto live = alive.lock(); live && *live) notifyDidBecomeActive();
+  });
+}
+
+void Application::notifyDidBecomeActive() {
+  std::vector<ObserverToken> tokens;
+  for (const auto& [token, observer] : observers_) tokens.push_back(token);
+  for (ObserverToken token : tokens) {
+    auto found = observers_.find(token);
+    if (found == observers_.end()) continue;
+    auto observer = found->second;
+    observer();
+  }
+}
+
+void Application::deactivate() {
+  if (!active_) return;
+  active_ = false;
+  for (const auto& popover : toolkit_.shownPopovers()) {
+    if (popover->behavior() != PopoverBehavior::applicationDefined) popover->close();
+  }
+  for (const auto& window : toolkit_.windows()) {
+    if (window->isVisible() && window->hidesOnDeactivate()) window->orderOut();
+  }
+  toolkit_.setKey(nullptr);
+  toolkit_.noteChange();
+}
+
+void Application::terminate() {
+  terminateRequested_ = true;
+  if (onTerminate) {
+    auto handler = onTerminate;
+    handler();
+  }
+}
+
+bool Application::reopen() {
+  bool hasVisibleWindows = false;
+  for (const auto& window : toolkit_.windows()) {
+    if (window->isVisible() && window->kind() == WindowKind::window) hasVisibleWindows = true;
+  }
+  if (!delegate_.shouldHandleReopen) return true;
+  auto ask = delegate_.shouldHandleReopen;
+  return ask(hasVisibleWindows);
+}
+
+Application::ObserverToken Application::observeDidBecomeActive(std::function<void()> observer) {
+  ObserverToken token = nextObserver_++;
+  observers_.emplace(token, std::move(observer));
+  return token;
+}
+
+void Application::removeObserver(ObserverToken token) { observers_.erase(token); }
+
+}  // namespace drovane

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace drovane {
+
+// The colours a declarative view names. Semantic colours follow the system's
+// appearance, so the display back end picks their actual values; views never
+// hold raw components.
+enum class Color { primary, secondary, systemBlue, systemGreen, white, black, clear };
+
+// The name used in snapshots ("primary", "secondary", "systemBlue", ...).
+std::string_view colorName(Color color);
+
+}  // namespace drovane

@@ -1,0 +1,53 @@
+#include "platform/views/TextMetrics.h"
+
+#include <cstdint>
+
+namespace drovane {
+
+namespace {
+
+// Advance widths as fractions of the point size, by character class; close
+// enough to the system font for sizes that follow content.
+double advance(std::uint32_t c) {
+  if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == '!' ||
+      c == '|' || c == 'i' || c == 'l' || c == 'j' || c == 'I' || c == 0x00B7) {
+    return 0.28;
+  }
+  if (c >= '0' && c <= '9') return 0.62;
+  if (c == 'm' || c == 'w' || c == 'M' || c == 'W' || c == '%') return 0.85;
+  if (c >= 'A' && c <= 'Z') return 0.68;
+  if (c < 0x80) return 0.55;
+  if (c >= 0x2E80) return 1.0;  // CJK and beyond: full width
+  return 0.6;
+}
+
+}  // namespace
+
+double textWidth(std::string_view text, double pointSize) {
+  double width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    std::uint32_t c = byte;
+    std::size_t length = 1;
+    if (byte >= 0xF0) {
+      length = 4;
+      c = byte & 0x07;
+    } else if (byte >= 0xE0) {
+      length = 3;
+      c = byte & 0x0F;
+    } else if (byte >= 0xC0) {
+      length = 2;
+      c = byte & 0x1F;
+    }
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    width += advance(c) * pointSize;
+    i += length;
+  }
+  return width;
+}
+
+double lineHeight(double pointSize) { return pointSize * 1.25; }
+
+}  // namespace drovane

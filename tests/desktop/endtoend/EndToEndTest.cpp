@@ -1,0 +1,172 @@
+// Drovane's real store against a real session, in real time with short
+// copies: what a user of the session would see.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "desktop/SessionTestSupport.h"
+#include "finder/vocabulary/FinderStrings.h"
+#include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/foundation/BundleIdentifier.h"
+#include "platform/session/RemoteAccessibility.h"
+#include "platform/session/RemoteWorkspace.h"
+#include "platform/session/SessionConnection.h"
+#include "tracking/TransferStore.h"
+
+namespace drovane::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::RunningSession;
+
+SessionOptions sessionOptions(std::string language = "en") {
+  SessionOptions options;
+  options.language = std::move(language);
+  options.copyBytesPerSecond = 8e6;
+  options.rowDelay = 0.1;
+  options.trusted = {std::string(kBundleIdentifier)};
+  return options;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  explicit EndToEndTest(SessionOptions options = sessionOptions()) : session(std::move(options)) {
+    session.homeFolder().makeFolder("Backups");
+    connection =
+        SessionConnection::create(runtime, {.socketPath = session.socket(),
+                                            .bundleIdentifier = std::string(kBundleIdentifier),
+                                            .name = "Drovane",
+                                            .firstRetry = 0.02,
+                                            .maxRetry = 0.1});
+    connection->start();
+    store = TransferStore::create(TransferStore::Services{runtime, connection->accessibility(),
+                                                          connection->workspace(), defaults,
+                                                          Logger(), Logger(), strings});
+    store->onFinish = [this](const FinishReport& report) {
+      reports.push_back(report);
+      // Announced through the session's notification centre.
+      connection->request({{"op", "notifications.post"},
+                           {"id", "finish-" + std::to_string(reports.size())},
+                           {"title", report.title},
+                           {"body", report.detail}});
+    };
+    runUntil([&] { return connection->connected(); });
+    store->start();
+  }
+
+  // Runs Drovane's main loop (this thread) until `done`, for at most `seconds`.
+  template <typename Condition>
+  bool runUntil(Condition done, double seconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      runtime.runFor(0.01);
+    }
+    return true;
+  }
+
+  int copy(const std::string& source, const std::string& destination) {
+    return session.ask(
+        {{"op", "copy"}, {"sources", {source}}, {"destination", destination}})["operation"];
+  }
+
+  RunningSession session;
+  ThreadedRuntime runtime;
+  InMemoryUserDefaults defaults;
+  FinderStrings strings = loadFinderStrings(drovane::testing::fixturePath("FinderResources"));
+  std::shared_ptr<SessionConnection> connection;
+  std::shared_ptr<TransferStore> store;
+  std::vector<FinishReport> reports;
+};
+
+TEST_F(EndToEndTest, a_copy_shows_in_drovane_finishes_is_verified_on_disk_and_announced) {
+  session.ask({{"op", "notifications.set"},
+               {"bundleIdentifier", kBundleIdentifier},
+               {"status", "authorized"}});
+  session.homeFolder().writeFileOfSize("Documents/Movie.mov", 6'000'000);
+  copy("Documents/Movie.mov", "Backups");
+
+  ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
+  const Transfer shown = store->transfers()[0];
+  EXPECT_EQ(shown.primaryLabel, "Copying \u201cMovie.mov\u201d to \u201cBackups\u201d");
+  EXPECT_TRUE(shown.cancelButton);
+  ASSERT_TRUE(shown.destination);
+  EXPECT_EQ(shown.destination->target.path(),
+            (fs::path(session.home()) / "Backups/Movie.mov").string());
+
+  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }, 6));
+  EXPECT_EQ(reports[0].outcome, TransferOutcome::complete);
+  EXPECT_TRUE(store->transfers().empty());
+  EXPECT_EQ(fs::file_size(fs::path(session.home()) / "Backups/Movie.mov"), 6'000'000u);
+  ASSERT_TRUE(
+      testing::eventually([&] { return !session.state()["notifications"]["delivered"].empty(); }));
+  EXPECT_EQ(session.state()["notifications"]["delivered"][0]["title"], reports[0].title);
+}
+
+TEST_F(EndToEndTest,
+       a_copy_stopped_from_drovane_presses_finders_stop_button_and_leaves_no_partial_item) {
+  session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
+  copy("Movies/Long.mov", "Backups");
+  ASSERT_TRUE(
+      runUntil([&] { return !store->transfers().empty() && store->transfers()[0].cancelButton; }));
+  EXPECT_TRUE(fs::exists(fs::path(session.home()) / "Backups/Long.mov"));
+
+  store->cancel(store->transfers()[0]);
+  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }, 6));
+  EXPECT_EQ(reports[0].outcome, TransferOutcome::stopped);
+  EXPECT_FALSE(fs::exists(fs::path(session.home()) / "Backups/Long.mov"));
+  EXPECT_TRUE(session.state()["finder"]["operations"].empty());
+}
+
+TEST_F(EndToEndTest, a_hung_finder_fails_scans_by_timeout_while_drovane_stays_responsive) {
+  session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
+  const int operation = copy("Movies/Long.mov", "Backups");
+  ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
+
+  session.ask({{"op", "fault"}, {"hung", true}});
+  // Main-thread work posted every 50 ms during the hang runs on time.
+  double worstLateness = 0;
+  int ran = 0;
+  const double start = runtime.clock().uptime();
+  for (int index = 1; index <= 40; ++index) {
+    const double due = start + index * 0.05;
+    runtime.postToMainAfter(index * 0.05, [&, due] {
+      worstLateness = std::max(worstLateness, runtime.clock().uptime() - due);
+      ++ran;
+    });
+  }
+  ASSERT_TRUE(runUntil([&] { return ran == 40; }, 4));
+  EXPECT_LT(worstLateness, 0.1);
+  // Scans time out as unavailable: nothing is published, nothing finishes.
+  EXPECT_EQ(store->transfers().size(), 1u);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(store->permissionGranted());
+
+  session.ask({{"op", "fault"}, {"hung", false}});
+  const std::optional<double> before = store->transfers()[0].fractionCompleted;
+  ASSERT_TRUE(runUntil([&] {
+    return store->transfers().empty() || store->transfers()[0].fractionCompleted > before;
+  }));
+  session.ask({{"op", "stop"}, {"operation", operation}});
+}
+
+TEST_F(EndToEndTest, drovane_reconnects_to_a_restarted_session) {
+  session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
+  const int operation = copy("Movies/Long.mov", "Backups");
+  ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
+
+  session.stop();
+  // Without a session there is no permission and no Finder: the list empties.
+  ASSERT_TRUE(runUntil([&] { return !connection->connected() && store->transfers().empty(); }));
+  EXPECT_FALSE(store->permissionGranted());
+
+  session.start();
+  ASSERT_TRUE(runUntil([&] { return connection->connected() && store->permissionGranted(); }));
+  copy("Movies/Long.mov", "Backups");
+  EXPECT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
+  session.ask({{"op", "stop"}, {"operation", operation + 0}});
+}
+
+}  // namespace
+}  // namespace drovane::desktop

@@ -1,0 +1,140 @@
+// Accessibility and the workspace across the socket, as Drovane uses them.
+#include <gtest/gtest.h>
+
+#include "desktop/SessionTestSupport.h"
+#include "platform/accessibility/AXReads.h"
+#include "platform/session/RemoteAccessibility.h"
+#include "platform/session/RemoteWorkspace.h"
+#include "platform/session/SessionConnection.h"
+
+namespace drovane::desktop {
+namespace {
+
+using testing::eventually;
+using testing::RunningSession;
+
+constexpr const char* kBundle = "com.example.drovane";
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class RemoteAccessibilityTest : public ::testing::Test {
+ protected:
+  RemoteAccessibilityTest() {
+    connection = SessionConnection::create(runtime, {.socketPath = session.socket(),
+                                                     .bundleIdentifier = kBundle,
+                                                     .name = "Drovane",
+                                                     .firstRetry = 0.02,
+                                                     .maxRetry = 0.1});
+    connection->start();
+    EXPECT_TRUE(eventually([&] { return connection->connected(); }));
+  }
+
+  std::optional<ProcessID> finderPid() {
+    auto finder = firstApplication(connection->workspace(), kFinderBundleIdentifier);
+    return finder ? std::optional<ProcessID>(finder->processIdentifier) : std::nullopt;
+  }
+
+  std::optional<std::string> role(const AXUIElement& element) {
+    return stringAttribute(connection->accessibility(), element, "AXRole");
+  }
+
+  RunningSession session;
+  ThreadedRuntime runtime;  // the application's; its loop need not run here
+  std::shared_ptr<SessionConnection> connection;
+};
+
+TEST_F(RemoteAccessibilityTest, reads_answer_only_once_the_application_is_trusted) {
+  ASSERT_TRUE(finderPid());
+  RemoteAccessibility& ax = connection->accessibility();
+  const AXUIElement finder = ax.createApplication(*finderPid());
+  EXPECT_FALSE(ax.isProcessTrusted());
+  EXPECT_FALSE(role(finder));
+
+  session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", true}});
+  ASSERT_TRUE(eventually([&] { return ax.isProcessTrusted(); }));
+  EXPECT_EQ(role(finder), "AXApplication");
+  auto windows = elementsAttribute(ax, finder, "AXWindows");
+  ASSERT_TRUE(windows);
+  EXPECT_TRUE(windows->empty());
+  auto menuBar = menuBarElement(ax, finder);
+  ASSERT_TRUE(menuBar);
+  auto firstThree = firstChildren(ax, *menuBar, 3);
+  ASSERT_TRUE(firstThree);
+  ASSERT_EQ(firstThree->size(), 3u);
+  EXPECT_EQ(stringAttribute(ax, (*firstThree)[1], "AXTitle"), "Finder");
+  // A menu is no button: Finder refuses the press.
+  EXPECT_EQ(ax.performAction((*firstThree)[1], "AXPress"), AXError::failure);
+
+  session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", false}});
+  ASSERT_TRUE(eventually([&] { return !ax.isProcessTrusted(); }));
+  EXPECT_FALSE(role(finder));
+}
+
+TEST_F(RemoteAccessibilityTest,
+       a_hung_or_slow_finder_fails_reads_at_the_elements_timeout_and_late_replies_are_dropped) {
+  session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", true}});
+  ASSERT_TRUE(eventually([&] { return connection->accessibility().isProcessTrusted(); }));
+  RemoteAccessibility& ax = connection->accessibility();
+  const AXUIElement finder = ax.createApplication(*finderPid());
+  ASSERT_EQ(ax.setMessagingTimeout(finder, 0.2f), AXError::success);
+
+  session.ask({{"op", "fault"}, {"hung", true}});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(role(finder));
+  EXPECT_GE(secondsSince(start), 0.19);
+  EXPECT_LT(secondsSince(start), 1.0);
+  session.ask({{"op", "fault"}, {"hung", false}});
+  EXPECT_EQ(role(finder), "AXApplication");
+
+  // An answer later than the timeout is a failure, and its late reply is
+  // never taken for the next read's.
+  session.ask({{"op", "fault"}, {"slow", 0.3}});
+  EXPECT_FALSE(role(finder));
+  session.ask({{"op", "fault"}, {"slow", 0}});
+  EXPECT_EQ(stringAttribute(ax, finder, "AXTitle"), std::nullopt);
+  EXPECT_EQ(role(finder), "AXApplication");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(role(finder), "AXApplication");
+}
+
+TEST_F(RemoteAccessibilityTest,
+       a_lost_session_fails_everything_at_once_and_a_restarted_one_is_found_again) {
+  session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", true}});
+  ASSERT_TRUE(eventually([&] { return connection->accessibility().isProcessTrusted(); }));
+  const AXUIElement finder = connection->accessibility().createApplication(*finderPid());
+  EXPECT_EQ(role(finder), "AXApplication");
+
+  session.stop();
+  ASSERT_TRUE(eventually([&] { return !connection->connected(); }));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(role(finder));
+  EXPECT_LT(secondsSince(start), 0.05);
+  EXPECT_FALSE(connection->accessibility().isProcessTrusted());
+  EXPECT_TRUE(connection->workspace().runningApplications().empty());
+
+  session.start();
+  ASSERT_TRUE(eventually([&] { return connection->connected(); }));
+  session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", true}});
+  ASSERT_TRUE(eventually([&] { return connection->accessibility().isProcessTrusted(); }));
+  EXPECT_EQ(role(connection->accessibility().createApplication(*finderPid())), "AXApplication");
+}
+
+TEST_F(RemoteAccessibilityTest, the_workspace_lists_the_sessions_applications_and_activates_them) {
+  RemoteWorkspace& workspace = connection->workspace();
+  ASSERT_TRUE(eventually([&] { return workspace.runningApplications().size() == 2; }));
+  EXPECT_EQ(workspace.currentProcess(), ::getpid());
+  ASSERT_TRUE(finderPid());
+  EXPECT_TRUE(workspace.activate(*finderPid(), workspace.currentProcess()));
+  EXPECT_TRUE(eventually([&] { return workspace.frontmostApplication() == finderPid(); }));
+  EXPECT_FALSE(workspace.activate(12345678, workspace.currentProcess()));
+
+  // A relaunched Finder is a new process.
+  const ProcessID old = *finderPid();
+  session.ask({{"op", "finder.relaunch"}});
+  EXPECT_TRUE(eventually([&] { return finderPid() && *finderPid() != old; }));
+}
+
+}  // namespace
+}  // namespace drovane::desktop

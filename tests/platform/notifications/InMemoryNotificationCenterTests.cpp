@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/notifications/InMemoryNotificationCenter.h"
+#include "platform/runtime/VirtualRuntime.h"
+
+namespace drovane {
+namespace {
+
+struct RequestAnswer {
+  bool answered = false;
+  bool granted = false;
+  std::optional<NotificationError> error;
+};
+
+class NotificationCenterTest : public ::testing::Test {
+ protected:
+  void request() {
+    center.requestAuthorization(kAuthorizationAlert | kAuthorizationSound,
+                                [this](bool granted, std::optional<NotificationError> error) {
+                                  last = {true, granted, error};
+                                });
+  }
+
+  // The error `add` answered; fails the test when it did not answer.
+  std::optional<NotificationError> add(std::string id, std::string title) {
+    bool answered = false;
+    std::optional<NotificationError> result;
+    center.add({id, {title, "body", true}}, [&](std::optional<NotificationError> error) {
+      answered = true;
+      result = error;
+    });
+    runtime.runUntilIdle();
+    EXPECT_TRUE(answered);
+    return result;
+  }
+
+  VirtualRuntime runtime;
+  InMemoryNotificationCenter center{runtime};
+  RequestAnswer last;
+};
+
+struct PromptCase {
+  PromptAnswer answer;
+  bool granted;
+  std::optional<NotificationError> error;
+  AuthorizationStatus statusAfter;
+};
+
+class PromptTest : public NotificationCenterTest,
+                   public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptTest, theScriptedAnswerArrivesAfterItsDelayAndSetsTheStatus) {
+  const PromptCase& c = GetParam();
+  center.setPromptAnswer(c.answer, 0.5);
+  request();
+  runtime.advanceBy(0.4);
+  EXPECT_FALSE(last.answered);
+  runtime.advanceBy(0.1);
+  ASSERT_TRUE(last.answered);
+  EXPECT_EQ(last.granted, c.granted);
+  EXPECT_EQ(last.error, c.error);
+  EXPECT_EQ(center.status(), c.statusAfter);
+  EXPECT_EQ(center.promptCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PromptTest,
+                         ::testing::Values(PromptCase{PromptAnswer::grant, true, std::nullopt,
+                                                      AuthorizationStatus::authorized},
+                                           PromptCase{PromptAnswer::refuse, false, std::nullopt,
+                                                      AuthorizationStatus::denied},
+                                           PromptCase{PromptAnswer::fail, false,
+                                                      NotificationError::requestFailed,
+                                                      AuthorizationStatus::notDetermined}));
+
+TEST_F(NotificationCenterTest, aDeterminedStatusAnswersWithoutPromptingAndNeverInline) {
+  center.setStatus(AuthorizationStatus::provisional);
+  request();
+  EXPECT_FALSE(last.answered);
+  runtime.runUntilIdle();
+  EXPECT_TRUE(last.answered);
+  EXPECT_TRUE(last.granted);
+
+  center.setStatus(AuthorizationStatus::denied);
+  request();
+  runtime.runUntilIdle();
+  EXPECT_FALSE(last.granted);
+  EXPECT_EQ(center.promptCount(), 0);
+
+  std::optional<AuthorizationStatus> status;
+  center.getAuthorizationStatus([&](AuthorizationStatus s) { status = s; });
+  EXPECT_EQ(status, std::nullopt);
+  runtime.runUntilIdle();
+  EXPECT_EQ(status, AuthorizationStatus::denied);
+}
+
+TEST_F(NotificationCenterTest, addDeliversOnlyWhenAllowedAndNotMadeToFail) {
+  EXPECT_EQ(add("A", "Transfer complete"), NotificationError::notificationsNotAllowed);
+  center.setStatus(AuthorizationStatus::authorized);
+  center.setAddFails(true);
+  EXPECT_EQ(add("B", "Transfer complete"), NotificationError::requestFailed);
+  EXPECT_TRUE(center.delivered().empty());
+
+  center.setAddFails(false);
+  EXPECT_EQ(add("C", "one"), std::nullopt);
+  EXPECT_EQ(add("D", "two"), std::nullopt);
+  ASSERT_EQ(center.delivered().size(), 2u);
+  EXPECT_EQ(center.delivered()[1].content.title, "two");
+  EXPECT_EQ(center.posted().size(), 2u);
+}
+
+TEST_F(NotificationCenterTest, willPresentAnswersAreRecordedAndResponsesReachTheDelegate) {
+  center.setStatus(AuthorizationStatus::authorized);
+  std::vector<std::string> responses;
+  center.setDelegate({[](const DeliveredNotification&, std::function<void(unsigned)> answer) {
+                        answer(kPresentationBanner | kPresentationList | kPresentationSound);
+                      },
+                      [&](const NotificationResponse& response, std::function<void()> done) {
+                        responses.push_back(response.notification.identifier + " " +
+                                            response.actionIdentifier);
+                        done();
+                      }});
+  int changes = 0;
+  center.observeDelivered([&] { ++changes; });
+  add("A", "one");
+  add("B", "two");
+  EXPECT_EQ(center.delivered()[0].presentationOptions, 26u);
+
+  EXPECT_TRUE(center.respond(1, kDismissActionIdentifier));
+  EXPECT_TRUE(center.respond(0, kDefaultActionIdentifier));
+  EXPECT_FALSE(center.respond(0, kDefaultActionIdentifier));
+  EXPECT_TRUE(center.delivered().empty());
+  EXPECT_EQ(changes, 4);
+  EXPECT_THAT(responses,
+              ::testing::ElementsAre("B com.apple.UNNotificationDismissActionIdentifier",
+                                     "A com.apple.UNNotificationDefaultActionIdentifier"));
+}
+
+TEST_F(NotificationCenterTest, anAnswerStillArrivesAfterTheCentreIsGone) {
+  auto shortLived = std::make_unique<InMemoryNotificationCenter>(runtime);
+  shortLived->setPromptAnswer(PromptAnswer::grant, 1.0);
+  bool answered = false;
+  shortLived->requestAuthorization(
+      6, [&](bool, std::optional<NotificationError>) { answered = true; });
+  shortLived.reset();
+  runtime.advanceBy(1.0);
+  EXPECT_TRUE(answered);
+}
+
+TEST(AuthorizationStatus, namesRoundTripAndOnlyAuthorizedAndProvisionalAreAllowed) {
+  for (auto status : {AuthorizationStatus::notDetermined, AuthorizationStatus::denied,
+                      AuthorizationStatus::authorized, AuthorizationStatus::provisional,
+                      AuthorizationStatus::ephemeral}) {
+    EXPECT_EQ(authorizationStatusNamed(authorizationStatusName(status)), status);
+    EXPECT_EQ(isAllowed(status), status == AuthorizationStatus::authorized ||
+                                     status == AuthorizationStatus::provisional);
+  }
+  EXPECT_EQ(authorizationStatusNamed("granted"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace drovane
