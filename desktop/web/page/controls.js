@@ -34,6 +34,7 @@ export function sessionPanel(state, ui) {
     h('button', { class: 'session-panel-toggle', 'aria-expanded': ui.panelOpen ? 'true' : 'false', onclick: () => ui.togglePanel() },
       ui.connected ? 'Session' : 'Session (reconnecting…)'),
     ui.panelOpen ? h('div', { class: 'session-panel-body' },
+      !languages.length && session.language ? h('div', { class: 'fault' }, h('span', null, 'Finder language'), h('span', { class: 'session-language' }, session.language)) : null,
       languages.length ? h('label', { class: 'fault' },
         h('span', null, 'Finder language'),
         h('select', {

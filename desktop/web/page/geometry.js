@@ -3,7 +3,8 @@
 // point as one CSS pixel with y growing downwards, inside a desktop box that
 // holds every screen.
 
-export const defaultScreens = [[0, 0, 1440, 900]];
+// The toolkit's own default: one screen of 1512 x 982 points.
+export const defaultScreens = [[0, 0, 1512, 982]];
 
 export function desktopLayout(state) {
   const screens = Array.isArray(state?.screens) && state.screens.length ? state.screens : defaultScreens;

@@ -42,6 +42,12 @@ function shapeNode(shape, style) {
     const [cx, cy, r] = shape.circle;
     return h('circle', { cx, cy, r, ...style });
   }
+  if (Array.isArray(shape.polyline)) {
+    const points = shape.polyline.filter((p) => Array.isArray(p) && p.length === 2);
+    if (!points.length) return null;
+    const d = points.map(([x, y], i) => `${i ? 'L' : 'M'} ${x} ${y}`).join(' ') + (shape.closed ? ' Z' : '');
+    return h('path', { d, ...style });
+  }
   if (shape.arc) {
     return h('path', { d: arcPath(shape.arc, shape.from ?? 0, shape.to ?? 360, !!shape.clockwise), ...style });
   }

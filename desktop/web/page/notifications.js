@@ -44,8 +44,11 @@ function prompt(request, ui) {
     ui.send({ action: 'notification.prompt', element: request.id, answer: value });
   };
   return h('div', { key: `prompt-${request.id}`, class: 'banner prompt', role: 'alertdialog', 'data-prompt': request.id },
-    h('div', { class: 'banner-title' }, `“${request.app ?? 'An application'}” would like to send you notifications`),
-    h('div', { class: 'banner-body' }, 'Notifications may include alerts, sounds and icon badges.'),
+    request.kind === 'accessibility'
+      ? [h('div', { class: 'banner-title' }, `“${request.app ?? 'An application'}” would like to control this computer using accessibility features.`),
+          h('div', { class: 'banner-body' }, 'Grant access in System Settings › Privacy & Security › Accessibility.')]
+      : [h('div', { class: 'banner-title' }, `“${request.app ?? 'An application'}” would like to send you notifications`),
+          h('div', { class: 'banner-body' }, 'Notifications may include alerts, sounds and icon badges.')],
     h('div', { class: 'prompt-buttons' },
       h('button', { class: 'prompt-deny', onclick: answer('deny') }, 'Don’t Allow'),
       h('button', { class: 'prompt-allow default', onclick: answer('allow') }, 'Allow')));

@@ -14,7 +14,8 @@ const weights = { ultraLight: 100, thin: 200, light: 300, regular: 400, medium: 
 const namedColors = {
   primary: 'var(--text)', secondary: 'var(--text-secondary)', tertiary: 'var(--text-tertiary)',
   blue: 'var(--blue)', green: 'var(--green)', red: 'var(--red)', orange: 'var(--orange)',
-  white: '#fff', black: '#000', accent: 'var(--blue)',
+  systemBlue: 'var(--blue)', systemGreen: 'var(--green)', systemRed: 'var(--red)', systemOrange: 'var(--orange)',
+  white: '#fff', black: '#000', accent: 'var(--blue)', clear: 'transparent',
 };
 
 export function cssColor(color) {
@@ -34,7 +35,7 @@ function fontStyle(view) {
   if (font === 'headline') style['font-weight'] = 600;
   const weight = view.weight || (typeof font === 'object' && font ? font.weight : undefined);
   if (weight) style['font-weight'] = weights[weight] || weight;
-  if (typeof font === 'object' && font?.design === 'rounded') style['font-family'] = 'var(--rounded)';
+  if (view.design === 'rounded' || (typeof font === 'object' && font?.design === 'rounded')) style['font-family'] = 'var(--rounded)';
   return style;
 }
 
@@ -45,7 +46,11 @@ function lengthOf(value) {
 function paddingStyle(padding) {
   if (padding === undefined || padding === null) return {};
   if (typeof padding === 'number') return { padding: `${padding}px` };
-  if (Array.isArray(padding)) return { padding: padding.map((p) => `${p}px`).join(' ') };
+  // [top, leading, bottom, trailing], as the toolkit writes insets.
+  if (Array.isArray(padding)) {
+    const [top = 0, leading = 0, bottom = 0, trailing = 0] = padding;
+    return { padding: `${top}px ${trailing}px ${bottom}px ${leading}px` };
+  }
   if (typeof padding === 'object') {
     const { top = 0, leading = 0, bottom = 0, trailing = 0 } = padding;
     return { padding: `${top}px ${trailing}px ${bottom}px ${leading}px` };
@@ -95,13 +100,32 @@ function commonStyle(view, context) {
   const style = { ...paddingStyle(view.padding), ...frameStyle(view.frame), ...placementStyle(view, context?.axis), ...fontStyle(view) };
   if (view.color) style.color = cssColor(view.color);
   if (typeof view.opacity === 'number') style.opacity = view.opacity;
-  if (view.background) style.background = cssColor(view.background) || 'var(--material)';
+  if (view.background) Object.assign(style, backgroundStyle(view.background));
   if (typeof view.cornerRadius === 'number') style['border-radius'] = `${view.cornerRadius}px`;
   if (view.border) {
-    const { color, width = 1, opacity = 1 } = view.border;
-    style['box-shadow'] = `inset 0 0 0 ${width}px ${cssColor(color) || 'currentColor'}`;
-    style['--border-opacity'] = opacity;
+    const { color, opacity = 1 } = view.border;
+    const width = view.border.lineWidth ?? view.border.width ?? 1;
+    style['box-shadow'] = `inset 0 0 0 ${width}px ${withOpacity(cssColor(color) || 'currentColor', opacity)}`;
+    if (typeof view.border.cornerRadius === 'number') style['border-radius'] = `${view.border.cornerRadius}px`;
   }
+  if (view.textAlignment === 'center') style['text-align'] = 'center';
+  return style;
+}
+
+function withOpacity(color, opacity) {
+  if (opacity >= 1) return color;
+  return `color-mix(in srgb, ${color} ${Math.round(opacity * 100)}%, transparent)`;
+}
+
+const materials = { ultraThin: 'rgba(250, 250, 252, 0.72)', thin: 'rgba(248, 248, 250, 0.82)', regular: 'rgba(246, 246, 248, 0.92)' };
+
+function backgroundStyle(background) {
+  if (typeof background === 'string') return { background: cssColor(background) || materials.regular };
+  if (!background || typeof background !== 'object') return {};
+  const style = { background: background.color ? cssColor(background.color) : materials[background.material] || materials.regular };
+  if (background.material) style['backdrop-filter'] = 'blur(18px)';
+  if (background.shape === 'capsule') style['border-radius'] = '999px';
+  else if (background.shape === 'roundedRectangle') style['border-radius'] = `${background.cornerRadius ?? 8}px`;
   return style;
 }
 
@@ -122,7 +146,7 @@ function textNode(view, context, key) {
   const oneLine = view.lineLimit === 1;
   const classes = ['v-text'];
   if (oneLine) classes.push(view.truncation === 'middle' ? 'one-line mid' : 'one-line');
-  if (view.multilineAlignment === 'center' || view.alignment === 'center') classes.push('centered');
+  if (view.multilineAlignment === 'center' || view.textAlignment === 'center') classes.push('centered');
   return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
     oneLine && view.truncation === 'middle' ? middleTruncated(text) : text);
 }
@@ -139,10 +163,11 @@ function buttonNode(view, context, key) {
   const kind = view.style || 'bordered';
   const content = view.children?.length
     ? view.children.map((child, i) => viewNode(child, context, i))
-    : [view.symbol ? symbol(view.symbol, { size: 14 }) : null, view.label ?? view.text ?? ''];
+    : [view.symbol ? symbol(view.symbol, { size: Number(style['font-size']?.replace('px', '')) * 1.15 || 15 }) : null, view.label ?? view.text ?? ''];
+  const isDefault = view.default || view.keyShortcut === 'return';
   return h('button', {
     key,
-    class: `v-button style-${kind}${view.default ? ' default' : ''}`,
+    class: `v-button style-${kind}${isDefault ? ' default' : ''}`,
     style,
     disabled: view.enabled === false,
     title: view.toolTip,
@@ -216,7 +241,7 @@ function stackNode(view, context, key, direction) {
   style.gap = `${view.spacing ?? 8}px`;
   const align = alignItems[view.alignment] || (direction === 'row' ? 'center' : 'center');
   style['align-items'] = align;
-  const tappable = view.onTap || view.tap;
+  const tappable = view.tappable || view.onTap;
   return h('div', {
     key,
     class: `v-${direction === 'row' ? 'hstack' : 'vstack'}${tappable ? ' tappable' : ''}`,

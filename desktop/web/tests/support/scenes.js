@@ -60,7 +60,7 @@ export function transferRow(t) {
 export function popoverContent(transfers, { everTracked = true } = {}) {
   const body = transfers.length
     ? { type: 'vstack', alignment: 'center', spacing: 12, children: transfers.map(transferRow) }
-    : { type: 'text', text: everTracked ? 'No active transfers' : 'No copies yet. Copy or duplicate a big file in Finder and it shows up here.', color: 'secondary', multilineAlignment: 'center', frame: { maxWidth: 'infinity' }, padding: { top: 8, bottom: 8 } };
+    : { type: 'text', text: everTracked ? 'No active transfers' : 'No copies yet. Copy or duplicate a big file in Finder and it shows up here.', color: 'secondary', textAlignment: 'center', frame: { maxWidth: 'infinity' }, padding: [8, 0, 8, 0] };
   return {
     type: 'vstack', alignment: 'leading', spacing: 10, padding: 12, frame: { width: 320 },
     children: [
@@ -86,9 +86,9 @@ export function popoverWindow(transfers, options) {
 }
 
 const noticeLooks = {
-  started: ['arrow.down.circle.fill', 'blue'],
-  completed: ['checkmark.circle.fill', 'green'],
-  ended: ['info.circle.fill', 'blue'],
+  started: ['arrow.down.circle.fill', 'systemBlue'],
+  completed: ['checkmark.circle.fill', 'systemGreen'],
+  ended: ['info.circle.fill', 'systemBlue'],
 };
 
 export function noticePanel(style, title, subtitle, { alpha = 1, id = 'w-notice', below = statusFrame } = {}) {
@@ -97,8 +97,9 @@ export function noticePanel(style, title, subtitle, { alpha = 1, id = 'w-notice'
   return {
     id, kind: 'panel', title: null, frame: [x, below[1] - 72 - 4, 300, 72], alpha, visible: true, key: false, level: 25,
     content: {
-      type: 'hstack', id: `${id}-tap`, onTap: true, spacing: 10, alignment: 'center', padding: 12, background: 'material', cornerRadius: 12,
-      border: { color, width: 1, opacity: 0.55 }, frame: { maxWidth: 'infinity', maxHeight: 'infinity' },
+      type: 'hstack', id: `${id}:0`, tappable: true, spacing: 10, padding: 12,
+      background: { shape: 'roundedRectangle', material: 'ultraThin', cornerRadius: 12 },
+      border: { cornerRadius: 12, lineWidth: 1, color, opacity: 0.55 }, frame: { maxWidth: 'infinity', maxHeight: 'infinity' },
       children: [
         { type: 'image', symbol: symbolName, font: 'title2', color },
         { type: 'vstack', alignment: 'leading', spacing: 2, children: [
@@ -163,14 +164,14 @@ export function firstRunWindow(step = 'welcome') {
     id: 'w-welcome', kind: 'window', title: 'Welcome to Drovane', hideTitle: true, frame: [430, 110, 580, 688], alpha: 1, visible: true, key: true, level: 0,
     content: { type: 'vstack', spacing: 20, padding: 32, frame: { width: 580, height: 660 }, children: [
       { type: 'spacer' },
-      { type: 'image', symbol: step === 'permission' ? 'lock.shield' : step === 'finish' ? 'checkmark.circle.fill' : 'tray.and.arrow.down.fill', font: { size: 52 }, color: step === 'finish' ? 'green' : 'blue' },
-      { type: 'text', text: title, font: 'title', weight: 'bold', multilineAlignment: 'center', id: `step-${step}` },
-      text ? { type: 'text', text, color: 'secondary', multilineAlignment: 'center' } : null,
+      { type: 'image', symbol: step === 'permission' ? 'lock.shield' : step === 'finish' ? 'checkmark.circle.fill' : 'tray.and.arrow.down.fill', font: { size: 52 }, color: step === 'finish' ? 'systemGreen' : 'systemBlue' },
+      { type: 'text', text: title, font: 'title', weight: 'bold', textAlignment: 'center', id: `step-${step}` },
+      text ? { type: 'text', text, color: 'secondary', textAlignment: 'center' } : null,
       { type: 'spacer' },
       { type: 'hstack', children: [
         { type: 'button', id: 'back', label: 'Back', opacity: step === 'welcome' ? 0 : 1, enabled: step !== 'welcome' },
         { type: 'spacer' },
-        { type: 'button', id: 'continue', label: step === 'finish' ? 'Done' : 'Continue', style: 'borderedProminent', default: true }] },
+        { type: 'button', id: 'continue', label: step === 'finish' ? 'Done' : 'Continue', style: 'borderedProminent', keyShortcut: 'return' }] },
     ].filter(Boolean) },
   };
 }
