@@ -66,6 +66,12 @@ std::string itemId(const std::string& window, const std::string& name) {
   return window + "/" + name;
 }
 
+// A sheet button's answer: the last part of its id ("f1.conflict2.replace").
+std::string answerOf(const std::string& buttonId) {
+  std::size_t dot = buttonId.rfind('.');
+  return dot == std::string::npos ? buttonId : buttonId.substr(dot + 1);
+}
+
 json progressRows(const json& finder) {
   json rows = json::array();
   for (const json& operation : arrayOf(member(finder, "operations"))) {
@@ -132,7 +138,7 @@ json finderOf(const json& session, const PageLocalState& local, const HomeReader
         for (const json& button : arrayOf(member(dialog, "buttons"))) {
           buttons.push_back({{"id", member(button, "id")},
                              {"title", textOf(member(button, "title"))},
-                             {"default", textOf(member(button, "id")) == "replace"}});
+                             {"default", answerOf(textOf(member(button, "id"))) == "replace"}});
         }
         progress["sheet"] = {{"id", member(dialog, "id")},
                              {"text", textOf(member(dialog, "message"))},
@@ -462,7 +468,7 @@ PageInput finderInput(const std::string& action, const json& input, const json& 
     if (!button) return refused(InputOutcome::malformed, "a button id is needed");
     if (!findById(member(dialog, "buttons"), *button))
       return refused(InputOutcome::unknownTarget, "unknown button: " + *button);
-    return request({{"op", "dialog"}, {"answer", *button}});
+    return request({{"op", "dialog"}, {"answer", answerOf(*button)}});
   }
   if (action == "finder.menu") {
     std::optional<std::string> item = stringField(input, "element");

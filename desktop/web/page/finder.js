@@ -20,10 +20,18 @@ function formatSize(bytes) {
   return unit === 0 ? `${value} ${units[0]}` : `${value.toFixed(value < 10 ? 1 : 0)} ${units[unit]}`;
 }
 
-function defaultFrame(layout, index, kind) {
-  const [sx, sy, sw, sh] = layout.screens[0];
-  if (kind === 'progress') return [sx + sw - 520, sy + 120, 460, 200];
-  return [sx + 60 + index * 40, sy + sh - layout.menuBarHeight - 60 - 380 - index * 40, 520, 380];
+// Where a window goes when the session gives no frame: browsers tiled two
+// by two by their ids (so a window keeps its place as others come and go),
+// the progress window at the bottom left.
+function defaultFrame(layout, win, browserIds) {
+  const [sx, sy, , sh] = layout.screens[0];
+  if (win.kind === 'progress') return [sx + 40, sy + 40, 480, Math.max(140, 70 + (win.rows?.length || 1) * 62)];
+  const slot = Math.max(0, browserIds.indexOf(win.id));
+  const column = slot % 2;
+  const row = Math.floor(slot / 2) % 2;
+  const cascade = Math.floor(slot / 4) * 24;
+  const top = sy + sh - layout.menuBarHeight - 30 - row * 330 - cascade;
+  return [sx + 40 + column * 560 + cascade, top - 300, 520, 300];
 }
 
 function chrome(win, title, ui, extraClass, children) {
@@ -193,8 +201,9 @@ export function finderWindows(state, layout, ui) {
   const finder = state.finder;
   if (!finder?.running) return [];
   const windows = (finder.windows || []).filter((win) => win && win.visible !== false);
+  const browserIds = windows.filter((win) => win.kind !== 'progress').map((win) => String(win.id)).sort();
   return windows.map((win, index) => {
-    const frame = validFrame(win.frame) ? win.frame : defaultFrame(layout, index, win.kind);
+    const frame = validFrame(win.frame) ? win.frame : defaultFrame(layout, win, browserIds);
     const style = layout.style(frame);
     // Finder's list is front to back.
     style['z-index'] = String(50 - Math.min(index, 40));

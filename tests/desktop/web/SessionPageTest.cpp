@@ -33,8 +33,9 @@ json sessionState() {
         {"number": 3, "row": "f1.op3", "stage": "copying", "rowShown": false,
          "primary": "too quick to show", "percent": 50}],
       "dialog": {"id": "sheet1", "message": "Ein Objekt existiert bereits.",
-                 "buttons": [{"id": "keepBoth", "title": "Beide behalten"}, {"id": "stop", "title": "Stopp"},
-                             {"id": "replace", "title": "Ersetzen"}]},
+                 "buttons": [{"id": "f1.conflict1.keepBoth", "title": "Beide behalten"},
+                             {"id": "f1.conflict1.stop", "title": "Stopp"},
+                             {"id": "f1.conflict1.replace", "title": "Ersetzen"}]},
       "undo": {"title": "Widerrufen", "enabled": false}, "redo": "Wiederholen",
       "showProgress": {"title": "Fortschrittsfenster einblenden", "enabled": true},
       "faults": {"hung": false, "slow": 0.5, "pressFails": true}},
@@ -99,7 +100,7 @@ TEST(SessionPage, shows_the_session_as_the_page_draws_it) {
   EXPECT_TRUE(progress["rows"][1]["fraction"].is_null());
   EXPECT_EQ(progress["rows"][1]["stop"], false) << "a stopping row has no stop button";
   EXPECT_EQ(progress["sheet"]["buttons"][2],
-            json({{"id", "replace"}, {"title", "Ersetzen"}, {"default", true}}));
+            json({{"id", "f1.conflict1.replace"}, {"title", "Ersetzen"}, {"default", true}}));
 
   const json& backups = windows[1];
   EXPECT_EQ(backups["folder"], "/tmp/home/Backups");
@@ -201,7 +202,7 @@ TEST(SessionPage, page_input_becomes_session_requests_and_unknown_ids_are_refuse
        R"({"op": "copy", "sources": ["Movies/Clip.mov"], "destination": "Backups/Old"})"},
       {R"({"action": "finder.stop", "window": "f1.progress", "row": "f1.op1"})",
        R"({"op": "stop", "operation": 1})"},
-      {R"({"action": "finder.sheet", "window": "f1.progress", "element": "keepBoth"})",
+      {R"({"action": "finder.sheet", "window": "f1.progress", "element": "f1.conflict1.keepBoth"})",
        R"({"op": "dialog", "answer": "keepBoth"})"},
       {R"({"action": "finder.menu", "element": "window-progress"})",
        R"({"op": "progressWindow", "show": true})"},
