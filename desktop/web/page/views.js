@@ -134,7 +134,7 @@ const alignItems = { leading: 'flex-start', center: 'center', trailing: 'flex-en
 // Long texts keep their start and their end: the start shrinks behind an
 // ellipsis while the last part stays whole.
 function middleTruncated(text) {
-  const cut = Math.max(1, Math.floor(text.length * 0.45));
+  const cut = Math.min(20, Math.max(1, Math.floor(text.length * 0.4)));
   return [
     h('span', { class: 'mid-start' }, text.slice(0, text.length - cut)),
     h('span', { class: 'mid-end' }, text.slice(text.length - cut)),

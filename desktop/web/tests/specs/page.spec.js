@@ -111,7 +111,10 @@ test('the popover lists rows with their bars, truncates in the middle and cancel
 
   // The long label keeps its start and its end.
   const long = popover.locator('.mid').filter({ hasText: 'A very long' });
-  await expect(long.locator('.mid-end')).toHaveText(/somewhere\.zip” to “Backups”$/);
+  await expect(long).toHaveText(copying[1].primary);
+  await expect(long.locator('.mid-end')).toHaveText(/\.zip” to “Backups”$/);
+  const start = await long.locator('.mid-start').evaluate((e) => e.scrollWidth > e.clientWidth);
+  expect(start).toBe(true); // the start is what gives way
   const fits = await long.evaluate((element) => element.scrollWidth <= element.clientWidth + 1 && element.getBoundingClientRect().width <= 320);
   expect(fits).toBe(true);
 
