@@ -8,6 +8,12 @@
 //   BM_ProgressScan/<progress rows>/<browser rows>: a progress window with
 //   that many rows beside 8 browser windows. Should grow with the progress
 //   rows only.
+//   BM_DamagedTreeScan/<fan-out>: a window whose group lists itself that
+//   many times (and the window once). Visiting each element once keeps it
+//   to a handful of messages, whatever the fan-out.
+//   BM_OversizedWindowScan/<groups>: a window of that many empty groups,
+//   far more than Finder draws. The walk stops at its message budget, so
+//   the cost stays flat past about 2000 groups.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -180,6 +186,56 @@ BENCHMARK(BM_ProgressScan)
     ->Args({20, 500})
     ->Args({1, 5000})
     ->Args({20, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
+// A window "w" whose group "g" lists itself `fanOut` times, then the window.
+FinderState damagedFinder(int fanOut) {
+  ElementDescription group("AXGroup", "g");
+  ElementRefs children;
+  children.ids.assign(static_cast<std::size_t>(fanOut), "g");
+  children.ids.push_back("w");
+  group.set(ax::kChildren, std::move(children));
+  FinderState state;
+  state.windows = {ElementDescription("AXWindow", "w").child(std::move(group))};
+  state.menuBar = menuBar(1);
+  return state;
+}
+
+FinderState oversizedFinder(int groups) {
+  ElementDescription window("AXWindow", "w");
+  for (int i = 0; i < groups; ++i) window.child(ElementDescription("AXGroup"));
+  FinderState state;
+  state.windows = {std::move(window)};
+  state.menuBar = menuBar(1);
+  return state;
+}
+
+void measureScans(benchmark::State& state, Bench& bench) {
+  std::uint64_t messages = 0;
+  for (auto _ : state) {
+    bench.ax.resetMessageCount();
+    FinderScan scan = bench.scan(ScanMode::active);
+    messages += bench.ax.messageCount();
+    benchmark::DoNotOptimize(scan);
+  }
+  state.counters["messages/scan"] =
+      benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kAvgIterations);
+}
+
+void BM_DamagedTreeScan(benchmark::State& state) {
+  Bench bench(damagedFinder(static_cast<int>(state.range(0))));
+  measureScans(state, bench);
+}
+BENCHMARK(BM_DamagedTreeScan)->Arg(4)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_OversizedWindowScan(benchmark::State& state) {
+  Bench bench(oversizedFinder(static_cast<int>(state.range(0))));
+  measureScans(state, bench);
+}
+BENCHMARK(BM_OversizedWindowScan)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,17 +1,21 @@
 // Loads arbitrary text as a Finder tree; a tree that loads is then walked
 // through the in-memory Accessibility layer with every typed read and a
-// press of each element, as the scanner and the replay tool would.
+// press of each element, and scanned by the real scanner (an active scan, an
+// idle one, a re-examination of the browsers it cached), as the replay tool
+// would. A scan that runs away over a damaged tree shows as a timeout.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "finder/FinderProgressScanner.h"
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/runtime/ManualClock.h"
+#include "platform/workspace/InMemoryWorkspace.h"
 
 namespace {
 
@@ -63,5 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (ax.messageCount() - before != sent) std::abort();
   if (ax.presses().size() != sent / 9) std::abort();
+
+  static const FinderStrings strings = FinderStrings::builtIn();
+  InMemoryWorkspace workspace;
+  workspace.setApplication(kFinderBundleIdentifier, state->finderProcess());
+  FinderProgressScanner scanner(ax, workspace, clock, strings);
+  (void)scanner.scan(ScanMode::active);
+  clock.advance(1.0);
+  (void)scanner.scan(ScanMode::idle);
+  clock.advance(1.0);
+  (void)scanner.scan(ScanMode::idle);
+  (void)scanner.revalidateBrowsers(clock.uptime(), 0);
+  (void)scanner.undoState();
   return 0;
 }

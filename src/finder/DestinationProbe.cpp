@@ -5,6 +5,7 @@
 
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
+#include "platform/accessibility/BoundedWalk.h"
 #include "platform/text/TextSet.h"
 
 namespace drovane {
@@ -93,6 +94,27 @@ std::optional<CopyDestination> iconsDestination(const std::vector<FileURL>& list
   return destination(parent, std::nullopt, RootSearch::icons(listed), now);
 }
 
+// Depth first, through windows, split groups and scroll areas only.
+std::optional<AXUIElement> searchIconView(BoundedWalk& walk, const AXUIElement& element,
+                                          int depth) {
+  if (depth > kMaximumIconViewDepth || walk.cutShort() || !walk.firstVisit(element)) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> role = stringAttribute(walk, element, ax::kRole);
+  if (!role) return std::nullopt;
+  if (*role == ax::kListRole &&
+      stringAttribute(walk, element, ax::kIdentifier) == ax::kIconViewIdentifier) {
+    return element;
+  }
+  if (*role != ax::kWindowRole && *role != ax::kSplitGroupRole && *role != ax::kScrollAreaRole) {
+    return std::nullopt;
+  }
+  for (const AXUIElement& child : childElements(walk, element)) {
+    if (std::optional<AXUIElement> found = searchIconView(walk, child, depth + 1)) return found;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<AXUIElement> finderWindows(Accessibility& ax, const std::vector<AXUIElement>& windows) {
@@ -105,21 +127,9 @@ std::vector<AXUIElement> finderWindows(Accessibility& ax, const std::vector<AXUI
   return browsers;
 }
 
-std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& element, int depth) {
-  if (depth > kMaximumIconViewDepth) return std::nullopt;
-  const std::optional<std::string> role = stringAttribute(ax, element, ax::kRole);
-  if (!role) return std::nullopt;
-  if (*role == ax::kListRole &&
-      stringAttribute(ax, element, ax::kIdentifier) == ax::kIconViewIdentifier) {
-    return element;
-  }
-  if (*role != ax::kWindowRole && *role != ax::kSplitGroupRole && *role != ax::kScrollAreaRole) {
-    return std::nullopt;
-  }
-  for (const AXUIElement& child : childElements(ax, element)) {
-    if (std::optional<AXUIElement> found = findIconView(ax, child, depth + 1)) return found;
-  }
-  return std::nullopt;
+std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& window) {
+  BoundedWalk walk(ax, kIconViewSearchBudget);
+  return searchIconView(walk, window, 0);
 }
 
 std::optional<FileURL> documentFolder(const std::optional<std::string>& documentText,

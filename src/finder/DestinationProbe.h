@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +42,15 @@ std::optional<CopyDestination> probeDestination(Accessibility& ax, const CopyLab
 // The windows whose "AXIdentifier" is "FinderWindow", order kept.
 std::vector<AXUIElement> finderWindows(Accessibility& ax, const std::vector<AXUIElement>& windows);
 
+// The most messages one search for an icon view may send. Finder nests it
+// three levels down (window, split group, scroll area), about 10 messages.
+inline constexpr std::size_t kIconViewSearchBudget = 256;
+
 // The "IconView" list inside a window, looking only through windows, split
-// groups and scroll areas, no deeper than depth 6.
-std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& element,
-                                        int depth = 0);
+// groups and scroll areas, no deeper than depth 6. An element reached a
+// second time is not searched again, and the search gives up (none) after
+// `kIconViewSearchBudget` messages.
+std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& window);
 
 // The folder a destination window shows, from its "AXDocument" text: only a
 // file URL whose last path component is `folderName`.

@@ -1,12 +1,14 @@
 #include "finder/FinderProgressScanner.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "finder/DestinationProbe.h"
 #include "finder/vocabulary/CopyLabel.h"
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
+#include "platform/accessibility/BoundedWalk.h"
 
 namespace drovane {
 
@@ -91,8 +93,10 @@ FinderProgressScanner::Walked FinderProgressScanner::walkWindows(
     const std::vector<AXUIElement>& candidates, const std::vector<AXUIElement>& known,
     ScanMode mode) {
   Walked walked;
+  // A window listed twice shows the same thing twice.
+  std::unordered_set<AXUIElement> walkedWindows;
   for (const AXUIElement& window : candidates) {
-    if (containsElement(known, window)) continue;
+    if (containsElement(known, window) || !walkedWindows.insert(window).second) continue;
     const std::size_t before = walked.indicators.size();
     walkWindow(window, mode, walked);
     const bool found = walked.indicators.size() > before;
@@ -162,9 +166,11 @@ std::vector<AXUIElement> FinderProgressScanner::classifyWindows(
 void FinderProgressScanner::walkWindow(const AXUIElement& window, ScanMode mode, Walked& walked) {
   flags_.sawSheet = false;
   flags_.sawTable = false;
+  flags_.cutShort = false;
   const std::vector<AXUIElement> found = collectIndicators(ax_, window, tabularRoles_, flags_);
   if (found.empty()) {
-    if (mode == ScanMode::idle && flags_.sawTable && !flags_.sawSheet)
+    // A window not seen whole is not known to hold no progress.
+    if (mode == ScanMode::idle && flags_.sawTable && !flags_.sawSheet && !flags_.cutShort)
       walked.browserCandidates.push_back(window);
     return;
   }
@@ -185,8 +191,11 @@ void FinderProgressScanner::recordBrowsers(const std::vector<AXUIElement>& brows
 
 bool FinderProgressScanner::sheetOnKnownBrowser(const std::vector<AXUIElement>& known) {
   for (const AXUIElement& window : known) {
-    for (const AXUIElement& child : childElements(ax_, window)) {
-      if (stringAttribute(ax_, child, ax::kRole) == ax::kSheetRole) return true;
+    BoundedWalk walk(ax_, kSheetCheckBudget);
+    for (const AXUIElement& child : childElements(walk, window)) {
+      if (walk.cutShort()) break;
+      if (!walk.firstVisit(child)) continue;
+      if (stringAttribute(walk, child, ax::kRole) == ax::kSheetRole) return true;
     }
   }
   return false;
@@ -293,9 +302,10 @@ bool FinderProgressScanner::hasValue(const AXUIElement& element, std::string_vie
 }
 
 ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& application) {
-  const auto menuBar = menuBarElement(ax_, application);
+  BoundedWalk walk(ax_, kMenuSearchBudget);
+  const auto menuBar = menuBarElement(walk, application);
   if (!menuBar) return ProgressMenuState::unreadable;
-  const std::vector<AXUIElement> topLevel = childElements(ax_, *menuBar);
+  const std::vector<AXUIElement> topLevel = childElements(walk, *menuBar);
   const std::size_t count = topLevel.size();
 
   // Finder keeps the item in its Window menu, the one before Help.
@@ -310,14 +320,19 @@ ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& ap
     if (index != preferred) order.push_back(index);
   }
 
+  // A menu or item met again was already found not to hold the item.
   for (const std::size_t index : order) {
-    const std::vector<AXUIElement> menus = childElements(ax_, topLevel[index]);
-    if (menus.empty()) continue;
-    for (const AXUIElement& item : childElements(ax_, menus.front())) {
-      const auto title = stringAttribute(ax_, item, ax::kTitle);
+    if (walk.cutShort()) break;
+    if (!walk.firstVisit(topLevel[index])) continue;
+    const std::vector<AXUIElement> menus = childElements(walk, topLevel[index]);
+    if (menus.empty() || !walk.firstVisit(menus.front())) continue;
+    for (const AXUIElement& item : childElements(walk, menus.front())) {
+      if (walk.cutShort()) break;
+      if (!walk.firstVisit(item)) continue;
+      const auto title = stringAttribute(walk, item, ax::kTitle);
       if (!title || !strings_.progress.contains(*title)) continue;
       menuIndex_ = index;
-      const auto enabled = boolAttribute(ax_, item, ax::kEnabled);
+      const auto enabled = boolAttribute(walk, item, ax::kEnabled);
       if (!enabled) return ProgressMenuState::unreadable;
       return *enabled ? ProgressMenuState::enabled : ProgressMenuState::disabled;
     }
@@ -332,8 +347,9 @@ std::size_t FinderProgressScanner::revalidateBrowsers(double now, double minimum
   const bool alertShowing = flags_.alertShowing;
   const std::size_t dropped = plain_.evictIf([this](const AXUIElement& window) {
     flags_.sawSheet = false;
+    flags_.cutShort = false;
     const bool showsProgress = !collectIndicators(ax_, window, tabularRoles_, flags_).empty();
-    return showsProgress || flags_.sawSheet;
+    return showsProgress || flags_.sawSheet || flags_.cutShort;
   });
   flags_.alertShowing = alertShowing;
   return dropped;

@@ -23,6 +23,16 @@
 
 namespace drovane {
 
+// The most messages the search for the progress menu item may send. Trying
+// every one of Finder's menus, each with a few dozen items, costs a few
+// hundred; the menu that held the item is tried first, so a scan usually
+// costs about 8.
+inline constexpr std::size_t kMenuSearchBudget = 1024;
+
+// The most messages looking for a sheet on one known browser window may
+// send: one child list and a role for each child, about 5 in Finder.
+inline constexpr std::size_t kSheetCheckBudget = 256;
+
 // Whether the caller has seen no transfers for a while. Only idle scans may
 // use and fill the cache of browser windows.
 enum class ScanMode { active, idle };
@@ -72,7 +82,8 @@ class FinderProgressScanner {
   void reset();
 
   // Walks the cached browser windows again and drops those that now show a
-  // progress indicator or a sheet; returns how many were dropped. Does
+  // progress indicator or a sheet, or that could not be walked whole within
+  // the walk's message budget; returns how many were dropped. Does
   // nothing (and returns 0) when the cache is empty or the last run was less
   // than `minimumAge` seconds before `now`. Leaves `alertShowing` as it was.
   std::size_t revalidateBrowsers(double now, double minimumAge);
@@ -82,7 +93,9 @@ class FinderProgressScanner {
   std::optional<UndoState> undoState();
 
   // Looks for the progress item in the menu that last held it first, then in
-  // every other top-level menu; remembers where it was found.
+  // every other top-level menu; remembers where it was found. A menu or item
+  // listed more than once is looked at once; after `kMenuSearchBudget`
+  // messages the search gives up: unreadable.
   ProgressMenuState progressMenuState(const AXUIElement& application);
 
   // Side observations of the last scan, read by the store right after it.
@@ -113,8 +126,9 @@ class FinderProgressScanner {
   // without reads.
   std::vector<AXUIElement> classifyWindows(const std::vector<AXUIElement>& listed,
                                            const std::vector<AXUIElement>& known);
-  // Walks every candidate that is not a known browser, then, when none of
-  // them gave a row, the cached roots Finder no longer lists.
+  // Walks every candidate that is not a known browser (a window listed twice
+  // once), then, when none of them gave a row, the cached roots Finder no
+  // longer lists. Only a window walked whole can become a browser candidate.
   Walked walkWindows(const std::vector<AXUIElement>& candidates,
                      const std::vector<AXUIElement>& known, ScanMode mode);
   void walkWindow(const AXUIElement& window, ScanMode mode, Walked& walked);

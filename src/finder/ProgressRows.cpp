@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <deque>
+#include <utility>
 
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
+#include "platform/accessibility/BoundedWalk.h"
 
 namespace drovane {
 namespace {
@@ -16,10 +19,11 @@ class IndicatorWalk {
  public:
   IndicatorWalk(Accessibility& ax, const AXUIElement& window, const TabularRoles& tabularRoles,
                 ScanFlags& flags)
-      : ax_(ax), window_(window), tabularRoles_(tabularRoles), flags_(flags) {}
+      : ax_(ax, kWindowWalkBudget), window_(window), tabularRoles_(tabularRoles), flags_(flags) {}
 
   std::vector<AXUIElement> run() {
     visit(window_, 0, ParentRole::other);
+    if (ax_.cutShort()) flags_.cutShort = true;
     return std::move(found_);
   }
 
@@ -27,7 +31,7 @@ class IndicatorWalk {
   enum class ParentRole { splitGroup, other };
 
   void visit(const AXUIElement& element, int depth, ParentRole parentRole) {
-    if (depth >= kMaximumWalkDepth) return;
+    if (depth >= kMaximumWalkDepth || ax_.cutShort() || !ax_.firstVisit(element)) return;
     const std::optional<std::string> role = stringAttribute(ax_, element, ax::kRole);
     if (role == ax::kSheetRole) {
       flags_.sawSheet = true;
@@ -60,7 +64,7 @@ class IndicatorWalk {
     return *windowIsBrowser_;
   }
 
-  Accessibility& ax_;
+  BoundedWalk ax_;
   const AXUIElement& window_;
   const TabularRoles& tabularRoles_;
   ScanFlags& flags_;
@@ -82,22 +86,61 @@ std::optional<double> fractionFrom(std::optional<double> value, std::optional<do
   return std::min(fraction, 1.0);
 }
 
-std::optional<std::string> nonEmptyText(Accessibility& ax, const AXUIElement& element) {
-  std::optional<std::string> text = stringAttribute(ax, element, ax::kValue);
-  if (text && text->empty()) return std::nullopt;
-  return text;
-}
+// What a row's search learns about its siblings. A parent may list a
+// sibling more than once (or on both sides of the bar); each is read once.
+class SiblingReads {
+ public:
+  explicit SiblingReads(BoundedWalk& ax) : ax_(ax) {}
+
+  // The row's budget is spent: whatever is left unread stays unknown.
+  bool exhausted() const { return ax_.cutShort(); }
+
+  const std::optional<std::string>& role(const AXUIElement& sibling) {
+    Reads& reads = readsOf(sibling);
+    if (!reads.role) reads.role = stringAttribute(ax_, sibling, ax::kRole);
+    return *reads.role;
+  }
+
+  // Its "AXValue" when that is a non-empty text.
+  const std::optional<std::string>& text(const AXUIElement& sibling) {
+    Reads& reads = readsOf(sibling);
+    if (!reads.text) {
+      std::optional<std::string> value = stringAttribute(ax_, sibling, ax::kValue);
+      if (value && value->empty()) value.reset();
+      reads.text = std::move(value);
+    }
+    return *reads.text;
+  }
+
+ private:
+  struct Reads {
+    std::optional<std::optional<std::string>> role;
+    std::optional<std::optional<std::string>> text;
+  };
+
+  // A row has a handful of siblings, so a linear search beats hashing; a
+  // deque keeps the references handed out valid while entries are added.
+  Reads& readsOf(const AXUIElement& sibling) {
+    for (auto& [element, reads] : reads_) {
+      if (element == sibling) return reads;
+    }
+    return reads_.emplace_back(sibling, Reads{}).second;
+  }
+
+  BoundedWalk& ax_;
+  std::deque<std::pair<AXUIElement, Reads>> reads_;
+};
 
 // Nearest first, towards the start of the row: the first non-empty static
 // text, unless another bar comes first.
-void readPrimaryLabel(Accessibility& ax, const std::vector<AXUIElement>& siblings,
+void readPrimaryLabel(SiblingReads& reads, const std::vector<AXUIElement>& siblings,
                       std::size_t indicatorIndex, IndicatorRow& row) {
-  for (std::size_t i = indicatorIndex; i-- > 0;) {
-    const std::optional<std::string> role = stringAttribute(ax, siblings[i], ax::kRole);
+  for (std::size_t i = indicatorIndex; i-- > 0 && !reads.exhausted();) {
+    const std::optional<std::string>& role = reads.role(siblings[i]);
     if (role == ax::kProgressIndicatorRole) return;
     if (role != ax::kStaticTextRole) continue;
-    if (std::optional<std::string> text = nonEmptyText(ax, siblings[i])) {
-      row.primaryLabel = std::move(*text);
+    if (const std::optional<std::string>& text = reads.text(siblings[i])) {
+      row.primaryLabel = *text;
       return;
     }
   }
@@ -106,18 +149,18 @@ void readPrimaryLabel(Accessibility& ax, const std::vector<AXUIElement>& sibling
 // Nearest first, towards the end of the row: the first button, and the first
 // non-empty static text, which ends the search; so a button after the
 // secondary label belongs to something else.
-void readSecondaryLabelAndButton(Accessibility& ax, const std::vector<AXUIElement>& siblings,
+void readSecondaryLabelAndButton(SiblingReads& reads, const std::vector<AXUIElement>& siblings,
                                  std::size_t indicatorIndex, IndicatorRow& row) {
-  for (std::size_t i = indicatorIndex + 1; i < siblings.size(); ++i) {
-    const std::optional<std::string> role = stringAttribute(ax, siblings[i], ax::kRole);
+  for (std::size_t i = indicatorIndex + 1; i < siblings.size() && !reads.exhausted(); ++i) {
+    const std::optional<std::string>& role = reads.role(siblings[i]);
     if (role == ax::kProgressIndicatorRole) return;
     if (role == ax::kButtonRole) {
       if (!row.cancelButton) row.cancelButton = siblings[i];
       continue;
     }
     if (role != ax::kStaticTextRole) continue;
-    if (std::optional<std::string> text = nonEmptyText(ax, siblings[i])) {
-      row.secondaryLabel = std::move(*text);
+    if (const std::optional<std::string>& text = reads.text(siblings[i])) {
+      row.secondaryLabel = *text;
       return;
     }
   }
@@ -148,7 +191,8 @@ std::vector<AXUIElement> collectIndicators(Accessibility& ax, const AXUIElement&
   return IndicatorWalk(ax, window, tabularRoles, flags).run();
 }
 
-IndicatorRow readIndicatorRow(Accessibility& ax, const AXUIElement& indicator) {
+IndicatorRow readIndicatorRow(Accessibility& finder, const AXUIElement& indicator) {
+  BoundedWalk ax(finder, kRowReadBudget);
   // Value, maximum, minimum, in that order; a bound is only asked for when
   // the fraction can depend on it, since every read is a message to Finder.
   const std::optional<double> value = numberAttribute(ax, indicator, ax::kValue);
@@ -167,8 +211,9 @@ IndicatorRow readIndicatorRow(Accessibility& ax, const AXUIElement& indicator) {
   if (position == siblings.end()) return row;
   const auto index = static_cast<std::size_t>(position - siblings.begin());
 
-  readPrimaryLabel(ax, siblings, index, row);
-  readSecondaryLabelAndButton(ax, siblings, index, row);
+  SiblingReads reads(ax);
+  readPrimaryLabel(reads, siblings, index, row);
+  readSecondaryLabelAndButton(reads, siblings, index, row);
   return row;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +27,18 @@ struct ScanFlags {
   bool sawSheet = false;      // the walk met an "AXSheet"
   bool sawTable = false;      // the walk met an element with a tabular role
   bool alertShowing = false;  // a Finder dialog or sheet was seen in this scan
+  bool cutShort = false;      // the walk stopped at its message budget
 };
+
+// The most messages one walk of a window may send. Lists and tables are not
+// entered, so a browser window costs about 16 messages and Finder's progress
+// window about 9 per row (182 for 20 rows in bench/scanner.cpp); this leaves
+// room for a progress window of over 400 rows. Only a damaged tree (or one
+// far larger than Finder draws) reaches it.
+inline constexpr std::size_t kWindowWalkBudget = 4096;
+
+// The most messages reading one row may send: Finder's rows cost about 10.
+inline constexpr std::size_t kRowReadBudget = 256;
 
 // Every progress indicator in a window, in depth-first order. Depths 0 to 15
 // are examined. A sheet sets `sawSheet` and `alertShowing` and is not
@@ -34,7 +46,13 @@ struct ScanFlags {
 // not entered; an indicator directly inside a split group of a window
 // identified "FinderWindow" is ignored (browser windows show such bars for
 // their own purposes). Each element's role is read once, and the window's
-// identifier at most once per walk. Scan queue only.
+// identifier at most once per walk.
+//
+// A damaged tree cannot make the walk run away: an element reached a second
+// time (a repeated child, an element among its own descendants) is not
+// examined again, and a walk that has sent `kWindowWalkBudget` messages stops
+// there, keeps the indicators found so far and sets `cutShort`: the window
+// was not seen whole. Scan queue only.
 std::vector<AXUIElement> collectIndicators(Accessibility& ax, const AXUIElement& window,
                                            const TabularRoles& tabularRoles, ScanFlags& flags);
 
@@ -54,7 +72,9 @@ inline constexpr std::string_view kDefaultPrimaryLabel = "Copying\u2026";
 // Reads the indicator's value, maximum and minimum (in that order; a bound
 // only when the fraction can depend on it), then its siblings: labels and the button are found
 // nearest first, and another indicator bounds the search, so several rows under one parent are read
-// independently. Unreadable parts give the defaults. Scan queue only.
+// independently. Unreadable parts give the defaults. A sibling listed more than once is read
+// once, and the row stops reading after `kRowReadBudget` messages (what is unread counts as
+// unreadable). Scan queue only.
 IndicatorRow readIndicatorRow(Accessibility& ax, const AXUIElement& indicator);
 
 // One transfer per distinct indicator (repeats dropped, first kept, order

@@ -1,6 +1,9 @@
 #include "replay/FileOperation.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace drovane {
@@ -17,23 +20,68 @@ constexpr KindName kKindNames[] = {
     {FileOperation::Kind::remove, "remove"},
 };
 
-std::string failure(const FileOperation& operation, const std::error_code& error) {
+std::string failure(const FileOperation& operation, std::string_view what) {
   return std::string(fileOperationName(operation.kind)) + " " + operation.path + ": " +
-         error.message();
+         std::string(what);
 }
 
-std::optional<std::string> writeFile(const std::filesystem::path& file,
-                                     const FileOperation& operation) {
+std::string failure(const FileOperation& operation, const std::error_code& error) {
+  return failure(operation, error.message());
+}
+
+// The first of the folders leading to `relative` (with `relative` itself
+// when `withLast`) that exists but is not a folder: what stands in the way
+// of making the rest.
+std::optional<std::string> fileInTheWay(const std::filesystem::path& root,
+                                        const std::filesystem::path& relative, bool withLast) {
+  std::filesystem::path walked;
+  const std::filesystem::path folders = withLast ? relative : relative.parent_path();
+  for (const auto& component : folders) {
+    walked /= component;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(root / walked, error);
+    if (error || !std::filesystem::exists(status)) return std::nullopt;
+    if (!std::filesystem::is_directory(status)) return walked.string();
+  }
+  return std::nullopt;
+}
+
+std::string notAFolder(const FileOperation& operation, const std::string& blocking) {
+  return failure(operation, blocking + " is a file, not a folder");
+}
+
+std::optional<std::string> makeFolder(const std::filesystem::path& root,
+                                      const FileOperation& operation) {
+  if (auto blocking = fileInTheWay(root, operation.path, true)) {
+    return notAFolder(operation, *blocking);
+  }
   std::error_code error;
+  std::filesystem::create_directories(root / operation.path, error);
+  if (error) return failure(operation, error);
+  return std::nullopt;
+}
+
+std::optional<std::string> writeFile(const std::filesystem::path& root,
+                                     const FileOperation& operation) {
+  if (auto blocking = fileInTheWay(root, operation.path, false)) {
+    return notAFolder(operation, *blocking);
+  }
+  const std::filesystem::path file = root / operation.path;
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(file, error))) {
+    return failure(operation, "a folder is there; a write makes a file (remove the folder first)");
+  }
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return failure(operation, error);
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return failure(operation, std::make_error_code(std::errc::io_error));
-  }
+
+  const int descriptor =
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) return failure(operation, std::error_code(errno, std::generic_category()));
   // A sparse file of the announced size: the disk checks read sizes, never contents.
-  std::filesystem::resize_file(file, operation.size, error);
-  if (error) return failure(operation, error);
+  const bool sized = ::ftruncate(descriptor, static_cast<off_t>(operation.size)) == 0;
+  const int sizeError = errno;
+  ::close(descriptor);
+  if (!sized) return failure(operation, std::error_code(sizeError, std::generic_category()));
   return std::nullopt;
 }
 
@@ -69,18 +117,16 @@ std::optional<std::string> applyFileOperation(const std::filesystem::path& root,
     return std::string(fileOperationName(operation.kind)) + " " + operation.path +
            ": the path must stay inside the replay's folder";
   }
-  const std::filesystem::path target = root / operation.path;
-  std::error_code error;
   switch (operation.kind) {
     case FileOperation::Kind::mkdir:
-      std::filesystem::create_directories(target, error);
-      break;
+      return makeFolder(root, operation);
     case FileOperation::Kind::write:
-      return writeFile(target, operation);
+      return writeFile(root, operation);
     case FileOperation::Kind::remove:
-      std::filesystem::remove_all(target, error);
       break;
   }
+  std::error_code error;
+  std::filesystem::remove_all(root / operation.path, error);
   if (error) return failure(operation, error);
   return std::nullopt;
 }

@@ -34,9 +34,11 @@ bool isContainedPath(std::string_view path);
 // Runs one operation under `root`:
 // - mkdir: the folder and any missing parents (an existing folder is fine);
 // - write: a file of exactly `size` bytes, replacing one that was there, with
-//   missing parent folders created;
+//   missing parent folders created; a folder at the path is not replaced;
 // - remove: the item and everything inside it (a missing item is fine).
-// Absent on success, else the reason (with the path and the system's error).
+// Absent on success, else the reason, one line starting with the operation
+// and its path: a file where a folder is needed, a folder where the file
+// should go, or the system's error.
 std::optional<std::string> applyFileOperation(const std::filesystem::path& root,
                                               const FileOperation& operation);
 

@@ -128,7 +128,12 @@ class Reader {
     return true;
   }
 
-  bool defaultsValue(const json& value, const std::string& path, DefaultsValue& out) {
+  // `depth` is the value's level: 1 directly under a key of `defaults`.
+  bool defaultsValue(const json& value, const std::string& path, int depth, DefaultsValue& out) {
+    if (depth > kMaxDefaultsDepth) {
+      return failed(path, "nests arrays and objects deeper than " +
+                              std::to_string(kMaxDefaultsDepth) + " levels");
+    }
     switch (value.type()) {
       case json::value_t::string:
         out = DefaultsValue(value.get<std::string>());
@@ -152,7 +157,9 @@ class Reader {
       case json::value_t::array: {
         DefaultsArray array(value.size());
         for (std::size_t index = 0; index < value.size(); ++index) {
-          if (!defaultsValue(value[index], item(path, index), array[index])) return false;
+          if (!defaultsValue(value[index], item(path, index), depth + 1, array[index])) {
+            return false;
+          }
         }
         out = DefaultsValue(std::move(array));
         return true;
@@ -161,7 +168,7 @@ class Reader {
         DefaultsDictionary dictionary;
         for (const auto& [key, entry] : value.items()) {
           DefaultsValue stored;
-          if (!defaultsValue(entry, member(path, key), stored)) return false;
+          if (!defaultsValue(entry, member(path, key), depth + 1, stored)) return false;
           dictionary.emplace(key, std::move(stored));
         }
         out = DefaultsValue(std::move(dictionary));
@@ -179,7 +186,7 @@ class Reader {
       DefaultsChange change{key, std::nullopt};
       if (!entry.is_null()) {
         change.value.emplace();
-        if (!defaultsValue(entry, member(path, key), *change.value)) return false;
+        if (!defaultsValue(entry, member(path, key), 1, *change.value)) return false;
       }
       out.push_back(std::move(change));
     }

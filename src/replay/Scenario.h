@@ -53,6 +53,11 @@ struct Scenario {
   std::vector<ScenarioStep> steps;
 };
 
+// The deepest nesting of arrays and dictionaries accepted in a stored
+// preference (a plain value is at level 1). Drovane's own preferences are
+// plain values; deeper trees only serve to break the writer.
+inline constexpr int kMaxDefaultsDepth = 64;
+
 // The longest replay accepted, in virtual seconds.
 inline constexpr double kMaxScenarioSeconds = 24 * 3600;
 // `until` when the scenario leaves it out: this long after the last step.
@@ -70,7 +75,8 @@ using ScenarioLoad = std::variant<Scenario, ScenarioError>;
 // Reads the scenario format (docs/replay.md). `root` is the replay's folder:
 // `$ROOT` in Finder trees becomes it. Never throws; unknown keys, wrong
 // kinds, negative or non-finite times, a step after `until`, paths that
-// leave the folder and broken Finder trees are errors.
+// leave the folder, preferences nested deeper than `kMaxDefaultsDepth` and
+// broken Finder trees are errors.
 ScenarioLoad scenarioFromJSON(const nlohmann::json& json, std::string_view root);
 ScenarioLoad loadScenario(std::string_view text, std::string_view root);
 

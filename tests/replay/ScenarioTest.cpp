@@ -117,6 +117,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "steps[0].finder: windows[0].titel: unknown key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// `levels` arrays nested in one another, as the value of the key "k".
+std::string nestedDefaults(int levels) {
+  return R"({"defaults": {"k": )" + std::string(static_cast<std::size_t>(levels), '[') +
+         std::string(static_cast<std::size_t>(levels), ']') + "}}";
+}
+
+TEST(Scenario, RefusesPreferencesNestedDeeperThanTheBound) {
+  EXPECT_TRUE(
+      std::holds_alternative<Scenario>(loadScenario(nestedDefaults(kMaxDefaultsDepth), "/r")));
+
+  std::string where = "defaults.k";
+  for (int level = 1; level < kMaxDefaultsDepth + 1; ++level) where += "[0]";
+  for (const int levels : {kMaxDefaultsDepth + 1, 30'000}) {
+    const auto load = loadScenario(nestedDefaults(levels), "/r");
+    const auto* error = std::get_if<ScenarioError>(&load);
+    ASSERT_NE(error, nullptr) << levels;
+    EXPECT_EQ(error->message, where + ": nests arrays and objects deeper than 64 levels");
+  }
+  // Objects count as levels too, in steps as at the start.
+  std::string objects = "1";
+  for (int level = 0; level < kMaxDefaultsDepth; ++level) objects = R"({"a": )" + objects + "}";
+  const auto load =
+      loadScenario(R"({"steps": [{"at": 0, "defaults": {"k": )" + objects + "}}]}", "/r");
+  const auto* error = std::get_if<ScenarioError>(&load);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->message.rfind("steps[0].defaults.k.a.a.", 0), 0u) << error->message;
+}
+
 TEST(FileOperation, RunsInsideTheFolderAndCreatesWhatIsMissing) {
   testing::TemporaryFolder root;
   using Kind = FileOperation::Kind;
@@ -146,12 +174,24 @@ TEST(FileOperation, RefusesPathsThatLeaveTheFolderEvenWhenBuiltInCode) {
   EXPECT_TRUE(std::filesystem::exists(outer.path() / "keep"));
 }
 
-TEST(FileOperation, ReportsWhatTheDiskRefused) {
+TEST(FileOperation, SaysWhatStandsInTheWay) {
   testing::TemporaryFolder root;
   root.writeFile("file", "x");
-  const auto error = applyFileOperation(root.path(), {FileOperation::Kind::mkdir, "file/sub", 0});
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->rfind("mkdir file/sub: ", 0), 0u) << *error;
+  root.makeFolder("D/E");
+  using Kind = FileOperation::Kind;
+  const struct {
+    FileOperation operation;
+    const char* message;
+  } cases[] = {
+      {{Kind::mkdir, "file/sub", 0}, "mkdir file/sub: file is a file, not a folder"},
+      {{Kind::mkdir, "file", 0}, "mkdir file: file is a file, not a folder"},
+      {{Kind::write, "file/a/b", 5}, "write file/a/b: file is a file, not a folder"},
+      {{Kind::write, "D/E", 5},
+       "write D/E: a folder is there; a write makes a file (remove the folder first)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(applyFileOperation(root.path(), c.operation), c.message);
+  EXPECT_TRUE(std::filesystem::is_directory(root.path() / "D/E"));
+  EXPECT_EQ(std::filesystem::file_size(root.path() / "file"), 1u);
 }
 
 }  // namespace

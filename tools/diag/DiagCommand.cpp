@@ -5,14 +5,21 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/text/OneLine.h"
+
 namespace drovane::diag {
 
 namespace {
-constexpr std::string_view kFinderResources = "/System/Library/CoreServices/Finder.app/Contents/Resources";
+constexpr std::string_view kFinderResources =
+    "/System/Library/CoreServices/Finder.app/Contents/Resources";
+}
+
+void printError(std::string_view message) {
+  std::cerr << "drovane-diag: " << oneLine(message) << '\n';
 }
 
 int usageError(std::string_view message) {
-  std::cerr << "drovane-diag: " << message << '\n';
+  printError(message);
   return 2;
 }
 

@@ -15,7 +15,12 @@ using Arguments = std::vector<std::string>;
 // returns the process's exit code: 0 on success, 2 on bad usage or input.
 using Command = int (*)(Arguments arguments);
 
-// Prints "drovane-diag: <message>" as one line on stderr and returns 2.
+// Prints "drovane-diag: <message>" as one line on stderr: control
+// characters in the message (from a key, a path, a title) are written as
+// escapes (see `oneLine`). Every message of the tool goes through here.
+void printError(std::string_view message);
+
+// Prints the message as `printError` does and returns 2.
 int usageError(std::string_view message);
 
 // Prints one JSON object (or value) as one line on stdout.

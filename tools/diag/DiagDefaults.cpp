@@ -169,15 +169,13 @@ int runDefaults(Arguments arguments) {
 
   const auto path = file->has_value() ? **file : standardDefaultsFile();
   if (!path) return usageError("no home folder to find the preferences in; use --file PATH");
-  FileUserDefaults defaults(
-      *path, [](std::string_view line) { std::cerr << "drovane-diag: " << line << '\n'; });
+  FileUserDefaults defaults(*path, [](std::string_view line) { printError(line); });
 
   if (action == "read") return printStored(defaults, arguments);
   if (action == "write") {
     if (!typed && parseValue(arguments[1], ValueKind::boolean)) {
       // Boolean preferences ignore strings, so "qaTrace true" alone would do nothing.
-      std::cerr << "drovane-diag: note: " << arguments[0]
-                << " is stored as a string; add --bool for a Boolean\n";
+      printError("note: " + arguments[0] + " is stored as a string; add --bool for a Boolean");
     }
     defaults.set(arguments[0], std::move(*value));
   } else {

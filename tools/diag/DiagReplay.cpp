@@ -3,17 +3,17 @@
 // virtual time and prints what happened: the event stream, one JSON object
 // per line, or with --timeline a short timeline for people (docs/replay.md).
 #include <signal.h>
-#include <stdlib.h>
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "DiagCommand.h"
 #include "replay/Replay.h"
 #include "replay/ReplayTimeline.h"
 #include "replay/Scenario.h"
+#include "replay/ScratchFolder.h"
 
 namespace drovane::diag {
 
@@ -22,41 +22,42 @@ namespace {
 constexpr std::string_view kUsage =
     "replay: usage: replay [--timeline] [--resources DIR] SCENARIO.json";
 
-// The replay's `$ROOT`: a fresh folder under the temporary directory,
-// removed with everything in it when the run ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code error;
-    const auto base = std::filesystem::temp_directory_path(error);
-    if (error) return;
-    std::string pattern = (base / "drovane-replay-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    // Finder trees name files through this path; resolve links (such as a
-    // temporary directory behind one) so paths and URLs agree with the disk.
-    path_ = std::filesystem::canonical(pattern, error);
-    if (error) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+enum class Output { events, timeline };
 
-  const std::filesystem::path& path() const { return path_; }
+int replayIn(const std::filesystem::path& root, const nlohmann::json& document,
+             const std::string& file, const std::filesystem::path& resources, Output output) {
+  auto loaded = scenarioFromJSON(document, root.string());
+  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
+    return usageError("replay: " + file + ": " + refused->message);
+  }
+  const Scenario& scenario = std::get<Scenario>(loaded);
 
- private:
-  std::filesystem::path path_;
-};
+  const FinderStrings strings = loadFinderStrings(resources);
+  ReplayTimeline timeline;
+  Replay replay({root, strings}, [&](const ReplayEvent& event) {
+    if (output == Output::events) {
+      std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                << '\n';
+    } else if (auto line = timeline.line(event)) {
+      std::cout << *line << '\n';
+    }
+  });
+  const auto failure = replay.run(scenario);
+  std::cout.flush();
+  for (const auto& warning : replay.warnings()) printError("replay: " + warning);
+  if (failure) {
+    printError("replay: " + *failure);
+    return 1;
+  }
+  return 0;
+}
 
 }  // namespace
 
 int runReplay(Arguments arguments) {
   const auto resources = takeResourcesFolder(arguments);
   if (!resources) return usageError(kUsage);
-  const bool json = !takeFlag(arguments, "--timeline");
+  const Output output = takeFlag(arguments, "--timeline") ? Output::timeline : Output::events;
   if (arguments.size() != 1 || arguments[0].starts_with("--")) return usageError(kUsage);
 
   std::string error;
@@ -68,35 +69,17 @@ int runReplay(Arguments arguments) {
   ::signal(SIGPIPE, SIG_IGN);
   ScratchFolder root;
   if (root.path().empty()) {
-    std::cerr << "drovane-diag: replay: cannot make a temporary folder\n";
+    printError("replay: cannot make a temporary folder");
     return 1;
   }
-  auto loaded = scenarioFromJSON(*document, root.path().string());
-  if (auto* refused = std::get_if<ScenarioError>(&loaded)) {
-    return usageError("replay: " + arguments[0] + ": " + refused->message);
-  }
-  const Scenario& scenario = std::get<Scenario>(loaded);
-
-  const FinderStrings strings = loadFinderStrings(*resources);
-  ReplayTimeline timeline;
-  Replay replay({root.path(), strings}, [&](const ReplayEvent& event) {
-    if (json) {
-      std::cout << event.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                << '\n';
-    } else if (auto line = timeline.line(event)) {
-      std::cout << *line << '\n';
-    }
-  });
-  const auto failure = replay.run(scenario);
-  std::cout.flush();
-  for (const auto& warning : replay.warnings()) {
-    std::cerr << "drovane-diag: replay: " << warning << '\n';
-  }
-  if (failure) {
-    std::cerr << "drovane-diag: replay: " << *failure << '\n';
+  // Only running out of memory throws here; catching it unwinds, and so
+  // still removes the folder.
+  try {
+    return replayIn(root.path(), *document, arguments[0], *resources, output);
+  } catch (const std::exception& failure) {
+    printError(std::string("replay: ") + failure.what());
     return 1;
   }
-  return 0;
 }
 
 }  // namespace drovane::diag

@@ -1,5 +1,5 @@
 // drovane-diag: the core's diagnostics, one JSON answer per subcommand.
-#include <iostream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,25 +13,20 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"strings", drovane::diag::runStrings},
-    {"label", drovane::diag::runLabel},
-    {"size", drovane::diag::runSize},
-    {"undo", drovane::diag::runUndo},
-    {"scan", drovane::diag::runScan},
-    {"defaults", drovane::diag::runDefaults},
-    {"check", drovane::diag::runCheck},
-    {"replay", drovane::diag::runReplay},
+    {"strings", drovane::diag::runStrings}, {"label", drovane::diag::runLabel},
+    {"size", drovane::diag::runSize},       {"undo", drovane::diag::runUndo},
+    {"scan", drovane::diag::runScan},       {"defaults", drovane::diag::runDefaults},
+    {"check", drovane::diag::runCheck},     {"replay", drovane::diag::runReplay},
 };
 
 int printUsage() {
-  std::cerr << "drovane-diag: usage: drovane-diag <";
+  std::string usage = "usage: drovane-diag <";
   std::string_view separator;
   for (const auto& subcommand : kSubcommands) {
-    std::cerr << separator << subcommand.name;
+    usage.append(separator).append(subcommand.name);
     separator = "|";
   }
-  std::cerr << "> [arguments] (see docs/diag.md)\n";
-  return 2;
+  return drovane::diag::usageError(usage + "> [arguments] (see docs/diag.md)");
 }
 
 }  // namespace

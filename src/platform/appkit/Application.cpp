@@ -35,7 +35,7 @@ void Application::deactivate() {
   if (!active_) return;
   active_ = false;
   for (const auto& popover : toolkit_.shownPopovers()) {
-    if (popover->behavior() != PopoverBehavior::applicationDefined) popover->close();
+    if (popover->behavior() == PopoverBehavior::transient) popover->close();
   }
   for (const auto& window : toolkit_.windows()) {
     if (window->isVisible() && window->hidesOnDeactivate()) window->orderOut();

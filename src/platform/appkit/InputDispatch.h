@@ -38,7 +38,7 @@ enum class Key { returnKey, escape };
 //    for toggle and choose: a toggle or picker with that label.
 // Labels compare exactly (no case folding or trimming).
 //
-// A click in a window other than a transient popover's first closes that
+// A click in a window other than a (semi)transient popover's first closes that
 // popover, as a click outside it does; a click in a window of kind
 // `window` also activates the application. Main thread only.
 class InputDispatch {
@@ -63,6 +63,8 @@ class InputDispatch {
   // A key press in the key window: Return taps its default-action button;
   // Escape closes a shown popover whose window is key.
   std::optional<InputError> key(Key key);
+
+  Toolkit& toolkit() const { return toolkit_; }
 
   void activate();
   void deactivate();

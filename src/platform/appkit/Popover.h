@@ -14,7 +14,9 @@ class Toolkit;
 
 // Numbered as the platform's popover behaviours. A transient popover closes
 // when the user acts outside it (a click in another window, the
-// application resigning active); an application-defined one only when told.
+// application resigning active); a semitransient one on a click in another
+// of the application's windows only; an application-defined one only when
+// told.
 enum class PopoverBehavior { applicationDefined = 0, transient = 1, semitransient = 2 };
 
 // Numbered as the platform's rectangle edges.

@@ -88,7 +88,9 @@ void Toolkit::removeDisplay(DisplayBackEnd& display) { std::erase(displays_, &di
 void Toolkit::noteChange() {
   if (!*alive_) return;
   ++changeCount_;
-  if (flushPending_) return;
+  // Without a display nothing is posted, so tests and replays that count
+  // pending work see none of ours.
+  if (flushPending_ || displays_.empty()) return;
   flushPending_ = true;
   std::weak_ptr<bool> alive = alive_;
   runtime_.postToMain([this, alive] {

@@ -71,7 +71,9 @@ class Toolkit {
   void removeDisplay(DisplayBackEnd& display);
 
   // Called by every toolkit object when something shown changed; schedules
-  // one screenChanged for the displays on the main queue (coalesced).
+  // one screenChanged for the displays on the main queue (coalesced). With
+  // no display attached nothing is scheduled: a display reads the whole
+  // screen when it is added.
   void noteChange();
   // Counts noteChange calls, for tests of what changes relay.
   std::uint64_t changeCount() const { return changeCount_; }

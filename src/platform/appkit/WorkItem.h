@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/runtime/Runtime.h"
 
@@ -15,17 +17,24 @@ class WorkItem {
  public:
   explicit WorkItem(std::function<void()> work);
 
-  // Runs the work on the main queue `seconds` from now (negative counts as
+  // Runs the work on the main queue `seconds` from now (negative or NaN counts as
   // zero), unless cancelled by then. Scheduling twice runs it twice.
   void scheduleAfter(Runtime& runtime, double seconds) const;
 
   void cancel() const;
   bool isCancelled() const;
 
+  // The uptime at which the latest schedule runs it, while that run is
+  // still to come and the item is not cancelled; else none. What a display
+  // or a diagnostic shows as the time left.
+  std::optional<double> dueTime() const;
+
  private:
   struct State {
     std::function<void()> work;
     bool cancelled = false;
+    std::optional<double> due;
+    std::uint64_t schedules = 0;  // tells the latest schedule's run apart
   };
   std::shared_ptr<State> state_;
 };

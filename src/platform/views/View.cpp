@@ -15,10 +15,10 @@ View element(ViewType type) {
   return view;
 }
 
-View stack(ViewType type, std::vector<View> children, Alignment alignment,
+View stack(ViewType type, ViewChildren children, Alignment alignment,
            std::optional<double> spacing) {
   View view = element(type);
-  view.children = std::move(children);
+  view.children = std::move(children).take();
   view.alignmentValue = alignment;
   view.spacingValue = spacing;
   return view;
@@ -26,11 +26,11 @@ View stack(ViewType type, std::vector<View> children, Alignment alignment,
 
 }  // namespace
 
-View vstack(std::vector<View> children, Alignment alignment, std::optional<double> spacing) {
+View vstack(ViewChildren children, Alignment alignment, std::optional<double> spacing) {
   return stack(ViewType::vstack, std::move(children), alignment, spacing);
 }
 
-View hstack(std::vector<View> children, Alignment alignment, std::optional<double> spacing) {
+View hstack(ViewChildren children, Alignment alignment, std::optional<double> spacing) {
   return stack(ViewType::hstack, std::move(children), alignment, spacing);
 }
 
@@ -60,9 +60,9 @@ View symbolButton(std::string symbol, std::function<void()> action) {
   return view;
 }
 
-View button(std::vector<View> content, std::function<void()> action) {
+View button(ViewChildren content, std::function<void()> action) {
   View view = element(ViewType::button);
-  view.children = std::move(content);
+  view.children = std::move(content).take();
   view.onTap = std::move(action);
   return view;
 }
@@ -95,16 +95,16 @@ View divider() { return element(ViewType::divider); }
 
 View spacer() { return element(ViewType::spacer); }
 
-View form(std::vector<View> sections) {
+View form(ViewChildren sections) {
   View view = element(ViewType::form);
-  view.children = std::move(sections);
+  view.children = std::move(sections).take();
   return view;
 }
 
-View section(std::string header, std::vector<View> rows) {
+View section(std::string header, ViewChildren rows) {
   View view = element(ViewType::section);
   view.header = std::move(header);
-  view.children = std::move(rows);
+  view.children = std::move(rows).take();
   return view;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -210,10 +211,35 @@ struct View {
   View&& padding(double all) && { return std::move(padding(Insets::all(all))); }
 };
 
+// The children given to a builder: a braced list of views, moved in (a
+// plain braced list of std::vector<View> would copy every subtree at each
+// level of nesting), or a vector built in a loop.
+class ViewChildren {
+ public:
+  // One element of a braced list; holds its view mutably so that the list's
+  // elements can be moved out of.
+  struct Element {
+    Element(View view) : view(std::move(view)) {}
+    mutable View view;
+  };
+
+  ViewChildren() = default;
+  ViewChildren(std::vector<View> views) : views_(std::move(views)) {}
+  ViewChildren(std::initializer_list<Element> elements) {
+    views_.reserve(elements.size());
+    for (const Element& element : elements) views_.push_back(std::move(element.view));
+  }
+
+  std::vector<View> take() && { return std::move(views_); }
+
+ private:
+  std::vector<View> views_;
+};
+
 // Stacks. `spacing` absent means the system's default spacing (8 points).
-View vstack(std::vector<View> children, Alignment alignment = Alignment::center,
+View vstack(ViewChildren children, Alignment alignment = Alignment::center,
             std::optional<double> spacing = std::nullopt);
-View hstack(std::vector<View> children, Alignment alignment = Alignment::center,
+View hstack(ViewChildren children, Alignment alignment = Alignment::center,
             std::optional<double> spacing = std::nullopt);
 
 View text(std::string content);
@@ -226,7 +252,7 @@ View button(std::string label, std::function<void()> action);
 // input dispatch finds it by label.
 View symbolButton(std::string symbol, std::function<void()> action);
 // A button with custom content (for instance an image beside a text).
-View button(std::vector<View> content, std::function<void()> action);
+View button(ViewChildren content, std::function<void()> action);
 
 // A toggle labelled `label`; shows `value.get()` at render, calls
 // `value.set(new)` when the user flips it.
@@ -245,7 +271,7 @@ View divider();
 View spacer();
 
 // A grouped form of sections.
-View form(std::vector<View> sections);
-View section(std::string header, std::vector<View> rows);
+View form(ViewChildren sections);
+View section(std::string header, ViewChildren rows);
 
 }  // namespace drovane

@@ -131,11 +131,16 @@ TEST_F(PopoverTest, aTransientPopoverClosesWhenTheApplicationDeactivatesOrAWindo
   EXPECT_THAT(events, ElementsAre("didShow", "didClose", "didShow", "didClose"));
 }
 
-TEST_F(PopoverTest, anApplicationDefinedPopoverStaysOnDeactivation) {
-  toolkit.application().activate();
-  show();
-  toolkit.application().deactivate();
-  EXPECT_TRUE(popover->isShown());
+TEST_F(PopoverTest, applicationDefinedAndSemitransientPopoversStayOnDeactivation) {
+  for (PopoverBehavior behavior :
+       {PopoverBehavior::applicationDefined, PopoverBehavior::semitransient}) {
+    popover->setBehavior(behavior);
+    toolkit.application().activate();
+    show();
+    toolkit.application().deactivate();
+    EXPECT_TRUE(popover->isShown());
+    popover->close();
+  }
 }
 
 }  // namespace

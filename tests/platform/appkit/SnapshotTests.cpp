@@ -177,6 +177,9 @@ TEST_F(ScreenTest, applyChangeRefusesAPatchThatDoesNotFit) {
 }
 
 TEST_F(ScreenTest, displaysHearOfChangesOncePerMainQueueTurn) {
+  runtime.runUntilIdle();
+  item->button()->setTitle("0 ");
+  EXPECT_EQ(runtime.pendingCount(), 0u) << "without a display nothing is posted";
   HeadlessDisplay display(toolkit);
   item->button()->setTitle("1 ");
   item->setVisible(false);

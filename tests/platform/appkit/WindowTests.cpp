@@ -146,16 +146,19 @@ TEST(WorkItem, runsAfterItsDelayUnlessCancelledEvenWhenAlreadyDue) {
   int runs = 0;
   WorkItem item([&] { ++runs; });
   item.scheduleAfter(runtime, 5);
+  EXPECT_EQ(item.dueTime(), runtime.clock().uptime() + 5);
   runtime.advanceBy(4.9);
   EXPECT_EQ(runs, 0);
   runtime.advanceBy(0.1);
   EXPECT_EQ(runs, 1);
+  EXPECT_EQ(item.dueTime(), std::nullopt);
 
   WorkItem cancelled([&] { ++runs; });
   cancelled.scheduleAfter(runtime, 1);
   runtime.advanceClockWithoutRunning(2);  // due now
   WorkItem copy = cancelled;
   copy.cancel();
+  EXPECT_EQ(cancelled.dueTime(), std::nullopt);
   runtime.runUntilIdle();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(cancelled.isCancelled());

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "replay/ScratchFolder.h"
+#include "support/TemporaryFolder.h"
+
+namespace drovane {
+namespace {
+
+TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
+  testing::TemporaryFolder base;
+  std::optional<ScratchFolder> first(std::in_place, base.path());
+  ScratchFolder second(base.path());
+  ASSERT_FALSE(first->path().empty());
+  EXPECT_NE(first->path(), second.path());
+  EXPECT_EQ(first->path().parent_path(), std::filesystem::canonical(base.path()));
+  std::filesystem::create_directories(first->path() / "D/E");
+
+  const std::filesystem::path gone = first->path();
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_TRUE(std::filesystem::is_directory(second.path()));
+}
+
+TEST(ScratchFolder, isEmptyWhenItCannotBeMade) {
+  testing::TemporaryFolder base;
+  const ScratchFolder folder(base.path() / "missing");
+  EXPECT_TRUE(folder.path().empty());
+}
+
+// Death tests run first, in a child forked before any other test starts a
+// thread: the child makes the folders and is interrupted.
+TEST(ScratchFolderDeathTest, anInterruptionRemovesEveryLiveFolderAndEndsTheProcess) {
+  testing::TemporaryFolder base;
+  for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          ScratchFolder first(base.path());
+          ScratchFolder second(base.path());
+          std::filesystem::create_directories(second.path() / "D/E");
+          ::kill(::getpid(), interruption);
+          for (;;) ::pause();
+        },
+        ::testing::KilledBySignal(interruption), "");
+    EXPECT_TRUE(std::filesystem::is_empty(base.path())) << interruption;
+  }
+}
+
+}  // namespace
+}  // namespace drovane
