@@ -14,7 +14,7 @@ std::optional<ControlClient> ControlClient::connect(const std::filesystem::path&
   const double deadline = FrameStream::now() + timeoutSeconds;
   const json hello = {{"version", kSessionProtocolVersion}, {"role", "control"}};
   const std::uint32_t serial = client.nextSerial_++;
-  if (!client.stream_.write(Frame{FrameType::hello, serial, hello.dump()}, deadline)) {
+  if (!client.stream_.write(WireFrame{FrameType::hello, serial, hello.dump()}, deadline)) {
     error = "cannot greet the session";
     return std::nullopt;
   }
@@ -33,7 +33,7 @@ std::optional<json> ControlClient::request(const json& body, std::string& error,
                                            double timeoutSeconds) {
   const double deadline = FrameStream::now() + timeoutSeconds;
   const std::uint32_t serial = nextSerial_++;
-  if (!stream_.write(Frame{FrameType::request, serial, body.dump()}, deadline)) {
+  if (!stream_.write(WireFrame{FrameType::request, serial, body.dump()}, deadline)) {
     error = "the session went away";
     return std::nullopt;
   }

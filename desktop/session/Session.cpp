@@ -61,6 +61,7 @@ Session::Session(Runtime& runtime, SessionOptions options)
     }
   };
   hooks.applicationsChanged = [this] { broadcastApplications(); };
+  hooks.changed = [this] { scheduleDelivery(); };
   control_ = std::make_unique<SessionControl>(
       SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_,
                                notifications_, loginItems_, windows_, copyRate_},
@@ -110,7 +111,7 @@ bool Session::listen(std::string& error) {
   auto listener = listenAt(socketPath_, error);
   if (!listener) return false;
   loop_ = std::make_unique<IoLoop>(IoLoop::Handlers{
-      [this](IoLoop::ChannelId channel, Frame&& frame) { onFrame(channel, std::move(frame)); },
+      [this](IoLoop::ChannelId channel, WireFrame&& frame) { onFrame(channel, std::move(frame)); },
       [this](IoLoop::ChannelId channel, const std::string& reason) { onClosed(channel, reason); }});
   loop_->listen(std::move(*listener), [this](UniqueFd fd) { accept(std::move(fd)); });
   return true;
@@ -144,7 +145,7 @@ void Session::accept(UniqueFd fd) {
   clients_[channel].peerPid = peer->pid;
 }
 
-void Session::onFrame(IoLoop::ChannelId channel, Frame&& frame) {
+void Session::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
   std::optional<Client> sender;
   {
     // The first frame must be the hello, and there is only one.
@@ -212,14 +213,14 @@ void Session::refuse(IoLoop::ChannelId channel, const std::string& reason) {
 }
 
 void Session::reply(IoLoop::ChannelId channel, std::uint32_t serial, const json& body) {
-  loop_->send(channel, Frame{FrameType::reply, serial, body.dump()});
+  loop_->send(channel, WireFrame{FrameType::reply, serial, body.dump()});
 }
 
 void Session::sendEvent(IoLoop::ChannelId channel, const json& body) {
-  loop_->send(channel, Frame{FrameType::event, 0, body.dump()});
+  loop_->send(channel, WireFrame{FrameType::event, 0, body.dump()});
 }
 
-void Session::hello(IoLoop::ChannelId channel, const Frame& frame) {
+void Session::hello(IoLoop::ChannelId channel, const WireFrame& frame) {
   std::optional<Client> sender = client(channel);
   if (!sender) return;
   auto body = parseObject(frame.payload);
@@ -286,7 +287,7 @@ void Session::hello(IoLoop::ChannelId channel, const Frame& frame) {
   scheduleDelivery();
 }
 
-void Session::request(IoLoop::ChannelId channel, const Frame& frame) {
+void Session::request(IoLoop::ChannelId channel, const WireFrame& frame) {
   std::optional<Client> sender = client(channel);
   if (!sender) return;
   auto body = parseObject(frame.payload);
@@ -384,6 +385,12 @@ std::optional<json> Session::applicationRequest(IoLoop::ChannelId channel, const
                         : windows_.applyChanges(sender.pid, body.value("changes", json()), error);
     if (!ok) return failure(error);
     control_->markChanged();
+    return json{{"ok", true}};
+  }
+  if (op == "screen.inputFailed") {
+    options_.log.write(LogLevel::defaultLevel,
+                       "input not delivered pid=%{public}ld reason=%{public}s",
+                       static_cast<long long>(sender.pid), body.value("reason", ""));
     return json{{"ok", true}};
   }
   json unknown = failure("unknown op: " + op);

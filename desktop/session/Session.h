@@ -78,13 +78,13 @@ class Session {
   bool listen(std::string& error);
 
   // I/O thread.
-  void onFrame(IoLoop::ChannelId channel, Frame&& frame);
+  void onFrame(IoLoop::ChannelId channel, WireFrame&& frame);
   void onClosed(IoLoop::ChannelId channel, const std::string& reason);
   void accept(UniqueFd fd);
 
   // Main thread.
-  void hello(IoLoop::ChannelId channel, const Frame& frame);
-  void request(IoLoop::ChannelId channel, const Frame& frame);
+  void hello(IoLoop::ChannelId channel, const WireFrame& frame);
+  void request(IoLoop::ChannelId channel, const WireFrame& frame);
   std::optional<nlohmann::json> applicationRequest(IoLoop::ChannelId channel, const Client& sender,
                                                    const nlohmann::json& body,
                                                    std::uint32_t serial);

@@ -5,7 +5,7 @@ namespace drovane::desktop {
 SessionAccessibility::SessionAccessibility(Clock& clock)
     : tree_(clock, FinderState{.running = false}) {}
 
-SessionAccessibility::Answer SessionAccessibility::answer(const Frame& frame, bool trusted) {
+SessionAccessibility::Answer SessionAccessibility::answer(const WireFrame& frame, bool trusted) {
   Answer answer;
   answer.reply.type = FrameType::axReply;
   answer.reply.serial = frame.serial;

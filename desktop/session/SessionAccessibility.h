@@ -8,7 +8,7 @@
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/runtime/Clock.h"
 #include "platform/session/AXWire.h"
-#include "platform/session/Frame.h"
+#include "platform/session/WireFrame.h"
 
 namespace drovane::desktop {
 
@@ -38,13 +38,13 @@ class SessionAccessibility {
   struct Answer {
     enum class Kind { reply, none, malformed };
     Kind kind = Kind::reply;
-    Frame reply;
+    WireFrame reply;
     double delay = 0;  // seconds to hold the reply back
   };
 
   // `trusted` is the asking application's entry in the trust list. A press
   // that Finder accepted is handed to `onPress` with the element's id.
-  Answer answer(const Frame& frame, bool trusted);
+  Answer answer(const WireFrame& frame, bool trusted);
   std::function<void(const std::string& elementId)> onPress;
 
   // For benchmarks and tests: the handle of an element by its id.

@@ -52,7 +52,10 @@ json outcome(const Outcome<T>& result, const char* name) {
 SessionControl::SessionControl(Services services, Hooks hooks)
     : services_(services), hooks_(std::move(hooks)) {}
 
-void SessionControl::markChanged() { ++revision_; }
+void SessionControl::markChanged() {
+  ++revision_;
+  if (hooks_.changed) hooks_.changed();
+}
 
 void SessionControl::deliverChanges() {
   if (delivered_ == revision_) return;
@@ -216,7 +219,9 @@ json SessionControl::handle(const json& request) {
       input = {{"click", "statusItem"}, {"index", request.value("index", 0)}};
     } else {
       auto given = request.find("input");
-      if (given == request.end() || !given->is_object()) return failure("missing \"input\" object");
+      if (given == request.end() || !(given->is_object() || given->is_string())) {
+        return failure("missing \"input\": an object, or \"activate\", \"deactivate\", \"reopen\"");
+      }
       input = *given;
     }
     hooks_.sendToApplication(app->pid, {{"event", "input"}, {"input", input}});

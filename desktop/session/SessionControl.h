@@ -33,6 +33,8 @@ class SessionControl {
     std::function<void(const std::string& bundleIdentifier)> trustChanged;
     std::function<void(const std::string& bundleIdentifier)> authorizationChanged;
     std::function<void()> applicationsChanged;
+    // A change is pending: the session delivers it within 50 ms.
+    std::function<void()> changed;
   };
 
   struct Services {
@@ -64,9 +66,11 @@ class SessionControl {
   ObserverToken observe(std::function<void(std::uint64_t revision)> observer);
   void removeObserver(ObserverToken token);
 
-  // The session tells the control surface that something changed.
+  // Something changed: bumps the revision and asks the session to deliver
+  // the change.
   void markChanged();
-  // Runs the observers if a change is pending (the session's 50 ms timer).
+  // Runs the observers if a change is pending (the session's 50 ms timer
+  // calls it).
   void deliverChanges();
   std::uint64_t revision() const { return revision_; }
 

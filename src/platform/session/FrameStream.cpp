@@ -27,7 +27,7 @@ void FrameStream::close() {
   decoder_ = FrameDecoder();
 }
 
-bool FrameStream::write(const Frame& frame, double deadline) {
+bool FrameStream::write(const WireFrame& frame, double deadline) {
   if (!fd_) return false;
   const std::string bytes = encodeFrame(frame);
   std::size_t sent = 0;
@@ -51,10 +51,10 @@ bool FrameStream::write(const Frame& frame, double deadline) {
   return true;
 }
 
-std::optional<Frame> FrameStream::read(double deadline) {
+std::optional<WireFrame> FrameStream::read(double deadline) {
   while (fd_) {
     FrameDecoder::Next next = decoder_.next();
-    if (auto* frame = std::get_if<Frame>(&next)) return std::move(*frame);
+    if (auto* frame = std::get_if<WireFrame>(&next)) return std::move(*frame);
     if (std::holds_alternative<FrameError>(next)) break;
     char buffer[16384];
     const ssize_t count = ::recv(fd_.get(), buffer, sizeof buffer, MSG_DONTWAIT);

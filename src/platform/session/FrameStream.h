@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/session/Frame.h"
 #include "platform/session/UniqueFd.h"
+#include "platform/session/WireFrame.h"
 
 namespace drovane {
 
@@ -22,12 +22,12 @@ class FrameStream {
   void close();
 
   // False when the socket failed or the deadline passed first.
-  bool write(const Frame& frame, double deadline);
+  bool write(const WireFrame& frame, double deadline);
 
   // The next whole frame; absent at the deadline or when the socket fails
   // (then closed). A frame already received is handed out even when the
   // deadline has passed.
-  std::optional<Frame> read(double deadline);
+  std::optional<WireFrame> read(double deadline);
 
  private:
   UniqueFd fd_;

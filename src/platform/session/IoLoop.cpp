@@ -57,7 +57,7 @@ void IoLoop::listen(UniqueFd listener, std::function<void(UniqueFd)> onAccept) {
   wake();
 }
 
-bool IoLoop::send(ChannelId id, const Frame& frame) {
+bool IoLoop::send(ChannelId id, const WireFrame& frame) {
   std::shared_ptr<Channel> channel = find(id);
   if (!channel) return false;
   bool pending = false;
@@ -142,7 +142,7 @@ void IoLoop::readFrom(ChannelId id, Channel& channel) {
       channel.decoder.append(std::string_view(buffer, static_cast<std::size_t>(count)));
       for (;;) {
         FrameDecoder::Next next = channel.decoder.next();
-        if (auto* frame = std::get_if<Frame>(&next)) {
+        if (auto* frame = std::get_if<WireFrame>(&next)) {
           if (handlers_.onFrame) handlers_.onFrame(id, std::move(*frame));
           continue;
         }

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/session/Frame.h"
 #include "platform/session/UniqueFd.h"
+#include "platform/session/WireFrame.h"
 
 namespace drovane {
 
@@ -35,7 +35,7 @@ class IoLoop {
   static constexpr std::size_t kMaxOutbox = std::size_t{16} << 20;
 
   struct Handlers {
-    std::function<void(ChannelId, Frame&&)> onFrame;
+    std::function<void(ChannelId, WireFrame&&)> onFrame;
     std::function<void(ChannelId, const std::string& reason)> onClosed;
   };
 
@@ -53,7 +53,7 @@ class IoLoop {
   void listen(UniqueFd listener, std::function<void(UniqueFd)> onAccept);
 
   // Queues the frame for the connection; false when it is closed or gone.
-  bool send(ChannelId channel, const Frame& frame);
+  bool send(ChannelId channel, const WireFrame& frame);
 
   // Closes the connection after what is already queued for it has been
   // tried once; `onClosed` gets `reason`. Unknown ids are ignored.

@@ -116,7 +116,7 @@ bool RemoteAccessibility::ensureChannel(double deadline) {
   const std::uint32_t serial = nextSerial_++;
   const nlohmann::json hello = {
       {"version", kSessionProtocolVersion}, {"role", "ax"}, {"token", *token}};
-  if (!stream_->write(Frame{FrameType::hello, serial, hello.dump()}, deadline)) {
+  if (!stream_->write(WireFrame{FrameType::hello, serial, hello.dump()}, deadline)) {
     dropChannel();
     return false;
   }
@@ -147,7 +147,7 @@ std::optional<std::string> RemoteAccessibility::exchange(FrameType type, std::st
   }
   if (!ensureChannel(deadline)) return std::nullopt;
   const std::uint32_t serial = nextSerial_++;
-  if (!stream_->write(Frame{type, serial, std::move(payload)}, deadline)) {
+  if (!stream_->write(WireFrame{type, serial, std::move(payload)}, deadline)) {
     dropChannel();
     return std::nullopt;
   }

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "platform/accessibility/Accessibility.h"
-#include "platform/session/Frame.h"
 #include "platform/session/FrameStream.h"
+#include "platform/session/WireFrame.h"
 
 namespace drovane {
 

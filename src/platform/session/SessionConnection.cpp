@@ -32,7 +32,7 @@ void SessionConnection::start() {
   if (started_) return;
   started_ = true;
   loop_ = std::make_unique<IoLoop>(IoLoop::Handlers{
-      [this](IoLoop::ChannelId channel, Frame&& frame) { onFrame(channel, std::move(frame)); },
+      [this](IoLoop::ChannelId channel, WireFrame&& frame) { onFrame(channel, std::move(frame)); },
       [this](IoLoop::ChannelId channel, const std::string& reason) { onClosed(channel, reason); }});
   loop_->post(0, [this] { attempt(); });
 }
@@ -71,10 +71,10 @@ void SessionConnection::attempt() {
                       {"role", "app"},
                       {"bundleIdentifier", options_.bundleIdentifier},
                       {"name", options_.name}};
-  loop_->send(channel, Frame{FrameType::hello, serial, hello.dump()});
+  loop_->send(channel, WireFrame{FrameType::hello, serial, hello.dump()});
 }
 
-void SessionConnection::onFrame(IoLoop::ChannelId channel, Frame&& frame) {
+void SessionConnection::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
   json body = json::parse(frame.payload, nullptr, false);
   if (body.is_discarded() || !body.is_object()) {
     loop_->close(channel, "malformed JSON from the session");
@@ -230,7 +230,7 @@ void SessionConnection::request(json body, std::function<void(std::optional<json
   }
   // A failed send means the connection is closing; `onClosed` answers the
   // pending reply with nothing.
-  loop_->send(*channel, Frame{FrameType::request, serial, body.dump()});
+  loop_->send(*channel, WireFrame{FrameType::request, serial, body.dump()});
 }
 
 void SessionConnection::openURL(const std::string& url) {

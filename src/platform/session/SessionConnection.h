@@ -103,7 +103,7 @@ class SessionConnection : public std::enable_shared_from_this<SessionConnection>
 
   // I/O thread.
   void attempt();
-  void onFrame(IoLoop::ChannelId channel, Frame&& frame);
+  void onFrame(IoLoop::ChannelId channel, WireFrame&& frame);
   void onClosed(IoLoop::ChannelId channel, const std::string& reason);
   void welcomed(const nlohmann::json& welcome);
   void applyEvent(const nlohmann::json& event);

@@ -22,7 +22,7 @@ std::string littleEndian32(std::uint32_t value) {
 }
 
 std::string frameBytes(FrameType type, const std::string& payload, std::uint32_t serial = 1) {
-  return encodeFrame(Frame{type, serial, payload});
+  return encodeFrame(WireFrame{type, serial, payload});
 }
 
 const std::string kControlHello = R"({"version":1,"role":"control"})";

@@ -1,4 +1,4 @@
-#include "platform/session/Frame.h"
+#include "platform/session/WireFrame.h"
 
 namespace drovane {
 namespace {
@@ -34,7 +34,7 @@ bool isKnownFrameType(std::uint8_t type) {
   return false;
 }
 
-std::string encodeFrame(const Frame& frame) {
+std::string encodeFrame(const WireFrame& frame) {
   std::string out;
   out.reserve(kFrameLengthBytes + kFrameHeaderBytes + frame.payload.size());
   appendLittleEndian32(out, static_cast<std::uint32_t>(kFrameHeaderBytes + frame.payload.size()));
@@ -79,7 +79,7 @@ FrameDecoder::Next FrameDecoder::next() {
   if (!isKnownFrameType(type)) return *(error_ = FrameError::unknownType);
   if (rest.size() < kFrameLengthBytes + length) return std::monostate{};
 
-  Frame frame;
+  WireFrame frame;
   frame.type = static_cast<FrameType>(type);
   frame.serial = readLittleEndian32(rest.substr(kFrameLengthBytes + 1));
   frame.payload =

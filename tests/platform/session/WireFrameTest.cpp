@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/session/Frame.h"
+#include "platform/session/WireFrame.h"
 
 namespace drovane {
 namespace {
@@ -15,11 +15,11 @@ std::string littleEndian32(std::uint32_t value) {
   return out;
 }
 
-std::vector<Frame> decodeAll(FrameDecoder& decoder) {
-  std::vector<Frame> frames;
+std::vector<WireFrame> decodeAll(FrameDecoder& decoder) {
+  std::vector<WireFrame> frames;
   for (;;) {
     FrameDecoder::Next next = decoder.next();
-    if (auto* frame = std::get_if<Frame>(&next)) {
+    if (auto* frame = std::get_if<WireFrame>(&next)) {
       frames.push_back(std::move(*frame));
       continue;
     }
@@ -27,35 +27,36 @@ std::vector<Frame> decodeAll(FrameDecoder& decoder) {
   }
 }
 
-TEST(FrameTest, frames_survive_any_split_of_the_byte_stream) {
-  const std::vector<Frame> sent = {{FrameType::hello, 1, R"({"version":1})"},
-                                   {FrameType::axRead, 0xfffffffe, std::string("\0\x01\x02", 3)},
-                                   {FrameType::event, 0, ""}};
+TEST(WireFrameTest, frames_survive_any_split_of_the_byte_stream) {
+  const std::vector<WireFrame> sent = {
+      {FrameType::hello, 1, R"({"version":1})"},
+      {FrameType::axRead, 0xfffffffe, std::string("\0\x01\x02", 3)},
+      {FrameType::event, 0, ""}};
   std::string bytes;
-  for (const Frame& frame : sent) bytes += encodeFrame(frame);
+  for (const WireFrame& frame : sent) bytes += encodeFrame(frame);
 
   for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, bytes.size()}) {
     FrameDecoder decoder;
-    std::vector<Frame> received;
+    std::vector<WireFrame> received;
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       decoder.append(std::string_view(bytes).substr(at, piece));
-      for (Frame& frame : decodeAll(decoder)) received.push_back(std::move(frame));
+      for (WireFrame& frame : decodeAll(decoder)) received.push_back(std::move(frame));
     }
     EXPECT_EQ(received, sent) << "pieces of " << piece;
     EXPECT_EQ(decoder.buffered(), 0u);
   }
 }
 
-TEST(FrameTest, a_partial_frame_waits_for_the_rest) {
+TEST(WireFrameTest, a_partial_frame_waits_for_the_rest) {
   const std::string bytes = encodeFrame({FrameType::request, 9, "{}"});
   FrameDecoder decoder;
   decoder.append(std::string_view(bytes).substr(0, bytes.size() - 1));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(decoder.next()));
   decoder.append(std::string_view(bytes).substr(bytes.size() - 1));
-  EXPECT_TRUE(std::holds_alternative<Frame>(decoder.next()));
+  EXPECT_TRUE(std::holds_alternative<WireFrame>(decoder.next()));
 }
 
-TEST(FrameTest, bad_headers_are_refused_for_good) {
+TEST(WireFrameTest, bad_headers_are_refused_for_good) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -83,13 +84,13 @@ TEST(FrameTest, bad_headers_are_refused_for_good) {
   }
 }
 
-TEST(FrameTest, the_largest_body_is_accepted) {
-  const Frame big{FrameType::request, 3, std::string(kMaxFrameBody - kFrameHeaderBytes, 'x')};
+TEST(WireFrameTest, the_largest_body_is_accepted) {
+  const WireFrame big{FrameType::request, 3, std::string(kMaxFrameBody - kFrameHeaderBytes, 'x')};
   FrameDecoder decoder;
   decoder.append(encodeFrame(big));
   FrameDecoder::Next next = decoder.next();
-  ASSERT_TRUE(std::holds_alternative<Frame>(next));
-  EXPECT_EQ(std::get<Frame>(next).payload.size(), big.payload.size());
+  ASSERT_TRUE(std::holds_alternative<WireFrame>(next));
+  EXPECT_EQ(std::get<WireFrame>(next).payload.size(), big.payload.size());
 }
 
 }  // namespace

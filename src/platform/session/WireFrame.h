@@ -37,18 +37,18 @@ enum class FrameType : std::uint8_t {
 bool isKnownFrameType(std::uint8_t type);
 
 // One frame. `serial` pairs a reply with its request; events carry 0.
-struct Frame {
+struct WireFrame {
   FrameType type = FrameType::request;
   std::uint32_t serial = 0;
   std::string payload;
-  friend bool operator==(const Frame&, const Frame&) = default;
+  friend bool operator==(const WireFrame&, const WireFrame&) = default;
 };
 
 // The frame's bytes on the wire: a little-endian 32-bit body length, then
 // the type byte, the little-endian serial and the payload. A payload that
 // would make the body larger than `kMaxFrameBody` is the caller's error: the
 // peer will close the connection.
-std::string encodeFrame(const Frame& frame);
+std::string encodeFrame(const WireFrame& frame);
 
 // Why a byte stream stopped being readable. The connection is closed with
 // this reason; nothing after it is read.
@@ -66,7 +66,7 @@ std::string_view frameErrorText(FrameError error);
 class FrameDecoder {
  public:
   // Nothing yet (more bytes are needed), a frame, or an error.
-  using Next = std::variant<std::monostate, Frame, FrameError>;
+  using Next = std::variant<std::monostate, WireFrame, FrameError>;
 
   void append(std::string_view bytes);
   Next next();

@@ -1,0 +1,125 @@
+// The control surface in process, on a virtual-time main loop.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "desktop/session/Session.h"
+#include "desktop/session/SessionControl.h"
+#include "platform/runtime/VirtualRuntime.h"
+#include "support/TemporaryFolder.h"
+
+namespace drovane::desktop {
+namespace {
+
+using drovane::testing::TemporaryFolder;
+using nlohmann::json;
+
+class SessionControlTest : public ::testing::Test {
+ protected:
+  SessionControlTest() {
+    SessionOptions options;
+    options.home = home.path();
+    options.finderResources = drovane::testing::fixturePath("FinderResources");
+    options.language = "fr";
+    options.samples = false;
+    std::string error;
+    session = Session::start(runtime, options, error);
+    EXPECT_TRUE(session) << error;
+  }
+  ~SessionControlTest() override {
+    std::filesystem::remove_all(session->socketPath().parent_path());
+  }
+
+  json ok(const json& request) {
+    json reply = session->control().handle(request);
+    EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();
+    return reply;
+  }
+
+  TemporaryFolder home;
+  VirtualRuntime runtime;
+  std::unique_ptr<Session> session;
+};
+
+TEST_F(SessionControlTest, the_state_names_finder_in_the_sessions_language_and_follows_relaunches) {
+  json state = session->control().state();
+  EXPECT_EQ(state["language"], "fr");
+  EXPECT_EQ(state["finder"]["undo"]["title"], "Annuler");
+  EXPECT_EQ(state["finder"]["showProgress"]["title"], "Afficher la fenêtre de progression");
+  const ProcessID first = state["finder"]["pid"];
+
+  EXPECT_TRUE(ok({{"op", "finder.quit"}})["pid"].is_null());
+  EXPECT_TRUE(session->control().state()["applications"].empty());
+  const ProcessID second = ok({{"op", "finder.launch"}})["pid"];
+  EXPECT_NE(second, first);
+  state = session->control().state();
+  ASSERT_EQ(state["applications"].size(), 1u);
+  EXPECT_EQ(state["applications"][0]["pid"], second);
+}
+
+TEST_F(SessionControlTest, observers_hear_of_changes_once_per_batch) {
+  std::vector<std::uint64_t> revisions;
+  session->control().observe([&](std::uint64_t revision) { revisions.push_back(revision); });
+  ok({{"op", "fault"}, {"slow", 0.5}});
+  ok({{"op", "fault"}, {"pressFails", true}});
+  runtime.advanceBy(0.04);
+  EXPECT_TRUE(revisions.empty());
+  runtime.advanceBy(0.02);
+  ASSERT_EQ(revisions.size(), 1u);
+  runtime.advanceBy(1);
+  EXPECT_EQ(revisions.size(), 1u);
+  EXPECT_EQ(session->control().state()["finder"]["faults"],
+            (json{{"hung", false}, {"slow", 0.5}, {"pressFails", true}}));
+}
+
+TEST_F(SessionControlTest, refusals_say_why_and_unknown_ops_are_marked) {
+  const std::vector<json> refused = {
+      {{"op", "copy"}, {"sources", {"nothing"}}, {"destination", "."}},
+      {{"op", "copy"}, {"sources", "a"}, {"destination", "."}},
+      {{"op", "stop"}, {"operation", 99}},
+      {{"op", "dialog"}, {"answer", "keepBoth"}},
+      {{"op", "fault"}, {"slow", -1}},
+      {{"op", "prompt.answer"},
+       {"kind", "accessibility"},
+       {"bundleIdentifier", "com.x"},
+       {"grant", true}},
+      {{"op", "notification.respond"}, {"id", "none"}, {"action", "default"}},
+      {{"op", "statusItem.click"}},
+      {{"op", "loginItem.set"}, {"file", "../x.desktop"}, {"enabled", false}},
+      {{"op", "copyRate"}, {"bytesPerSecond", 0}},
+      {"not an object"},
+  };
+  for (const json& request : refused) {
+    json reply = session->control().handle(request);
+    EXPECT_FALSE(reply.value("ok", true)) << request.dump();
+    EXPECT_FALSE(reply.value("error", "").empty()) << request.dump();
+    EXPECT_FALSE(reply.value("unknown", false)) << request.dump();
+  }
+  EXPECT_TRUE(session->control().handle({{"op", "launch-missiles"}}).value("unknown", false));
+}
+
+TEST_F(SessionControlTest, login_items_of_the_home_are_listed_and_can_be_switched_off) {
+  home.writeFile(".config/autostart/drovane.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Drovane\nExec=/opt/drovane --login\n"
+                 "X-GNOME-Autostart-enabled=true\n");
+  home.writeFile(".config/autostart/notes.txt", "not an entry");
+  json items = session->control().state()["loginItems"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0], (json{{"file", "drovane.desktop"},
+                            {"name", "Drovane"},
+                            {"exec", "/opt/drovane --login"},
+                            {"enabled", true}}));
+
+  ok({{"op", "loginItem.set"}, {"file", "drovane.desktop"}, {"enabled", false}});
+  EXPECT_FALSE(session->control().state()["loginItems"][0]["enabled"]);
+  std::ifstream written(home.path() / ".config/autostart/drovane.desktop");
+  const std::string text((std::istreambuf_iterator<char>(written)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Hidden=true\n"), std::string::npos);
+  EXPECT_NE(text.find("X-GNOME-Autostart-enabled=false\n"), std::string::npos);
+  EXPECT_NE(text.find("Exec=/opt/drovane --login\n"), std::string::npos);
+  EXPECT_EQ(text.find("X-GNOME-Autostart-enabled=true"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace drovane::desktop
