@@ -6,10 +6,11 @@ import { imageNode } from './images.js';
 import { symbol } from './symbols.js';
 import { validFrame } from './geometry.js';
 
+// The toolkit keeps 52 points at the right of the menu bar for the system's
+// own items: the clock fits there, and clicking it opens the notification
+// list, as the platform's clock does.
 function clockText(now) {
-  const day = now.toLocaleDateString(undefined, { weekday: 'short' });
-  const time = now.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit' });
-  return `${day} ${time}`;
+  return now.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', hourCycle: 'h23' });
 }
 
 function menus(state) {
@@ -62,15 +63,14 @@ export function menuBar(state, layout, screen, index, ui) {
       : null),
   h('div', { class: 'menubar-right' },
     h('button', {
-      class: 'menubar-extra',
+      class: 'menubar-clock',
       title: 'Notifications',
       'aria-label': 'Notifications',
       onclick: (event) => {
         event.stopPropagation();
         ui.toggleNotificationList();
       },
-    }, symbol('bell', { size: 14 })),
-    h('span', { class: 'menubar-clock' }, clockText(ui.now()))));
+    }, clockText(ui.now()))));
 }
 
 function imagePositionOf(item) {

@@ -24,7 +24,8 @@ export function appWindows(state, layout, ui) {
       const kind = ['popover', 'panel', 'window'].includes(win.kind) ? win.kind : 'window';
       const style = layout.style(win.frame);
       style.opacity = String(typeof win.alpha === 'number' ? Math.max(0, Math.min(1, win.alpha)) : 1);
-      style['z-index'] = String(100 + (Number(win.level) || 0) * 10 + (win.key ? 5 : 0) + order % 5);
+      // The toolkit lists windows front to back (by level, then ordering).
+      style['z-index'] = String(100 + Math.max(0, windows.length - order));
       const content = viewNode(win.content, context, 'content');
       const body = kind === 'window'
         ? [
