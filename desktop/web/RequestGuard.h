@@ -22,7 +22,7 @@ struct RequestFacts {
 enum class GuardDecision {
   allow,
   // The request carried the right token in its query: set the cookie and
-  // send the browser to the same path without the token.
+  // send the browser to the page without the token.
   admitWithCookie,
   refuse,
 };

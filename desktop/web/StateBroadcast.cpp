@@ -88,26 +88,49 @@ nlohmann::json patchOperations(const nlohmann::json& from, const nlohmann::json&
 }
 
 nlohmann::json compactOperations(const nlohmann::json& operations) {
+  // Replaces alone touch disjoint paths, so their order is free: ordered by
+  // their paths read from the end, the same field of neighbouring rows comes
+  // together and most of each path repeats the previous one at both ends.
+  std::vector<const nlohmann::json*> ordered;
+  bool replacesOnly = true;
+  for (const nlohmann::json& operation : operations) {
+    ordered.push_back(&operation);
+    replacesOnly = replacesOnly && operation[0] == "r";
+  }
+  if (replacesOnly) {
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [](const nlohmann::json* a, const nlohmann::json* b) {
+          std::vector<std::string_view> left = segments((*a)[1].get_ref<const std::string&>());
+          std::vector<std::string_view> right = segments((*b)[1].get_ref<const std::string&>());
+          return std::lexicographical_compare(left.rbegin(), left.rend(), right.rbegin(),
+                                              right.rend());
+        });
+  }
+
   nlohmann::json compact = nlohmann::json::array();
   std::string previousPath;
-  for (const nlohmann::json& operation : operations) {
-    const std::string& path = operation[1].get_ref<const std::string&>();
+  for (const nlohmann::json* operation : ordered) {
+    const std::string& path = (*operation)[1].get_ref<const std::string&>();
     std::vector<std::string_view> before = segments(previousPath);
     std::vector<std::string_view> now = segments(path);
-    std::size_t shared = 0;
-    while (shared < before.size() && shared + 1 < now.size() && before[shared] == now[shared]) {
-      ++shared;
+    // At least one segment stays in the middle, so a middle is never empty
+    // (an empty one would name the key "").
+    std::size_t front = 0;
+    while (front < before.size() && front + 1 < now.size() && before[front] == now[front]) ++front;
+    std::size_t back = 0;
+    while (front + back < before.size() && front + back + 1 < now.size() &&
+           before[before.size() - 1 - back] == now[now.size() - 1 - back]) {
+      ++back;
     }
-    std::string rest;
-    for (std::size_t i = shared; i < now.size(); ++i) {
-      if (i > shared) rest.push_back('/');
-      rest.append(now[i]);
+    std::string middle;
+    for (std::size_t i = front; i < now.size() - back; ++i) {
+      if (i > front) middle.push_back('/');
+      middle.append(now[i]);
     }
-    // The whole state replaced has no path at all (an empty rest would
-    // name the key "" at the top).
-    nlohmann::json entry = {operation[0], shared,
-                            now.empty() ? nlohmann::json() : nlohmann::json(rest)};
-    if (operation.size() > 2) entry.push_back(operation[2]);
+    // The whole state replaced has no path at all.
+    nlohmann::json entry = {(*operation)[0], front,
+                            now.empty() ? nlohmann::json() : nlohmann::json(middle), back};
+    if (operation->size() > 2) entry.push_back((*operation)[2]);
     compact.push_back(std::move(entry));
     previousPath = path;
   }

@@ -89,11 +89,13 @@ class StateBroadcast {
 // progress tick sends only the changed numbers and labels.
 nlohmann::json patchOperations(const nlohmann::json& from, const nlohmann::json& to);
 
-// The operations as sent: each path shortened to what differs from the
-// previous operation's, as [op, shared, rest(, value)] where `shared` counts
-// the leading path segments taken from the previous path and `rest` is the
-// remaining segments joined by "/" (null for the whole state). A progress tick of many rows touches
-// neighbouring paths, so most of each path is shared.
+// The operations as sent, each path shortened to what differs from the
+// previous operation's: [op, front, middle, back(, value)] names the path
+// made of the previous path's first `front` segments, the segments of
+// `middle` (joined by "/"; null for the whole state) and the previous path's
+// last `back` segments. A patch of replaces alone is put in the order of its
+// paths read from the end, so a progress tick of many rows repeats almost
+// every segment: the same field of the next row differs in one index.
 nlohmann::json compactOperations(const nlohmann::json& operations);
 
 // An event-stream frame: "event: NAME\ndata: JSON\n\n".

@@ -124,8 +124,10 @@ void WebServer::installRoutes() {
             return httplib::Server::HandlerResponse::Unhandled;
           case GuardDecision::admitWithCookie:
             // The token leaves the address bar and the history at once.
+            // Always to the page itself: a path from the request
+            // ("//elsewhere.example/") could name another site.
             response.set_header("Set-Cookie", guard_.setCookieHeader());
-            response.set_redirect(request.path, 303);
+            response.set_redirect("/", 303);
             return httplib::Server::HandlerResponse::Handled;
           case GuardDecision::refuse:
             break;

@@ -1,7 +1,8 @@
 // Applies the session's patch operations to the page's copy of the state.
-// Each operation is [op, shared, rest(, value)]: its path is the first
-// `shared` segments of the previous operation's path followed by `rest`
-// (segments joined by "/"; null for the whole state). "r" replaces, "a" adds
+// Each operation is [op, front, middle, back(, value)]: its path is the
+// previous operation's first `front` segments, then `middle` (segments joined
+// by "/"; null for the whole state), then the previous path's last `back`
+// segments. "r" replaces, "a" adds
 // (inserts into an array; "-" appends), "d" deletes. Segments escape "~"
 // and "/" as JSON pointers do.
 
@@ -10,13 +11,13 @@ const unescape = (token) => token.replaceAll('~1', '/').replaceAll('~0', '~');
 export function applyPatch(state, operations) {
   let root = state;
   let previous = [];
-  for (const [op, shared, rest, value] of operations) {
-    if (rest === null) {
+  for (const [op, front, middle, back, value] of operations) {
+    if (middle === null) {
       root = value;
       previous = [];
       continue;
     }
-    const path = previous.slice(0, shared).concat(rest.split('/'));
+    const path = previous.slice(0, front).concat(middle.split('/'), back ? previous.slice(previous.length - back) : []);
     previous = path;
     const parts = path.map(unescape);
     const last = parts.pop();

@@ -55,23 +55,25 @@ json expanded(const json& compact) {
   std::vector<std::string> previous;
   for (const json& entry : compact) {
     if (entry[2].is_null()) {
-      operations.push_back({entry[0], "", entry[3]});
+      operations.push_back({entry[0], "", entry[4]});
       previous.clear();
       continue;
     }
     std::vector<std::string> path(previous.begin(), previous.begin() + entry[1].get<std::size_t>());
-    std::string rest = entry[2];
+    std::string middle = entry[2];
     std::size_t start = 0;
     while (true) {
-      std::size_t slash = rest.find('/', start);
-      path.push_back(rest.substr(start, slash - start));
+      std::size_t slash = middle.find('/', start);
+      path.push_back(middle.substr(start, slash - start));
       if (slash == std::string::npos) break;
       start = slash + 1;
     }
+    std::size_t back = entry[3];
+    path.insert(path.end(), previous.end() - back, previous.end());
     std::string pointer;
     for (const std::string& segment : path) pointer += "/" + segment;
     json operation = {entry[0], pointer};
-    if (entry.size() > 3) operation.push_back(entry[3]);
+    if (entry.size() > 4) operation.push_back(entry[4]);
     operations.push_back(operation);
     previous = path;
   }
@@ -101,7 +103,8 @@ TEST(PatchOperations, rebuild_the_new_state_from_the_old) {
   for (const auto& [from, to] : cases) {
     json operations = patchOperations(from, to);
     EXPECT_EQ(applied(from, operations), to) << from << " -> " << to << " by " << operations;
-    EXPECT_EQ(expanded(compactOperations(operations)), operations) << compactOperations(operations);
+    EXPECT_EQ(applied(from, expanded(compactOperations(operations))), to)
+        << compactOperations(operations);
   }
 }
 
@@ -115,19 +118,24 @@ TEST(PatchOperations, a_progress_tick_sends_only_what_changed) {
   EXPECT_TRUE(patchOperations(after, after).empty());
 }
 
-TEST(CompactOperations, neighbouring_rows_share_their_path_prefix) {
+TEST(CompactOperations, the_same_field_of_neighbouring_rows_repeats_both_ends_of_its_path) {
   json operations = json::parse(R"([
-      ["r", "/windows/0/content/children/2/children/7/fraction", 0.5],
-      ["r", "/windows/0/content/children/2/children/7/text", "45 MB"],
-      ["r", "/windows/0/content/children/2/children/8/fraction", 0.6],
-      ["d", "/windows/1"]])");
+      ["r", "/w/0/rows/7/fraction", 0.5],
+      ["r", "/w/0/rows/7/text", "45 MB"],
+      ["r", "/w/0/rows/8/fraction", 0.6],
+      ["r", "/w/0/rows/8/text", "46 MB"]])");
   EXPECT_EQ(compactOperations(operations), json::parse(R"([
-      ["r", 0, "windows/0/content/children/2/children/7/fraction", 0.5],
-      ["r", 7, "text", "45 MB"],
-      ["r", 6, "8/fraction", 0.6],
-      ["d", 1, "1"]])"));
+      ["r", 0, "w/0/rows/7/fraction", 0, 0.5],
+      ["r", 3, "8", 1, 0.6],
+      ["r", 3, "7/text", 0, "45 MB"],
+      ["r", 3, "8", 1, "46 MB"]])"));
+  // With an add or a delete the order is kept: indexes depend on it.
+  json mixed =
+      json::parse(R"([["r", "/rows/1/text", "b"], ["d", "/rows/2"], ["r", "/rows/0/text", "a"]])");
+  EXPECT_EQ(compactOperations(mixed), json::parse(R"([
+      ["r", 0, "rows/1/text", 0, "b"], ["d", 1, "2", 0], ["r", 1, "0/text", 0, "a"]])"));
   EXPECT_EQ(compactOperations(json::parse(R"([["r", "", {"whole": true}]])")),
-            json::parse(R"([["r", 0, null, {"whole": true}]])"));
+            json::parse(R"([["r", 0, null, 0, {"whole": true}]])"));
 }
 
 TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) {
@@ -150,8 +158,7 @@ TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) 
     ASSERT_EQ(patch.wait, StateListener::Wait::frame);
     EXPECT_EQ(patch.frame.rfind("event: patch\n", 0), 0u);
     EXPECT_EQ(dataOf(patch.frame)["revision"], n + 1);
-    EXPECT_EQ(dataOf(patch.frame)["ops"],
-              json::array({json::array({"r", 0, "n", n})}));
+    EXPECT_EQ(dataOf(patch.frame)["ops"], json::array({json::array({"r", 0, "n", 0, n})}));
   }
   EXPECT_EQ(listener->next(0ms).wait, StateListener::Wait::timeout);
 

@@ -82,6 +82,11 @@ TEST_F(WebServerTest, first_load_trades_the_token_for_a_strict_cookie) {
                                                         "=" + kToken +
                                                         "; Path=/; HttpOnly; SameSite=Strict");
 
+  // Whatever path carried the token, the browser goes to the page itself.
+  auto elsewhere = client_->Get(std::string("//elsewhere.example/?token=") + kToken);
+  ASSERT_TRUE(elsewhere);
+  EXPECT_EQ(elsewhere->get_header_value("Location"), "/");
+
   auto page = client_->Get("/", withCookie());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
@@ -193,7 +198,7 @@ TEST_F(WebServerTest, the_event_stream_sends_the_whole_state_then_patches) {
   if (publisher.joinable()) publisher.join();
   EXPECT_EQ(received.rfind("retry: 500\nevent: state\ndata: ", 0), 0u) << received;
   EXPECT_NE(received.find(R"("state":{"clock":"12:00"})"), std::string::npos) << received;
-  EXPECT_NE(received.find(R"("ops":[["r",0,"clock","12:01"]])"), std::string::npos) << received;
+  EXPECT_NE(received.find(R"("ops":[["r",0,"clock",0,"12:01"]])"), std::string::npos) << received;
 
   auto state = client_->Get("/state", withCookie());
   EXPECT_EQ(json::parse(state->body), json({{"clock", "12:01"}}));
