@@ -74,13 +74,12 @@ test('Copy To finishes a small copy on disk; a second one raises the sheet and R
   await expect(sheet).toHaveCount(0);
 });
 
-test('System Settings switches the trust list; faults reach the session', async ({ page }) => {
+test('System Settings opens from the session panel; faults and the copy rate reach the session', async ({ page }) => {
   await page.goto(session.url);
   await page.getByRole('complementary', { name: 'Session' }).getByRole('button', { name: 'System Settings…' }).click();
   const settings = page.getByRole('dialog', { name: 'System Settings' });
   await expect(settings).toBeVisible();
-  // Drovane is not connected in this session, so only applications known to
-  // the session are listed; the trust list itself is scripted here.
+  await expect(settings.locator('[data-pane="accessibility"]')).toBeVisible();
   await session.ctl('fault', 'hung', 'on');
   await expect(page.getByRole('checkbox', { name: 'Finder hung' })).toBeChecked();
   await page.getByRole('checkbox', { name: 'Finder hung' }).uncheck();
