@@ -204,6 +204,49 @@ TEST_F(WebServerTest, the_event_stream_sends_the_whole_state_then_patches) {
   EXPECT_EQ(json::parse(state->body), json({{"clock", "12:01"}}));
 }
 
+TEST_F(WebServerTest, open_event_streams_are_limited_and_a_closed_one_frees_its_place) {
+  // Eight streams hold their places while this test holds them open.
+  std::atomic<int> open{0};
+  std::atomic<bool> release{false};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 8; ++i) {
+    readers.emplace_back([&] {
+      httplib::Client client("127.0.0.1", server_->port());
+      bool counted = false;
+      client.Get("/events", withCookie(), [&](const char*, std::size_t) {
+        if (!counted) {
+          counted = true;
+          ++open;
+        }
+        return !release.load();
+      });
+    });
+  }
+  while (open < 8) std::this_thread::sleep_for(10ms);
+  auto ninth =
+      client_->Get("/events", withCookie(), [](const char*, std::size_t) { return false; });
+  ASSERT_TRUE(ninth || ninth.error() == httplib::Error::Canceled);
+  if (ninth) {
+    EXPECT_EQ(ninth->status, 503);
+  }
+  release = true;
+  server_->publish(json{{"clock", "12:02"}});  // wakes the readers, who then let go
+  for (std::thread& reader : readers) reader.join();
+  // The server notices a page gone at its next write (within the keep-alive
+  // time); its place is then free again.
+  std::string received;
+  for (int attempt = 0; attempt < 100 && received.find("event: state") == std::string::npos;
+       ++attempt) {
+    httplib::Client again("127.0.0.1", server_->port());
+    again.Get("/events", withCookie(), [&](const char* data, std::size_t length) {
+      received.append(data, length);
+      return false;
+    });
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_NE(received.find("event: state"), std::string::npos);
+}
+
 TEST_F(WebServerTest, an_idle_stream_sends_comments_and_stopping_ends_open_streams) {
   std::string received;
   std::thread reader([&] {
