@@ -24,12 +24,15 @@ test('a 20-row popover: latency from send to render, bytes per progress tick, an
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
 
+    // Ticks at the session's own pace (it sends at most every 50 ms), with
+    // nothing polling the page meanwhile; the page is checked once at the end.
     const ticks = 60;
     for (let tick = 0; tick < ticks; tick += 1) {
       const transfers = rows(20, tick);
       await fixture.publish(scene.desktop({ transfers, windows: [scene.popoverWindow(transfers)] }));
-      await expect(page.locator('body')).toHaveAttribute('data-revision', String(fixture.published.at(-1).published));
+      await new Promise((resolve) => setTimeout(resolve, 50));
     }
+    await expect(page.locator('body')).toHaveAttribute('data-revision', String(fixture.published.at(-1).published));
     await expect(page.locator('.tk-window.kind-popover .v-progress')).toHaveCount(20);
     const metrics = await page.evaluate(() => window.drovaneMetrics);
     // The first tick opens the popover; the rest are progress ticks.
