@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/FinderState.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
-#include "platform/foundation/FileURL.h"
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "support/FinderTestSupport.h"
 #include "tracking/TransferStore.h"
 
 namespace {
@@ -31,78 +30,34 @@ using namespace drovane;
 constexpr int kRows = 5;
 constexpr int kBrowsers = 8;
 
-ElementDescription menu(const std::string& id, std::string_view title,
-                        std::vector<std::pair<std::string, std::string>> items) {
-  ElementDescription list("AXMenu", id + ".menu");
-  for (auto& [itemID, itemTitle] : items) {
-    list.child(ElementDescription("AXMenuItem", itemID).title(itemTitle).enabled(false));
-  }
-  return ElementDescription("AXMenuBarItem", id).title(title).child(std::move(list));
-}
-
-ElementDescription menuBar() {
-  ElementDescription bar("AXMenuBar", "menubar");
-  bar.child(menu("apple", "Apple", {{"apple.about", "About This Mac"}}));
-  bar.child(menu("finder", "Finder", {{"finder.about", "About Finder"}}));
-  bar.child(menu("file", "File", {{"file.new", "New Finder Window"}}));
-  bar.child(menu("edit", "Edit", {{"edit.undo", "Undo"}, {"edit.redo", "Redo"}}));
-  bar.child(menu("view", "View", {{"view.icons", "as Icons"}}));
-  bar.child(menu("go", "Go", {{"go.back", "Back"}}));
-  bar.child(menu("window", "Window", {{"window.progress", "Show Progress Window"}}));
-  bar.child(menu("help", "Help", {{"help.search", "Search"}}));
-  return bar;
-}
-
-ElementDescription progressWindow(double percent) {
-  ElementDescription window("AXWindow", "progress");
-  window.title("Copy");
+// Five rows moving together, each at `percent` plus its index.
+ElementDescription progressRows(double percent) {
+  std::vector<testing::ProgressRowDescription> rows;
   for (int row = 0; row < kRows; ++row) {
-    const std::string id = "row" + std::to_string(row);
     const std::string name = "Item " + std::to_string(row) + ".mov";
-    ElementDescription group("AXGroup", id);
-    group.child(ElementDescription("AXStaticText", id + ".primary")
-                    .text("Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d"));
-    group.child(
-        ElementDescription("AXProgressIndicator", id + ".bar").value(percent + row).range(0, 100));
-    group.child(ElementDescription("AXButton", id + ".stop"));
-    group.child(ElementDescription("AXStaticText", id + ".secondary")
-                    .text("1 GB of 4 GB \u2013 About 2 minutes"));
-    window.child(std::move(group));
+    rows.push_back({"row" + std::to_string(row),
+                    "Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d",
+                    std::string("1 GB of 4 GB \u2013 About 2 minutes"), percent + row});
   }
-  return window;
+  return testing::progressWindow("progress", rows);
 }
 
-ElementDescription browserWindow(int index) {
-  const std::string id = "browser" + std::to_string(index);
-  const std::string folder = "/Users/me/Folder " + std::to_string(index);
-  ElementDescription icons("AXList", id + ".icons");
-  icons.identifier(ax::kIconViewIdentifier);
-  ElementDescription section("AXGroup", id + ".section");
+// A browser window listing twelve files.
+ElementDescription browser(int index) {
+  testing::BrowserDescription description;
+  description.id = "browser" + std::to_string(index);
+  description.title = "Folder " + std::to_string(index);
+  description.folderPath = "/Users/me/Folder " + std::to_string(index);
   for (int item = 0; item < 12; ++item) {
-    const std::string name = "File " + std::to_string(item) + ".txt";
-    section.child(ElementDescription("AXGroup", id + ".icon" + std::to_string(item))
-                      .child(ElementDescription("AXImage", id + ".image" + std::to_string(item))
-                                 .url(*FileURL::fromPath(folder + "/" + name))));
+    description.icons.push_back("File " + std::to_string(item) + ".txt");
   }
-  icons.child(std::move(section));
-  ElementDescription split("AXSplitGroup", id + ".split");
-  split.child(ElementDescription("AXScrollArea", id + ".sidebar")
-                  .child(ElementDescription("AXOutline", id + ".outline")));
-  split.child(ElementDescription("AXScrollArea", id + ".content").child(std::move(icons)));
-  ElementDescription window("AXWindow", id);
-  window.identifier(ax::kFinderWindowIdentifier)
-      .title("Folder " + std::to_string(index))
-      .document("file://" + folder + "/");
-  window.child(std::move(split));
-  return window;
+  return testing::browserWindow(description);
 }
 
 FinderState finderAt(double percent) {
-  FinderState state;
-  state.windows.push_back(progressWindow(percent));
-  for (int index = 0; index < kBrowsers; ++index) state.windows.push_back(browserWindow(index));
-  state.menuBar = menuBar();
-  return state;
+  std::vector<ElementDescription> windows{progressRows(percent)};
+  for (int index = 0; index < kBrowsers; ++index) windows.push_back(browser(index));
+  return testing::finderWith(std::move(windows));
 }
 
 // Everything one store needs, polling every 0.5 s over a scripted Finder.

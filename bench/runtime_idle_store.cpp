@@ -14,59 +14,27 @@
 #include "platform/runtime/ThreadedRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceDefaults.h"
+#include "support/FinderTestSupport.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane {
 namespace {
 
-ElementDescription menu(std::string id, std::string_view title,
-                        std::vector<ElementDescription> items) {
-  ElementDescription list("AXMenu", id + ".menu");
-  for (auto& item : items) list.child(std::move(item));
-  return std::move(ElementDescription("AXMenuBarItem", id).title(title).child(std::move(list)));
-}
-
-ElementDescription item(std::string id, std::string_view title, bool enabled) {
-  return std::move(ElementDescription("AXMenuItem", std::move(id)).title(title).enabled(enabled));
-}
-
+// A browser window listing six items.
 ElementDescription browser(const std::string& id, const std::string& folder) {
-  ElementDescription section("AXGroup", id + ".section");
-  for (int index = 0; index < 6; ++index) {
-    const std::string name = "item-" + std::to_string(index);
-    section.child(ElementDescription("AXGroup", id + "." + name)
-                      .child(ElementDescription("AXImage", id + "." + name + ".image")
-                                 .url(*FileURL::fromPath(folder + "/" + name))));
-  }
-  ElementDescription icons("AXList", id + ".icons");
-  icons.identifier("IconView").child(std::move(section));
-  ElementDescription split("AXSplitGroup", id + ".split");
-  split.child(
-      ElementDescription("AXScrollArea", id + ".sidebar").child(ElementDescription("AXOutline")));
-  split.child(ElementDescription("AXScrollArea", id + ".content").child(std::move(icons)));
-  return std::move(ElementDescription("AXWindow", id)
-                       .identifier("FinderWindow")
-                       .title(std::filesystem::path(folder).filename().string())
-                       .document("file://" + folder + "/")
-                       .child(std::move(split)));
+  testing::BrowserDescription description;
+  description.id = id;
+  description.title = std::filesystem::path(folder).filename().string();
+  description.folderPath = folder;
+  for (int index = 0; index < 6; ++index)
+    description.icons.push_back("item-" + std::to_string(index));
+  return testing::browserWindow(description);
 }
 
 // Finder with nothing in progress: what Drovane polls most of its life.
 FinderState idleFinder() {
-  FinderState state;
-  state.windows = {browser("w1", "/Users/me/Documents"), browser("w2", "/Users/me/Downloads")};
-  ElementDescription bar("AXMenuBar", "menubar");
-  bar.child(menu("apple", "Apple", {item("apple.about", "About This Mac", true)}));
-  bar.child(menu("finder", "Finder", {item("finder.about", "About Finder", true)}));
-  bar.child(menu("file", "File", {item("file.new", "New Finder Window", true)}));
-  bar.child(
-      menu("edit", "Edit", {item("edit.undo", "Undo", false), item("edit.redo", "Redo", false)}));
-  bar.child(menu("view", "View", {item("view.icons", "as Icons", true)}));
-  bar.child(menu("go", "Go", {item("go.back", "Back", false)}));
-  bar.child(menu("window", "Window", {item("window.progress", "Show Progress Window", false)}));
-  bar.child(menu("help", "Help", {item("help.search", "Search", true)}));
-  state.menuBar = std::move(bar);
-  return state;
+  return testing::finderWith(
+      {browser("w1", "/Users/me/Documents"), browser("w2", "/Users/me/Downloads")});
 }
 
 void BM_IdleStorePollingFinder(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/runtime/ManualClock.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "support/FinderTestSupport.h"
 
 namespace drovane {
 namespace {
@@ -58,48 +59,26 @@ ElementDescription menuBar(int windows) {
   return bar;
 }
 
-// A browser window: a sidebar, a toolbar and an icon view of `rows` items
-// (each with its file URL), the way Finder nests them.
+// A browser window whose icon view lists `rows` items.
 ElementDescription browserWindow(int index, int rows, const std::string& title) {
-  std::string id = "b";
-  id += std::to_string(index);
-  const std::string folder = "/Users/me/" + title;
-  ElementDescription section("AXGroup");
-  for (int row = 0; row < rows; ++row) {
-    const std::string name = "file" + std::to_string(row) + ".txt";
-    section.child(ElementDescription("AXGroup").child(
-        ElementDescription("AXImage").url(*FileURL::fromPath(folder + "/" + name))));
-  }
-  ElementDescription icons("AXList", id + ".icons");
-  icons.identifier(ax::kIconViewIdentifier).child(std::move(section));
-  ElementDescription split("AXSplitGroup");
-  split.child(ElementDescription("AXScrollArea").child(ElementDescription("AXOutline")));
-  split.child(ElementDescription("AXScrollArea").child(std::move(icons)));
-  ElementDescription window("AXWindow", id);
-  window.identifier(ax::kFinderWindowIdentifier).title(title).document("file://" + folder + "/");
-  window.child(ElementDescription("AXToolbar")
-                   .child(ElementDescription("AXButton"))
-                   .child(ElementDescription("AXButton")));
-  window.child(std::move(split));
-  return window;
+  testing::BrowserDescription description;
+  description.id = "b" + std::to_string(index);
+  description.title = title;
+  description.folderPath = "/Users/me/" + title;
+  for (int row = 0; row < rows; ++row)
+    description.icons.push_back("file" + std::to_string(row) + ".txt");
+  return testing::browserWindow(description);
 }
 
 ElementDescription progressWindow(int rows) {
-  ElementDescription window("AXWindow", "progress");
-  window.title("Copy");
+  std::vector<testing::ProgressRowDescription> descriptions;
   for (int row = 0; row < rows; ++row) {
     const std::string name = "file" + std::to_string(row) + ".txt";
-    ElementDescription group("AXGroup");
-    group.child(ElementDescription("AXStaticText")
-                    .text("Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d"));
-    group.child(ElementDescription("AXProgressIndicator", "bar" + std::to_string(row))
-                    .value(40)
-                    .range(0, 100));
-    group.child(ElementDescription("AXButton"));
-    group.child(ElementDescription("AXStaticText").text("4 MB of 10 MB"));
-    window.child(std::move(group));
+    descriptions.push_back({"row" + std::to_string(row),
+                            "Copying \u201c" + name + "\u201d to \u201cFolder 0\u201d",
+                            std::string("4 MB of 10 MB"), 40});
   }
-  return window;
+  return testing::progressWindow("progress", descriptions);
 }
 
 struct Bench {
@@ -120,7 +99,7 @@ struct Bench {
   }
 };
 
-FinderState finderWith(int browsers, int browserRows, int progressRows) {
+FinderState finderOf(int browsers, int browserRows, int progressRows) {
   FinderState state;
   if (progressRows > 0) state.windows.push_back(progressWindow(progressRows));
   for (int i = 0; i < browsers; ++i)
@@ -132,7 +111,7 @@ FinderState finderWith(int browsers, int browserRows, int progressRows) {
 void BM_SettledIdleScan(benchmark::State& state) {
   const int browsers = static_cast<int>(state.range(0));
   const int rows = static_cast<int>(state.range(1));
-  Bench bench(finderWith(browsers, rows, 0));
+  Bench bench(finderOf(browsers, rows, 0));
   bench.scan(ScanMode::idle);  // walks every window and caches the browsers
   bench.scan(ScanMode::idle);  // the first settled scan
   if (bench.scanner.plainBrowsers().windows().size() !=
@@ -161,7 +140,7 @@ BENCHMARK(BM_SettledIdleScan)
 void BM_ProgressScan(benchmark::State& state) {
   const int progressRows = static_cast<int>(state.range(0));
   const int browserRows = static_cast<int>(state.range(1));
-  Bench bench(finderWith(8, browserRows, progressRows));
+  Bench bench(finderOf(8, browserRows, progressRows));
 
   std::uint64_t messages = 0;
   for (auto _ : state) {

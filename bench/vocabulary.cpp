@@ -132,4 +132,27 @@ void BM_ParseSizeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSizeLine);
 
+// The costliest texts the parsers accept: a size line at its length bound
+// whose every separator sends the engine back over the rest of the line,
+// and a label at its bound. Goal: under a millisecond each.
+void BM_ParseHostileSizeLineAtItsBound(benchmark::State& state) {
+  const auto& strings = forty();
+  std::string text;
+  while (text.size() + 16 < 320) text += "1 of 1 GB \u2013 ";
+  const std::optional<std::string> line = text + "\n";
+  for (auto _ : state) benchmark::DoNotOptimize(drovane::totalSize(line, strings));
+  state.counters["bytes"] = static_cast<double>(line->size());
+}
+BENCHMARK(BM_ParseHostileSizeLineAtItsBound)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseLongLabelAtItsBound(benchmark::State& state) {
+  const auto& strings = forty();
+  std::string label = "Copying \u201C";
+  while (label.size() + 40 < 2048) label += "1 of 1 GB \u2013 Copying 1,234 items to ";
+  label += "\u201D to \u201CDocuments\u201D";
+  for (auto _ : state) benchmark::DoNotOptimize(drovane::CopyLabel::parse(label, strings));
+  state.counters["bytes"] = static_cast<double>(label.size());
+}
+BENCHMARK(BM_ParseLongLabelAtItsBound)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

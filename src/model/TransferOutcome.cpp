@@ -1,25 +1,22 @@
 #include "model/TransferOutcome.h"
 
-namespace drovane {
+#include "platform/foundation/EnumTexts.h"
 
-std::string_view toString(TransferOutcome outcome) {
-  switch (outcome) {
-    case TransferOutcome::complete:
-      return "complete";
-    case TransferOutcome::stopped:
-      return "stopped";
-    case TransferOutcome::ended:
-      return "ended";
-  }
-  return "ended";
-}
+namespace drovane {
+namespace {
+
+constexpr EnumTexts<TransferOutcome, 3> kOutcomeTexts{{{
+    {TransferOutcome::complete, "complete"},
+    {TransferOutcome::stopped, "stopped"},
+    {TransferOutcome::ended, "ended"},
+}}};
+
+}  // namespace
+
+std::string_view toString(TransferOutcome outcome) { return kOutcomeTexts.text(outcome); }
 
 std::optional<TransferOutcome> transferOutcomeFromString(std::string_view text) {
-  for (auto outcome :
-       {TransferOutcome::complete, TransferOutcome::stopped, TransferOutcome::ended}) {
-    if (toString(outcome) == text) return outcome;
-  }
-  return std::nullopt;
+  return kOutcomeTexts.parse(text);
 }
 
 }  // namespace drovane

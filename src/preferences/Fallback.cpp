@@ -1,22 +1,22 @@
 #include "preferences/Fallback.h"
 
+#include "platform/foundation/EnumTexts.h"
+
 namespace drovane {
 
-std::string_view storedString(Fallback fallback) {
-  switch (fallback) {
-    case Fallback::denied:
-      return "denied";
-    case Fallback::unavailable:
-      return "unavailable";
-  }
-  return "denied";
-}
+namespace {
+
+constexpr EnumTexts<Fallback, 2> kFallbackTexts{{{
+    {Fallback::denied, "denied"},
+    {Fallback::unavailable, "unavailable"},
+}}};
+
+}  // namespace
+
+std::string_view storedString(Fallback fallback) { return kFallbackTexts.text(fallback); }
 
 std::optional<Fallback> parseFallback(std::string_view stored) {
-  for (const auto fallback : {Fallback::denied, Fallback::unavailable}) {
-    if (storedString(fallback) == stored) return fallback;
-  }
-  return std::nullopt;
+  return kFallbackTexts.parse(stored);
 }
 
 }  // namespace drovane

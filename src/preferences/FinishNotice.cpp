@@ -1,24 +1,23 @@
 #include "preferences/FinishNotice.h"
 
+#include "platform/foundation/EnumTexts.h"
+
 namespace drovane {
 
-std::string_view storedString(FinishNotice notice) {
-  switch (notice) {
-    case FinishNotice::menu:
-      return "menu";
-    case FinishNotice::macOS:
-      return "macOS";
-    case FinishNotice::off:
-      return "off";
-  }
-  return "menu";
-}
+namespace {
+
+constexpr EnumTexts<FinishNotice, 3> kFinishNoticeTexts{{{
+    {FinishNotice::menu, "menu"},
+    {FinishNotice::macOS, "macOS"},
+    {FinishNotice::off, "off"},
+}}};
+
+}  // namespace
+
+std::string_view storedString(FinishNotice notice) { return kFinishNoticeTexts.text(notice); }
 
 std::optional<FinishNotice> parseFinishNotice(std::string_view stored) {
-  for (const auto notice : {FinishNotice::menu, FinishNotice::macOS, FinishNotice::off}) {
-    if (storedString(notice) == stored) return notice;
-  }
-  return std::nullopt;
+  return kFinishNoticeTexts.parse(stored);
 }
 
 }  // namespace drovane

@@ -1,22 +1,22 @@
 #include "preferences/FinishTiming.h"
 
+#include "platform/foundation/EnumTexts.h"
+
 namespace drovane {
 
-std::string_view storedString(FinishTiming timing) {
-  switch (timing) {
-    case FinishTiming::each:
-      return "each";
-    case FinishTiming::all:
-      return "all";
-  }
-  return "each";
-}
+namespace {
+
+constexpr EnumTexts<FinishTiming, 2> kFinishTimingTexts{{{
+    {FinishTiming::each, "each"},
+    {FinishTiming::all, "all"},
+}}};
+
+}  // namespace
+
+std::string_view storedString(FinishTiming timing) { return kFinishTimingTexts.text(timing); }
 
 std::optional<FinishTiming> parseFinishTiming(std::string_view stored) {
-  for (const auto timing : {FinishTiming::each, FinishTiming::all}) {
-    if (storedString(timing) == stored) return timing;
-  }
-  return std::nullopt;
+  return kFinishTimingTexts.parse(stored);
 }
 
 }  // namespace drovane

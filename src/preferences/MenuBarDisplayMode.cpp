@@ -1,25 +1,25 @@
 #include "preferences/MenuBarDisplayMode.h"
 
+#include "platform/foundation/EnumTexts.h"
+
 namespace drovane {
 
+namespace {
+
+constexpr EnumTexts<MenuBarDisplayMode, 3> kMenuBarDisplayModeTexts{{{
+    {MenuBarDisplayMode::percentage, "percentage"},
+    {MenuBarDisplayMode::bar, "bar"},
+    {MenuBarDisplayMode::ring, "ring"},
+}}};
+
+}  // namespace
+
 std::string_view storedString(MenuBarDisplayMode mode) {
-  switch (mode) {
-    case MenuBarDisplayMode::percentage:
-      return "percentage";
-    case MenuBarDisplayMode::bar:
-      return "bar";
-    case MenuBarDisplayMode::ring:
-      return "ring";
-  }
-  return "percentage";
+  return kMenuBarDisplayModeTexts.text(mode);
 }
 
 std::optional<MenuBarDisplayMode> parseMenuBarDisplayMode(std::string_view stored) {
-  for (const auto mode :
-       {MenuBarDisplayMode::percentage, MenuBarDisplayMode::bar, MenuBarDisplayMode::ring}) {
-    if (storedString(mode) == stored) return mode;
-  }
-  return std::nullopt;
+  return kMenuBarDisplayModeTexts.parse(stored);
 }
 
 }  // namespace drovane

@@ -54,10 +54,11 @@ Replay::Replay(Settings settings, ReplayEventSink sink)
                            if (afterMainWork_) afterMainWork_();
                          },
                      .onTimerInterval = [this](double interval) { noteInterval(interval); }});
-  accessibility_.setPressObserver(
-      [this](const std::optional<std::string>& element, AXError result) {
-        emit(now(), replay_event::press(now(), element, result == AXError::success));
-      });
+  ForwardingAccessibility::Hooks accessibilityHooks;
+  accessibilityHooks.onPress = [this](const AXUIElement& element, AXError result) {
+    emit(now(), replay_event::press(now(), finder_.idOf(element), result == AXError::success));
+  };
+  accessibility_.setHooks(std::move(accessibilityHooks));
   workspace_.setHooks({.beforeListing = [this] { chargeScan(); },
                        .onActivate =
                            [this](ProcessID target, bool) {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "finder/vocabulary/FinderStrings.h"
+#include "platform/accessibility/ForwardingAccessibility.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
 #include "platform/foundation/ProcessID.h"
 #include "platform/log/LogSink.h"
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
-#include "replay/ObservedAccessibility.h"
 #include "replay/ObservedRuntime.h"
 #include "replay/ObservedWorkspace.h"
 #include "replay/Scenario.h"
@@ -119,7 +119,9 @@ class Replay {
   VirtualRuntime virtualRuntime_;
   ObservedRuntime runtime_;
   InMemoryAccessibility finder_;
-  ObservedAccessibility accessibility_;
+  // The in-memory Finder, with every press reported as it happens (on the
+  // thread that presses: the scan queue).
+  ForwardingAccessibility accessibility_;
   InMemoryWorkspace applications_;
   ObservedWorkspace workspace_;
   InMemoryUserDefaults defaults_;

@@ -1,12 +1,11 @@
 #include "tracking/CheckMiss.h"
 
-#include <array>
-#include <utility>
+#include "platform/foundation/EnumTexts.h"
 
 namespace drovane {
 namespace {
 
-constexpr std::array<std::pair<CheckMiss, std::string_view>, 13> kTexts = {{
+constexpr EnumTexts<CheckMiss, 13> kTexts{{{
     {CheckMiss::label, "label"},
     {CheckMiss::folder, "folder"},
     {CheckMiss::name, "name"},
@@ -20,26 +19,16 @@ constexpr std::array<std::pair<CheckMiss, std::string_view>, 13> kTexts = {{
     {CheckMiss::notFile, "notFile"},
     {CheckMiss::larger, "larger"},
     {CheckMiss::stale, "stale"},
-}};
+}}};
 
 }  // namespace
 
-std::string_view toString(CheckMiss miss) {
-  for (const auto& [value, text] : kTexts) {
-    if (value == miss) return text;
-  }
-  return "none";
-}
+std::string_view toString(CheckMiss miss) { return kTexts.text(miss); }
 
 std::string_view missText(const std::optional<CheckMiss>& miss) {
   return miss ? toString(*miss) : "none";
 }
 
-std::optional<CheckMiss> checkMissFromString(std::string_view text) {
-  for (const auto& [value, name] : kTexts) {
-    if (name == text) return value;
-  }
-  return std::nullopt;
-}
+std::optional<CheckMiss> checkMissFromString(std::string_view text) { return kTexts.parse(text); }
 
 }  // namespace drovane

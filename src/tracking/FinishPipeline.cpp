@@ -5,7 +5,6 @@
 
 #include "platform/runtime/BindWeak.h"
 #include "preferences/PreferenceReaders.h"
-#include "tracking/DiskProbe.h"
 #include "tracking/FinishReports.h"
 #include "tracking/TransferTrace.h"
 
@@ -31,18 +30,6 @@ Transfer quickCopyTransfer(const std::string& quickID) {
 
 }  // namespace
 
-DiskChecks DiskChecks::onDisk(Clock& clock, const FinderStrings& strings) {
-  DiskChecks checks;
-  checks.finished = [&clock, &strings](const Transfer& transfer, double deadline,
-                                       const CopyDestination& destination) {
-    return checkFinished(transfer, deadline, destination, clock, strings);
-  };
-  checks.quickCopy = [&clock](double now, double deadline, const CopyDestination& destination) {
-    return drovane::checkQuickCopy(now, deadline, destination, clock);
-  };
-  return checks;
-}
-
 std::shared_ptr<FinishPipeline> FinishPipeline::create(Services services, FinishPipelineHost host) {
   return std::shared_ptr<FinishPipeline>(new FinishPipeline(std::move(services), std::move(host)));
 }
@@ -55,11 +42,10 @@ FinishPipeline::FinishPipeline(Services services, FinishPipelineHost host)
 }
 
 void FinishPipeline::reportFinishes(const std::vector<Transfer>& finished,
-                                    const std::optional<PendingQuickCopy>& quick, bool allFinish) {
-  auto collector = std::make_shared<FinishCollector>();
-  collector->allFinish = allFinish;
-  collector->rowCount = static_cast<int>(finished.size());
-  collector->remaining = collector->rowCount + (quick ? 1 : 0);
+                                    const std::optional<PendingQuickCopy>& quick,
+                                    FinishTiming timing) {
+  auto collector = std::make_shared<FinishCollector>(timing, static_cast<int>(finished.size()),
+                                                     quick.has_value());
 
   const bool checksOff = noticesOff();
   for (const Transfer& transfer : finished) {
@@ -143,25 +129,25 @@ void FinishPipeline::verifyQuickCopy(const PendingQuickCopy& quick, const CheckR
     handOver(std::nullopt, collector);
     return;
   }
-  collector->quickCount = 1;
+  collector->noteQuickCopyConfirmed();
   handOver(quickCopyTransfer(quick.quickID), collector);
 }
 
 void FinishPipeline::handOver(const std::optional<Transfer>& transfer,
                               const std::shared_ptr<FinishCollector>& collector) {
   FinishCollector& state = *collector;
-  buildFinishReport(
-      transfer, state.allFinish,
-      [this, &state](const FinishReport& report) { announceFinish(report, state); },
-      state.collected, state.remaining, services_.strings);
+  state.handOver(
+      transfer, [this, &state](const FinishReport& report) { announceFinish(report, state); },
+      services_.strings);
 }
 
 void FinishPipeline::announceFinish(const FinishReport& report, const FinishCollector& collector) {
   if (tracing() && !noticesOff()) {
-    const FinishTiming timing = collector.allFinish ? FinishTiming::all : FinishTiming::each;
-    const int rows = collector.allFinish ? collector.rowCount : 1 - collector.quickCount;
-    services_.trace.info(
-        "%{public}s", transfer_trace::noticeLine(timing, report.title, rows, collector.quickCount));
+    const FinishTiming timing = collector.timing();
+    const int rows =
+        timing == FinishTiming::all ? collector.rowCount() : 1 - collector.quickCount();
+    services_.trace.info("%{public}s", transfer_trace::noticeLine(timing, report.title, rows,
+                                                                  collector.quickCount()));
   }
   if (host_.onFinish) host_.onFinish(report);
 }

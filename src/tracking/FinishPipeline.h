@@ -15,8 +15,11 @@
 #include "platform/log/Logger.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SerialQueue.h"
-#include "tracking/CheckResult.h"
-#include "tracking/QuickCopyCheck.h"
+#include "preferences/FinishTiming.h"
+#include "tracking/DiskChecks.h"
+#include "tracking/FinishCollector.h"
+#include "tracking/FinishPipelineHost.h"
+#include "tracking/PendingQuickCopy.h"
 
 namespace drovane {
 
@@ -26,54 +29,6 @@ inline constexpr double kCheckDeadlineSeconds = 2.0;
 
 // The primary label of the transfer reported for a confirmed quick copy.
 inline constexpr std::string_view kQuickCopyLabel = "Your Finder transfer has finished.";
-
-// The blocking disk probes, as the pipeline calls them on the checks queue.
-// Both receive copies of what they need and must not touch the store.
-// `onDisk` gives the real ones; the replay tool and tests wrap or replace
-// them (for instance to make a probe cost virtual time).
-struct DiskChecks {
-  // A finished transfer with a destination: a proof or a miss.
-  std::function<CheckResult(const Transfer& transfer, double deadline,
-                            const CopyDestination& destination)>
-      finished;
-  // A quick copy: whether its destination confirms it. `now` is the
-  // wall-clock time at which the probe started.
-  std::function<bool(double now, double deadline, const CopyDestination& destination)> quickCopy;
-
-  static DiskChecks onDisk(Clock& clock, const FinderStrings& strings);
-};
-
-// A quick copy the store wants verified, with the id it logged it under.
-struct PendingQuickCopy {
-  QuickCopyCheck check;
-  std::string quickID;
-};
-
-// The reporting state of one applied scan: its transfers are collected here
-// until the last of its checks has answered. Owned by that scan's pending
-// checks (shared), dropped after the last one; collectors of different scans
-// never meet.
-struct FinishCollector {
-  // The stored timing was "all" when the scan was applied.
-  bool allFinish = false;
-  std::vector<Transfer> collected;
-  // Hand-overs still to come: finished transfers plus the quick copy.
-  int remaining = 0;
-  // Finished transfers of the scan.
-  int rowCount = 0;
-  // 1 once the scan's quick copy has been confirmed.
-  int quickCount = 0;
-};
-
-// What the pipeline reads of its store and hands back to it. Called on the
-// main thread only; each may be empty (then: no permission, nothing shown,
-// reports dropped).
-struct FinishPipelineHost {
-  std::function<bool()> permissionGranted;
-  // Whether the published transfer list is empty right now.
-  std::function<bool()> transfersEmpty;
-  std::function<void(const FinishReport&)> onFinish;
-};
 
 // Turns the finished transfers of one applied scan, and its quick copy, into
 // finish reports: transfers that may have completed are checked on disk on
@@ -106,13 +61,13 @@ class FinishPipeline : public std::enable_shared_from_this<FinishPipeline> {
   FinishPipeline(const FinishPipeline&) = delete;
   FinishPipeline& operator=(const FinishPipeline&) = delete;
 
-  // Reports `finished` (in order) and verifies `quick`, with the timing the
-  // store read for this scan. Reports that need no disk check are delivered
+  // Reports `finished` (in order) and verifies `quick`, with the finish
+  // timing the store read for this scan. Reports that need no disk check are delivered
   // before this returns; the others within about `kCheckDeadlineSeconds`.
   // With `storedFinishNotice` off nothing is checked and every report is
   // delivered at once.
   void reportFinishes(const std::vector<Transfer>& finished,
-                      const std::optional<PendingQuickCopy>& quick, bool allFinish);
+                      const std::optional<PendingQuickCopy>& quick, FinishTiming timing);
 
   // Runs `probe` on the checks queue and `completion` exactly once on the
   // main thread: with the probe's answer if it comes back before the

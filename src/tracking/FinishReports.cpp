@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/foundation/EnumTexts.h"
+
 namespace drovane {
 
 namespace {
@@ -57,44 +59,33 @@ std::string joinCounts(const std::vector<std::pair<std::size_t, std::string_view
   return text;
 }
 
-std::string_view pluralTitleWords(TransferOutcome outcome) {
-  switch (outcome) {
-    case TransferOutcome::complete:
-      return " transfers complete";
-    case TransferOutcome::stopped:
-      return " transfers stopped";
-    case TransferOutcome::ended:
-      return " transfers ended";
-  }
-  return " transfers ended";
-}
+constexpr EnumTexts<TransferOutcome, 3> kPluralTitleWords{{{
+    {TransferOutcome::complete, " transfers complete"},
+    {TransferOutcome::stopped, " transfers stopped"},
+    {TransferOutcome::ended, " transfers ended"},
+}}};
+
+constexpr EnumTexts<TransferOutcome, 3> kSingleTitles{{{
+    {TransferOutcome::complete, "Transfer complete"},
+    {TransferOutcome::stopped, "Copy stopped"},
+    {TransferOutcome::ended, "Copy ended"},
+}}};
+
+constexpr EnumTexts<TransferOutcome, 3> kGenericDetails{{{
+    {TransferOutcome::complete, "Your Finder transfer has finished."},
+    {TransferOutcome::stopped, "The copy didn’t finish."},
+    {TransferOutcome::ended, kCheckDestination},
+}}};
 
 }  // namespace
 
 std::string finishTitle(std::size_t count, TransferOutcome outcome) {
-  if (count == 1) {
-    switch (outcome) {
-      case TransferOutcome::complete:
-        return "Transfer complete";
-      case TransferOutcome::stopped:
-        return "Copy stopped";
-      case TransferOutcome::ended:
-        return "Copy ended";
-    }
-  }
-  return std::to_string(count) + std::string(pluralTitleWords(outcome));
+  if (count == 1) return std::string(kSingleTitles.text(outcome));
+  return std::to_string(count) + std::string(kPluralTitleWords.text(outcome));
 }
 
 std::string genericFinishDetail(TransferOutcome outcome) {
-  switch (outcome) {
-    case TransferOutcome::complete:
-      return "Your Finder transfer has finished.";
-    case TransferOutcome::stopped:
-      return "The copy didn’t finish.";
-    case TransferOutcome::ended:
-      return std::string(kCheckDestination);
-  }
-  return std::string(kCheckDestination);
+  return std::string(kGenericDetails.text(outcome));
 }
 
 std::string finishDetail(const Transfer& transfer, const FinderStrings& strings) {
@@ -157,26 +148,6 @@ std::string combinedFinishTitle(const std::vector<TransferOutcome>& outcomes) {
                      {counts.stopped, " stopped"},
                      {counts.ended, " unconfirmed"}},
                     kCombinedSeparator);
-}
-
-void buildFinishReport(const std::optional<Transfer>& transfer, bool allFinish,
-                       const FinishReportDelivery& deliver, std::vector<Transfer>& collected,
-                       int& remaining, const FinderStrings& strings) {
-  if (!allFinish) {
-    if (transfer && deliver) deliver(singleFinishReport(*transfer, /*isBatch=*/false, strings));
-    return;
-  }
-  if (transfer) collected.push_back(*transfer);
-  --remaining;
-  if (remaining != 0 || collected.empty() || !deliver) return;
-  if (collected.size() == 1) {
-    deliver(singleFinishReport(collected.front(), /*isBatch=*/true, strings));
-    return;
-  }
-  std::vector<TransferOutcome> outcomes;
-  outcomes.reserve(collected.size());
-  for (const auto& finished : collected) outcomes.push_back(finished.outcome(strings));
-  deliver(batchFinishReport(outcomes));
 }
 
 }  // namespace drovane

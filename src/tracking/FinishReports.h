@@ -25,8 +25,7 @@ std::string genericFinishDetail(TransferOutcome outcome);
 
 // Finder's own primary label when the transfer completed and its label names
 // no item count; otherwise the generic detail of its outcome.
-std::string finishDetail(const Transfer& transfer,
-                         const FinderStrings& strings);
+std::string finishDetail(const Transfer& transfer, const FinderStrings& strings);
 
 // The report for one finished transfer; `isBatch` says whether it speaks for
 // a whole batch (one that held only this transfer).
@@ -40,23 +39,5 @@ FinishReport batchFinishReport(const std::vector<TransferOutcome>& outcomes);
 // outcomes, finishTitle when all are equal, else counts per kind such as
 // "2 complete, 1 unconfirmed".
 std::string combinedFinishTitle(const std::vector<TransferOutcome>& outcomes);
-
-using FinishReportDelivery = std::function<void(const FinishReport&)>;
-
-// Hands one slot of a batch of finished transfers to the report builder, on
-// the thread that owns `collected` and `remaining` (the store's main thread).
-// `transfer` is absent when the slot has nothing to report.
-// - "each" timing (`allFinish` false): a present transfer is delivered at
-//   once as its own report (not a batch); an absent one does nothing. The
-//   shared list and counter are not touched.
-// - "all" timing: a present transfer joins `collected`; every call counts
-//   `remaining` down by one, and the call that brings it to zero delivers the
-//   batch's one report: the single report (as a batch) for one collected
-//   transfer, batchFinishReport for several, nothing when none was collected.
-// `deliver` is called at most once per call, before this returns; an empty
-// `deliver` drops the report (the counting still happens).
-void buildFinishReport(const std::optional<Transfer>& transfer, bool allFinish,
-                       const FinishReportDelivery& deliver, std::vector<Transfer>& collected,
-                       int& remaining, const FinderStrings& strings);
 
 }  // namespace drovane

@@ -5,6 +5,7 @@
 
 #include "finder/vocabulary/CopyLabel.h"
 #include "platform/text/TextSet.h"
+#include "tracking/FinishedTransfers.h"
 
 namespace drovane {
 namespace {
@@ -20,6 +21,17 @@ constexpr double kProgressSlack = 0.1;
 // Finder's preparation rows begin with this English word in every language
 // we have seen; it is not part of Finder's string tables.
 constexpr std::string_view kPreparingPrefix = "Preparing";
+
+// Quiet scans further apart than this do not form one idle period: the gap
+// may have hidden a row.
+constexpr double kIdleGapSeconds = 1.25;
+
+// How long the progress window must stay empty before the batch finishes.
+constexpr double kGraceSeconds = 2.0;
+
+// With the "all" timing and a bare undo title, Finder may still be about to
+// show the next copy of the batch; wait longer.
+constexpr double kBareUndoGraceSeconds = 5.0;
 
 bool isPreparing(const Transfer& row) { return row.primaryLabel.starts_with(kPreparingPrefix); }
 
@@ -48,7 +60,8 @@ std::optional<std::vector<Transfer>> TransferActivity::merge(const FinderScan& s
 
   if (scan.is<FinderScan::PendingQuickCopy>()) {
     // With the "all" timing a copy about to be reported belongs to this batch.
-    return settleIdle(context, context.allFinish ? FinishHold::held : FinishHold::allowed);
+    return settleIdle(context,
+                      context.timing == FinishTiming::all ? FinishHold::held : FinishHold::allowed);
   }
   if (const auto* quick = scan.get<FinderScan::QuickCopy>()) {
     auto result = settleIdle(context, FinishHold::allowed);
@@ -201,13 +214,61 @@ std::optional<CopyDestination> TransferActivity::carriedDestination(
 }
 
 bool TransferActivity::isStopping(const Transfer& row) const {
-  return strings_->stopping.contains(row.primaryLabel) ||
-         (row.secondaryLabel && strings_->stopping.contains(*row.secondaryLabel));
+  return showsStopping(row, *strings_);
 }
 
-bool TransferActivity::hasCompleteLabels(const Transfer& row) const {
-  return CopyLabel::parse(row.primaryLabel, *strings_) &&
-         totalSize(row.secondaryLabel, *strings_).has_value();
+std::optional<std::vector<Transfer>> TransferActivity::settleIdle(const ScanContext& context,
+                                                                  FinishHold hold) {
+  continuous_ = false;
+  baseline_ = false;
+  if (operations_.empty()) return std::vector<Transfer>{};
+
+  if (lastIdle_ && context.now - *lastIdle_ > kIdleGapSeconds) idleSince_.reset();
+  lastIdle_ = context.now;
+  if (!idleSince_) {
+    idleSince_ = context.now;
+    return std::nullopt;
+  }
+
+  const double idle = context.now - *idleSince_;
+  const bool anyRunning =
+      std::any_of(operations_.begin(), operations_.end(),
+                  [](const Operation& operation) { return !operation.stopped; });
+  const bool bareUndo = context.undo && context.undo->kind == UndoState::Kind::bare;
+  const double grace = context.timing == FinishTiming::all && bareUndo && anyRunning
+                           ? kBareUndoGraceSeconds
+                           : kGraceSeconds;
+  if (hold == FinishHold::held || idle < grace) return std::nullopt;
+  return finishAll(context.now);
+}
+
+std::vector<Transfer> TransferActivity::finishAll(double now) {
+  // Operations that never showed a real row and were never stopped were
+  // only ever preparing: they end without a report.
+  std::vector<const Operation*> finishing;
+  for (const Operation& operation : operations_) {
+    if (!operation.tracked && !operation.stopped) continue;
+    finishing.push_back(&operation);
+    completed_.push_back(finishedTransfer(operation, *strings_));
+  }
+  if (undoFlip_) confirmByUndo(*undoFlip_, finishing, completed_, *strings_);
+  sawBareUndo_ = false;
+  undoFlip_.reset();
+
+  for (const Transfer& transfer : completed_) {
+    ReleasedCopy copy;
+    copy.id = transfer.id;
+    if (transfer.destination) copy.target = transfer.destination->target;
+    copy.label = CopyLabel::parse(transfer.primaryLabel, *strings_);
+    copy.released = now;
+    recent_.push_back(std::move(copy));
+  }
+
+  operations_.clear();
+  confirmed_.clear();
+  idleSince_.reset();
+  lastIdle_.reset();
+  return {};
 }
 
 std::optional<std::string> TransferActivity::recentDuplicateOf(

@@ -10,9 +10,11 @@
 #include "model/CopyDestination.h"
 #include "model/FinderScan.h"
 #include "model/Transfer.h"
+#include "preferences/FinishTiming.h"
 #include "tracking/Operation.h"
 #include "tracking/QuickCopyCheck.h"
 #include "tracking/ReleasedCopy.h"
+#include "tracking/UndoFlip.h"
 
 namespace drovane {
 
@@ -20,21 +22,12 @@ namespace drovane {
 struct ScanContext {
   // What the Edit menu's undo item said; absent when no usable title was read.
   std::optional<UndoState> undo = std::nullopt;
-  // The stored finish timing is "all": announce once the whole batch ended.
-  bool allFinish = false;
+  // The stored finish timing ("all": announce once the whole batch ended).
+  FinishTiming timing = FinishTiming::each;
   // The scanner saw a Finder alert (a sheet or dialog) open.
   bool alertShowing = false;
   // System uptime of this scan, in seconds. The activity reads no clock.
   double now = 0;
-};
-
-// The moment the undo item turned from the bare title to naming a copy.
-struct UndoFlip {
-  // The copied item's name when the title named one item.
-  std::optional<std::string> name;
-  double at = 0;
-
-  friend bool operator==(const UndoFlip&, const UndoFlip&) = default;
 };
 
 // The primary label of the placeholder published while Finder hides its rows.
@@ -77,11 +70,6 @@ class TransferActivity {
   // stop button was pressed successfully. Unknown ids change nothing.
   void markStopped(std::string_view id);
 
-  // The transfer reported for one finishing operation: its last row, or its
-  // last complete snapshot (marked degraded) when the final row lost its
-  // labels, with the operation's times, counts and flags applied.
-  Transfer finishedTransfer(const Operation& operation) const;
-
   // Results of the last merge.
   const std::vector<Transfer>& started() const { return started_; }
   const std::vector<Transfer>& completed() const { return completed_; }
@@ -113,12 +101,10 @@ class TransferActivity {
   std::optional<CopyDestination> carriedDestination(
       const std::optional<CopyDestination>& old, const std::optional<CopyDestination>& next) const;
   bool isStopping(const Transfer& row) const;
-  bool hasCompleteLabels(const Transfer& row) const;
 
   // The idle handling and the finish of the batch.
   std::optional<std::vector<Transfer>> settleIdle(const ScanContext& context, FinishHold hold);
   std::vector<Transfer> finishAll(double now);
-  void confirmByUndo(const UndoFlip& flip, const std::vector<const Operation*>& finishing);
   std::optional<std::string> recentDuplicateOf(const CopyDestination& destination) const;
 
   const FinderStrings* strings_;

@@ -201,24 +201,24 @@ void TransferStore::traceScan(const ScanResult& result) {
 
 void TransferStore::applyScan(const ScanResult& result) {
   const bool wasIdle = transfers_.empty() && activity_.confirmed().empty();
-  const bool allFinish = finishesWhenAllDone(services_.defaults);
+  const FinishTiming timing = storedFinishTiming(services_.defaults);
   const double now = services_.runtime.clock().uptime();
   const std::optional<std::vector<Transfer>> merged =
-      activity_.merge(result.scan, ScanContext{result.undo, allFinish, result.alertShowing, now});
+      activity_.merge(result.scan, ScanContext{result.undo, timing, result.alertShowing, now});
 
   if (merged) {
     // Copies: the callbacks below may reach back into the store.
     const std::vector<Transfer> completed = activity_.completed();
     const std::vector<Transfer> started = activity_.started();
     logReleases(completed, result, tracing());
-    const std::optional<PendingQuickCopy> quick = takeQuickCopy(result, allFinish, wasIdle);
+    const std::optional<PendingQuickCopy> quick = takeQuickCopy(result, timing, wasIdle);
 
     if (showsStartNotices(services_.defaults)) {
       for (const Transfer& transfer : started) {
         if (onTransferStarted) onTransferStarted(transfer);
       }
     }
-    if (!completed.empty() || quick) pipeline_->reportFinishes(completed, quick, allFinish);
+    if (!completed.empty() || quick) pipeline_->reportFinishes(completed, quick, timing);
     if (!showsSame(*merged, transfers_, services_.strings)) setTransfers(*merged);
     if (!merged->empty()) {
       emptyPolls_ = 0;
@@ -245,12 +245,12 @@ void TransferStore::logReleases(const std::vector<Transfer>& completed, const Sc
 }
 
 std::optional<PendingQuickCopy> TransferStore::takeQuickCopy(const ScanResult& result,
-                                                             bool allFinish, bool wasIdle) {
+                                                             FinishTiming timing, bool wasIdle) {
   const std::optional<QuickCopyCheck>& check = activity_.quickCheck();
   if (!check) return std::nullopt;
   // With the "each" timing a quick copy is reported only when nothing else
   // was going on; with "all" it joins the batch.
-  const bool belongs = allFinish || (wasIdle && activity_.completed().empty());
+  const bool belongs = timing == FinishTiming::all || (wasIdle && activity_.completed().empty());
   if (!belongs || storedFinishNotice(services_.defaults) == FinishNotice::off) return std::nullopt;
 
   const std::string quickID = check->duplicateID.value_or(Uuid::random().text());

@@ -187,7 +187,7 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   void losePermission();
   void logReleases(const std::vector<Transfer>& completed, const ScanResult& result,
                    bool traceEnabled);
-  std::optional<PendingQuickCopy> takeQuickCopy(const ScanResult& result, bool allFinish,
+  std::optional<PendingQuickCopy> takeQuickCopy(const ScanResult& result, FinishTiming timing,
                                                 bool wasIdle);
   void sendScan(ScanMode mode);
   void logEvictions(std::size_t evicted);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "finder/vocabulary/CopyLabel.h"
+#include "platform/foundation/EnumTexts.h"
 
 namespace drovane::transfer_trace {
 namespace {
@@ -30,17 +31,13 @@ std::string sixDecimals(double value) {
 
 std::string_view yesNo(bool value) { return value ? "true" : "false"; }
 
-std::string_view eventName(RowEvent event) {
-  switch (event) {
-    case RowEvent::first:
-      return "first";
-    case RowEvent::degraded:
-      return "degraded";
-    case RowEvent::gone:
-      return "gone";
-  }
-  return "first";
-}
+constexpr EnumTexts<RowEvent, 3> kRowEventTexts{{{
+    {RowEvent::first, "first"},
+    {RowEvent::degraded, "degraded"},
+    {RowEvent::gone, "gone"},
+}}};
+
+std::string_view eventName(RowEvent event) { return kRowEventTexts.text(event); }
 
 std::string_view destinationKind(const Transfer& transfer) {
   if (!transfer.destination) return "none";

@@ -32,8 +32,7 @@ struct Sample {
 
 // "none" when the primary label is no copy label or the secondary label
 // gives no total size; else "name" (one item) or "count" (several).
-std::string labelKind(const Transfer& transfer,
-                      const FinderStrings& strings);
+std::string labelKind(const Transfer& transfer, const FinderStrings& strings);
 
 // The id's canonical upper-case UUID text when it is a UUID; else "unknown"
 // (as for the hidden-progress placeholder), so no other text gets through.
@@ -42,8 +41,7 @@ std::string traceID(std::string_view id);
 // The progress a trace line shows: -1 when indeterminate or absent.
 double traceFraction(const Transfer& transfer);
 
-Sample sampleOf(const Transfer& transfer, bool hidden,
-                const FinderStrings& strings);
+Sample sampleOf(const Transfer& transfer, bool hidden, const FinderStrings& strings);
 
 // "undo state=none" (no usable title), "undo state=bare", "undo state=other"
 // or "undo state=copy".
@@ -56,8 +54,7 @@ std::string rowLine(std::string_view id, RowEvent event, const Sample& sample);
 
 // "release id=... labels=... lastFrac=... degraded=... dest=none|target|pair
 // undo=... alert=...", Booleans as "true"/"false".
-std::string releaseLine(const Transfer& transfer,
-                        const FinderStrings& strings);
+std::string releaseLine(const Transfer& transfer, const FinderStrings& strings);
 
 // "check id=... result=complete|stopped|ended|none miss=<miss>|none ms=<ms>".
 std::string checkLine(std::string_view id, const std::optional<TransferOutcome>& outcome,
@@ -75,8 +72,7 @@ class ScanTrace {
   // `hidden` and `unavailable` scans produce no row lines and keep the
   // previous samples.
   std::vector<std::string> traceScan(const FinderScan& scan, const std::optional<UndoState>& undo,
-                                     bool rowsHidden,
-                                     const FinderStrings& strings);
+                                     bool rowsHidden, const FinderStrings& strings);
 
   // Forgets everything, as when permission is lost.
   void clear();

@@ -10,12 +10,12 @@
 
 #include "finder/DestinationProbe.h"
 #include "finder/FinderProgressScanner.h"
-#include "finder/FinderTestSupport.h"
 #include "finder/ProgressRows.h"
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "support/FinderTestSupport.h"
 
 namespace drovane {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "finder/DestinationProbe.h"
 #include "platform/accessibility/AXNames.h"
+#include "platform/accessibility/ForwardingAccessibility.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/runtime/ManualClock.h"
 
@@ -207,42 +208,21 @@ TEST_F(DestinationProbeTest, IconViewIsFoundOnlyThroughContainersAndWithinDepthS
 
 // --- one scan's rows sharing the reads ---
 
-// Passes every call on to the in-memory Finder and notes each message as the
-// element and attribute it asks about.
-class RecordingAccessibility final : public Accessibility {
- public:
-  using Message = std::pair<std::uint64_t, std::string>;
+using Message = std::pair<std::uint64_t, std::string>;
 
-  explicit RecordingAccessibility(Accessibility& inner) : inner_(inner) {}
-
-  std::vector<Message> take() { return std::exchange(messages_, {}); }
-
-  AXUIElement createApplication(ProcessID pid) override { return inner_.createApplication(pid); }
-  AXUIElement createSystemWide() override { return inner_.createSystemWide(); }
-  AXError setMessagingTimeout(const AXUIElement& element, float seconds) override {
-    messages_.emplace_back(element.identity(), "timeout");
-    return inner_.setMessagingTimeout(element, seconds);
-  }
-  AXError copyAttributeValue(const AXUIElement& element, std::string_view attribute,
-                             std::optional<AXValue>& value) override {
-    messages_.emplace_back(element.identity(), attribute);
-    return inner_.copyAttributeValue(element, attribute, value);
-  }
-  AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
-                              int maxCount, std::optional<AXValue>& values) override {
-    messages_.emplace_back(element.identity(), std::string(attribute) + "[]");
-    return inner_.copyAttributeValues(element, attribute, first, maxCount, values);
-  }
-  AXError performAction(const AXUIElement& element, std::string_view action) override {
-    return inner_.performAction(element, action);
-  }
-  bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
-  bool isProcessTrustedWithPrompt() override { return inner_.isProcessTrustedWithPrompt(); }
-
- private:
-  Accessibility& inner_;
-  std::vector<Message> messages_;
-};
+// Notes each message as the element and attribute it asks about.
+ForwardingAccessibility::Hooks recordMessages(std::vector<Message>& messages) {
+  ForwardingAccessibility::Hooks hooks;
+  hooks.onTimeout = [&messages](const AXUIElement& element, float) {
+    messages.emplace_back(element.identity(), "timeout");
+  };
+  hooks.beforeRead = [&messages](const AXUIElement& element, std::string_view attribute,
+                                 ForwardingAccessibility::ReadKind kind) {
+    const bool list = kind == ForwardingAccessibility::ReadKind::values;
+    messages.emplace_back(element.identity(), std::string(attribute) + (list ? "[]" : ""));
+  };
+  return hooks;
+}
 
 struct RowCase {
   CopyLabel label;
@@ -314,17 +294,19 @@ TEST_F(DestinationProbeSharedReadsTest, EveryRowGetsTheDestinationItWouldGetAlon
 }
 
 TEST_F(DestinationProbeSharedReadsTest, ReadOnlyWhatSingleProbesReadAndNothingTwice) {
-  RecordingAccessibility recording(ax);
-  std::set<RecordingAccessibility::Message> alone;
+  std::vector<Message> messages;
+  ForwardingAccessibility recording(ax);
+  recording.setHooks(recordMessages(messages));
+  std::set<Message> alone;
   for (const RowCase& row : rows) {
     probeDestination(recording, row.label, windows(), kNow);
-    for (auto& message : recording.take()) alone.insert(std::move(message));
+    for (auto& message : std::exchange(messages, {})) alone.insert(std::move(message));
   }
 
   BrowserReads reads(recording, windows());
   for (const RowCase& row : rows) probeDestination(reads, row.label, kNow);
-  const std::vector<RecordingAccessibility::Message> shared = recording.take();
-  const std::set<RecordingAccessibility::Message> distinct(shared.begin(), shared.end());
+  const std::vector<Message> shared = std::exchange(messages, {});
+  const std::set<Message> distinct(shared.begin(), shared.end());
 
   EXPECT_THAT(distinct, IsSubsetOf(alone));
   EXPECT_EQ(distinct.size(), shared.size());

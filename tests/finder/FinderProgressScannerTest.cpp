@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "finder/FinderProgressScanner.h"
-#include "finder/FinderTestSupport.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "support/FinderTestSupport.h"
 
 namespace drovane {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
 #include "finder/QuickCopyTracker.h"
+#include "support/FinderTestSupport.h"
 
 namespace drovane {
 namespace {
@@ -84,23 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"the first observation only records the title",
                  {{0, kCopyA, {}}, {1, kCopyA, {}}, {2, kCopyA, {}}, {3, kCopyA, {}}}}));
 
-TEST(QuickCopyTracker, keepsThePendingCopyUntilItIsReported) {
+TEST(QuickCopyTracker, aClearedTrackerWatchesLikeANewOne) {
+  // Cleared with a copy pending: the pending copy is gone, and what follows
+  // is judged exactly as by a tracker that never saw anything.
   const FinderStrings strings = testing::englishStrings();
-  QuickCopyTracker tracker;
-  tracker.observe(kBare, 10, strings);
-  tracker.observe(kCopyA, 11, strings);
-  ASSERT_TRUE(tracker.pending.has_value());
-  EXPECT_EQ(*tracker.pending, (QuickCopyTracker::Pending{11, "a.txt"}));
-  EXPECT_EQ(tracker.previous, kCopyA);
-  EXPECT_EQ(tracker.lastIdle, 11);
-
-  EXPECT_EQ(tracker.observe(kCopyA, 12, strings), std::nullopt);
-  EXPECT_EQ(tracker.observe(kCopyA, 13, strings), "a.txt");
-  EXPECT_EQ(tracker.pending, std::nullopt);
-  EXPECT_EQ(tracker.lastIdle, 13);
-
-  tracker.clear();
-  EXPECT_EQ(tracker, QuickCopyTracker{});
+  QuickCopyTracker cleared;
+  cleared.observe(kBare, 10, strings);
+  cleared.observe(kCopyA, 11, strings);
+  cleared.clear();
+  QuickCopyTracker fresh;
+  const std::vector<Observation> after = {{12, kCopyA, {}}, {13, kCopyA, {}},
+                                          {14, kBare, {}},  {15, kCopyB, {}},
+                                          {16, kCopyB, {}}, {17, kCopyB, "b.txt"}};
+  for (const Observation& o : after) {
+    EXPECT_EQ(cleared.observe(o.title, o.at, strings), o.reported) << "at t = " << o.at;
+    EXPECT_EQ(fresh.observe(o.title, o.at, strings), o.reported) << "at t = " << o.at;
+  }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "finder/FinderTestSupport.h"
 #include "finder/UndoProbe.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "support/FinderTestSupport.h"
 
 namespace drovane {
 namespace {

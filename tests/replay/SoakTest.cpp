@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
 #include "replay/Replay.h"
+#include "support/FinderTestSupport.h"
 #include "support/TemporaryFolder.h"
+#include "support/Vocabulary.h"
 #include "tracking/TransferActivity.h"
 
 namespace drovane::testing {
@@ -37,11 +38,6 @@ constexpr std::size_t kMaxOperations = 64;
 constexpr std::size_t kMaxRecent = 32;
 constexpr std::size_t kMaxTraceRows = 8;
 constexpr std::size_t kMaxPendingWork = 64;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = englishStrings();
-  return strings;
-}
 
 struct SimulatedCopy {
   int serial = 0;
@@ -66,7 +62,9 @@ class SimulatedFinder {
     step.at = t;
     noticePresses(replay, t);
     advanceCopies(t, dt, step);
+    const ProcessID pidBefore = pid_;
     mayChangeTheWorld(t, replay, step);
+    watchUndo(t, replay, step, pid_ != pidBefore);
     // Building and loading a tree is the costly part of a tick: only when
     // Finder looks different.
     const std::string look = appearance(t);
@@ -79,6 +77,7 @@ class SimulatedFinder {
 
   // Finder at rest, everything allowed and fast again.
   ScenarioStep quiet(double t) {
+    if (undo_) closeEpisode(t);
     copies_.clear();
     undo_.reset();
     hiddenUntil_ = unreadableUntil_ = hungUntil_ = goneUntil_ = 0;
@@ -90,6 +89,26 @@ class SimulatedFinder {
     step.checkCost = 0;
     step.finder = state(t);
     return step;
+  }
+
+  // A quick copy the undo item showed long enough, with nothing in the way:
+  // Finder readable, answering and showing no rows, no transfer listed
+  // during or shortly before it, permission granted, scans instant and disk
+  // checks well inside their deadline, one finish timing throughout. Each
+  // must be reported.
+  struct UndoEpisode {
+    double shownAt = 0;
+    double hiddenAt = 0;
+    bool disturbed = false;
+  };
+  std::vector<UndoEpisode> cleanQuickCopies() const {
+    std::vector<UndoEpisode> clean;
+    for (const auto& episode : episodes_) {
+      if (!episode.disturbed && episode.hiddenAt - episode.shownAt >= kCleanUndoSeconds) {
+        clean.push_back(episode);
+      }
+    }
+    return clean;
   }
 
   std::size_t cancelsIssued() const { return cancels_; }
@@ -187,6 +206,45 @@ class SimulatedFinder {
       timings_.emplace_back(t, all);
     }
     if (chance(0.003)) step.defaults.push_back({"qaTrace", DefaultsValue(chance(0.5))});
+  }
+
+  // The first poll sees a new title within a second, the watch settles two
+  // seconds later, and the poll that reports it may come a second after.
+  static constexpr double kCleanUndoSeconds = 4.5;
+  // A quick copy while other transfers finish may join them (and with the
+  // "each" timing is not reported at all): only those with nothing else
+  // listed for a while before count here.
+  static constexpr double kQuietBefore = 10;
+
+  void watchUndo(double t, Replay& replay, const ScenarioStep& step, bool relaunched) {
+    if (step.trusted) trusted_ = *step.trusted;
+    if (step.scanCost) scanCost_ = *step.scanCost;
+    if (step.checkCost) checkCost_ = *step.checkCost;
+    const bool busy = !copies_.empty() || !replay.store().transfers().empty();
+    if (busy) lastBusy_ = t;
+    if (!undo_) {
+      if (episodeOpen_) closeEpisode(t);
+      return;
+    }
+    if (!episodeOpen_) {
+      episodes_.push_back({t, t, false});
+      episodeOpen_ = true;
+      episodeAll_ = allTimingBefore(t + 1e-9);
+      if (lastBusy_ && t - *lastBusy_ < kQuietBefore) {
+        episodes_.back().disturbed = true;
+      }
+    }
+    UndoEpisode& episode = episodes_.back();
+    const bool finderInTheWay =
+        !copies_.empty() || t < unreadableUntil_ || t < hungUntil_ || t < goneUntil_ || relaunched;
+    const bool slow = scanCost_ > 0 || checkCost_ > 1.0;
+    const bool timingChanged = allTimingBefore(t + 1e-9) != episodeAll_;
+    if (busy || finderInTheWay || !trusted_ || slow || timingChanged) episode.disturbed = true;
+  }
+
+  void closeEpisode(double t) {
+    episodes_.back().hiddenAt = t;
+    episodeOpen_ = false;
   }
 
   // What Finder shows at `t`, as text: equal texts mean equal trees.
@@ -293,6 +351,14 @@ class SimulatedFinder {
   std::size_t cancels_ = 0;
   std::size_t quickCopies_ = 0;
   std::vector<std::pair<double, bool>> timings_;
+  // The quick-copy watch of the undo item.
+  std::vector<UndoEpisode> episodes_;
+  bool episodeOpen_ = false;
+  bool episodeAll_ = false;
+  bool trusted_ = true;
+  double scanCost_ = 0;
+  double checkCost_ = 0;
+  std::optional<double> lastBusy_;
 };
 
 // Follows the event stream and checks that every finish report answers
@@ -317,6 +383,15 @@ class ReportLedger {
   void finish(double end) {
     settleUpTo(end);
     EXPECT_TRUE(owed_.empty()) << owed_.size() << " reports never came";
+    // Reported quick copies owe their report (above); every quick copy the
+    // undo item showed cleanly must have been reported in the first place.
+    for (const auto& episode : finder_.cleanQuickCopies()) {
+      const bool reported = std::any_of(
+          confirmedQuickScans_.begin(), confirmedQuickScans_.end(),
+          [&](double scan) { return scan >= episode.shownAt && scan <= episode.hiddenAt; });
+      EXPECT_TRUE(reported) << "the quick copy shown from " << episode.shownAt << " to "
+                            << episode.hiddenAt << " was never reported";
+    }
   }
 
   std::size_t reports() const { return reports_; }
@@ -359,6 +434,7 @@ class ReportLedger {
       }
       if (field(message, "confirmed") == "true") {
         ++confirmedQuick_;
+        confirmedQuickScans_.push_back(scan->second);
         Group& group = groupAt(scan->second);
         if (!group.all || !group.owesReport) {
           group.owesReport = true;
@@ -396,6 +472,7 @@ class ReportLedger {
   std::multiset<double> owed_;
   std::map<double, Group> groups_;
   std::map<std::string, double> quickScans_;
+  std::vector<double> confirmedQuickScans_;
   std::map<std::string, int> starts_;
   std::size_t reports_ = 0;
   std::size_t releases_ = 0;
@@ -410,22 +487,31 @@ TEST_P(Soak, AnHourOfRandomFinderKeepsEveryPromise) {
   std::filesystem::create_directories(root.path() / "Src");
   SimulatedFinder finder(GetParam(), root.path());
   ReportLedger ledger(finder);
-  Replay replay({root.path(), vocabulary()}, [&](const ReplayEvent& event) { ledger.take(event); });
+  Replay replay({root.path(), englishVocabulary()},
+                [&](const ReplayEvent& event) { ledger.take(event); });
 
-  // At most one scan in flight: every scan but the cancels' rescans is
-  // answered before the next one starts.
-  // start() sends the first scan itself, outside main-queue work, with
-  // permission granted.
+  // Every read of Finder is a poll's scan job or a cancel's look before its
+  // press; each counts as in flight until its answer reaches the main
+  // thread, and no read may happen that the store does not count so. The
+  // poll keeps its scan jobs to one at a time. start() sends the first scan
+  // itself, outside main-queue work, with permission granted.
   bool wasScanning = true;
+  int stopsBefore = 0;
   std::size_t answered = 0;
   std::size_t peakPending = 0;
   replay.setAfterMainWork([&] {
-    const bool scanning = replay.store().scanning();
-    if (wasScanning && !scanning) ++answered;
-    wasScanning = scanning;
-    const std::size_t outstanding = replay.scansMade() - answered - finder.cancelsIssued();
-    if (replay.scansMade() > answered + finder.cancelsIssued() + 1) {
-      ADD_FAILURE() << outstanding << " scans in flight at " << replay.runtime().now();
+    const TransferStore& store = replay.store();
+    if (wasScanning && !store.scanning()) ++answered;
+    wasScanning = store.scanning();
+    if (store.stopsInFlight() < stopsBefore) {
+      answered += static_cast<std::size_t>(stopsBefore - store.stopsInFlight());
+    }
+    stopsBefore = store.stopsInFlight();
+    const std::size_t inFlight =
+        (store.scanning() ? 1u : 0u) + static_cast<std::size_t>(store.stopsInFlight());
+    if (replay.scansMade() > answered + inFlight) {
+      ADD_FAILURE() << replay.scansMade() - answered << " reads of Finder in flight at "
+                    << replay.runtime().now() << ", " << inFlight << " counted";
     }
     peakPending = std::max(peakPending, replay.runtime().pendingCount());
   });
@@ -438,6 +524,7 @@ TEST_P(Soak, AnHourOfRandomFinderKeepsEveryPromise) {
     t += dt;
     replay.advanceTo(t);
     ASSERT_EQ(replay.apply(finder.tick(t, dt, replay)), std::nullopt);
+    stopsBefore = replay.store().stopsInFlight();  // a cancel in the step adds one
 
     const TransferStore& store = replay.store();
     ASSERT_LE(store.activity().operations().size(), kMaxOperations) << "at " << t;
@@ -458,6 +545,7 @@ TEST_P(Soak, AnHourOfRandomFinderKeepsEveryPromise) {
   EXPECT_GT(ledger.releases(), 50u);
   EXPECT_GT(ledger.reports(), 50u);
   EXPECT_GT(ledger.confirmedQuickCopies(), 0u);
+  EXPECT_GT(finder.cleanQuickCopies().size(), 0u);
   EXPECT_GT(finder.cancelsIssued(), 0u);
 }
 

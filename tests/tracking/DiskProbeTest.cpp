@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/filesystem/FileStatus.h"
@@ -22,14 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TemporaryFolder;
 
-double realWallTime() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// Virtual uptime mapped onto the real wall clock, so files written by the
-// test are "recent" for a copy first seen now. Each read of the uptime can
-// move time on by `stepPerRead`, which lets a deadline pass in the middle of
-// a walk; sleeping only moves the time.
+// Virtual uptime with a wall clock that reads only what the test sets. Each
+// read of the uptime can move time on by `stepPerRead`, which lets a
+// deadline pass in the middle of a walk; sleeping only moves the time.
 class SteppingClock final : public Clock {
  public:
   double uptime() const override {
@@ -42,12 +37,21 @@ class SteppingClock final : public Clock {
     now += seconds;
     slept += seconds;
   }
+  // The wall-clock time that the current uptime reads as.
+  void setWallTime(double wall) { wallAtZero = wall - now; }
 
   mutable double now = 5000;
   double stepPerRead = 0;
   double slept = 0;
-  double wallAtZero = realWallTime() - 5000;
+
+ private:
+  double wallAtZero = 0;
 };
+
+// Before any file a test can write: every file then counts as written after
+// a copy first seen now. Tests about old files set the wall clock to a
+// file's own change time instead.
+constexpr double kBeforeAnyTestFile = 1'600'000'000;
 
 FileURL urlOf(const fs::path& path) { return *FileURL::fromPath(path.string()); }
 
@@ -81,6 +85,8 @@ class DiskProbe : public ::testing::Test {
     folder.writeFileOfSize(base + "b", 200);
     folder.writeFileOfSize(base + "sub/c", 300);
   }
+
+  DiskProbe() { clock.setWallTime(kBeforeAnyTestFile); }
 
   TemporaryFolder folder;
   SteppingClock clock;
@@ -149,6 +155,9 @@ TEST_F(DiskProbe, AMissingSingleFileIsStoppedOnlyWhenItsFolderExists) {
 
 TEST_F(DiskProbe, ATargetOlderThanTheCopyIsStale) {
   const auto target = folder.writeFileOfSize("Dest/report.bin", 2000);
+  const auto status = linkStatus(target.string());
+  ASSERT_TRUE(status.has_value());
+  clock.setWallTime(status->changeTime);
   auto destination = destinationAt(target);
   // First seen a minute after the file last changed status.
   destination.firstSeen = clock.now + 60;
@@ -170,46 +179,44 @@ TEST_F(DiskProbe, ASingleItemThatIsNoRegularFileIsNotTakenForTheCopy) {
             CheckResult::unproven(CheckMiss::notFile));
 }
 
-TEST_F(DiskProbe, AFolderCopyMatchingItsSourceIsComplete) {
-  writePhotos("Src");
-  writePhotos("Dest");
-  const auto destination =
-      destinationAt(folder.path() / "Dest" / "Photos", folder.path() / "Src" / "Photos");
-  EXPECT_EQ(check(finishedCopy("Copying “Photos” to “Dest”", sizeLine(600)), destination),
-            CheckResult::proof(TransferOutcome::complete));
-  EXPECT_EQ(check(finishedCopy(kPhotosLabel, sizeLine(600)), destination),
-            CheckResult::proof(TransferOutcome::complete));
-}
-
-TEST_F(DiskProbe, AFolderCopyMissingAFileIsStoppedWhenTheTotalStillMatches) {
-  writePhotos("Src");
-  writePhotos("Dest");
-  fs::remove(folder.path() / "Dest" / "Photos" / "sub" / "c");
-  const auto destination =
-      destinationAt(folder.path() / "Dest" / "Photos", folder.path() / "Src" / "Photos");
-  EXPECT_EQ(check(finishedCopy(kPhotosLabel, sizeLine(600)), destination),
-            CheckResult::proof(TransferOutcome::stopped));
-  EXPECT_EQ(check(finishedCopy(kPhotosLabel, sizeLine(900)), destination),
-            CheckResult::unproven(CheckMiss::total));
-}
-
-TEST_F(DiskProbe, AFolderCopyWithFewerItemsThanTheLabelCountedIsUnproven) {
-  writePhotos("Src");
-  writePhotos("Dest");
-  const auto destination =
-      destinationAt(folder.path() / "Dest" / "Photos", folder.path() / "Src" / "Photos");
-  EXPECT_EQ(check(finishedCopy("Copying 6 items to “Dest”", sizeLine(600)), destination),
-            CheckResult::unproven(CheckMiss::total));
-}
-
-TEST_F(DiskProbe, ATargetTreeThatDiffersFromItsSourceFailsTheWalk) {
-  writePhotos("Src");
-  writePhotos("Dest");
-  folder.writeFileOfSize("Dest/Photos/b", 250);  // longer than its source
-  const auto destination =
-      destinationAt(folder.path() / "Dest" / "Photos", folder.path() / "Src" / "Photos");
-  EXPECT_EQ(check(finishedCopy(kPhotosLabel, sizeLine(600)), destination),
-            CheckResult::unproven(CheckMiss::sourceWalk));
+TEST_F(DiskProbe, JudgesAFolderCopyByWalkingItBesideItsSource) {
+  // Src/Photos and Dest/Photos as written by writePhotos, then changed.
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& dest)> change;
+    std::string label;
+    int total;
+    CheckResult expected;
+  } cases[] = {
+      {"an identical copy, named", [](const fs::path&) {},
+       "Copying \u201cPhotos\u201d to \u201cDest\u201d", 600,
+       CheckResult::proof(TransferOutcome::complete)},
+      {"an identical copy, counted", [](const fs::path&) {}, kPhotosLabel, 600,
+       CheckResult::proof(TransferOutcome::complete)},
+      {"a file missing, the total as shown",
+       [](const fs::path& dest) { fs::remove(dest / "sub" / "c"); }, kPhotosLabel, 600,
+       CheckResult::proof(TransferOutcome::stopped)},
+      {"a file missing, another total",
+       [](const fs::path& dest) { fs::remove(dest / "sub" / "c"); }, kPhotosLabel, 900,
+       CheckResult::unproven(CheckMiss::total)},
+      {"fewer items than the label counted", [](const fs::path&) {},
+       "Copying 6 items to \u201cDest\u201d", 600, CheckResult::unproven(CheckMiss::total)},
+      {"a file longer than its source",
+       [this](const fs::path&) { folder.writeFileOfSize("Dest/Photos/b", 250); }, kPhotosLabel, 600,
+       CheckResult::unproven(CheckMiss::sourceWalk)},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder.path() / "Src");
+    fs::remove_all(folder.path() / "Dest");
+    writePhotos("Src");
+    writePhotos("Dest");
+    const fs::path dest = folder.path() / "Dest" / "Photos";
+    c.change(dest);
+    EXPECT_EQ(check(finishedCopy(c.label, sizeLine(c.total)),
+                    destinationAt(dest, folder.path() / "Src" / "Photos")),
+              c.expected)
+        << c.what;
+  }
 }
 
 TEST_F(DiskProbe, ASourceThatIsTheTargetOrNamedOtherwiseProvesNothing) {

@@ -12,6 +12,7 @@
 #include "platform/log/MemoryLogSink.h"
 #include "platform/runtime/VirtualRuntime.h"
 #include "preferences/PreferenceKeys.h"
+#include "support/Vocabulary.h"
 #include "tracking/FinishPipeline.h"
 
 namespace drovane {
@@ -21,11 +22,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace key = preference_key;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::string kIdA = "0A1B2C3D-0000-4000-8000-00000000000A";
 const std::string kIdB = "0A1B2C3D-0000-4000-8000-00000000000B";
@@ -101,7 +97,8 @@ class FinishPipelineTest : public ::testing::Test {
     Logger base(std::string(kBundleIdentifier), "Finish", {sink});
     return FinishPipeline::create(
         FinishPipeline::Services{runtime, runtime.makeSerialQueue("checks", QueuePriority::utility),
-                                 defaults, base, base.withCategory("Trace"), vocabulary(), disk},
+                                 defaults, base, base.withCategory("Trace"),
+                                 testing::builtInVocabulary(), disk},
         host);
   }
 
@@ -135,7 +132,7 @@ class FinishPipelineTest : public ::testing::Test {
 TEST_F(FinishPipelineTest, eachTimingReportsAStoppedTransferAtOnceAndAnotherAfterItsCheck) {
   answers[kIdB] = Answer{0.25, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({stoppedTransfer(kIdA), finished(kIdB), finished(kIdC, false)},
-                           std::nullopt, false);
+                           std::nullopt, FinishTiming::each);
 
   EXPECT_THAT(titles(), ElementsAre("Copy stopped", "Copy ended"));
   runtime.advanceBy(0.2);
@@ -158,7 +155,7 @@ TEST_F(FinishPipelineTest, allTimingWaitsForEveryCheckOrItsDeadline) {
   answers[kIdA] = Answer{0.5, CheckResult::proof(TransferOutcome::complete)};
   answers[kIdB] = Answer{3.0, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({finished(kIdA), finished(kIdB), stoppedTransfer(kIdC)}, quickCopy(),
-                           true);
+                           FinishTiming::all);
 
   runtime.advanceBy(1.9);
   EXPECT_THAT(delivered, IsEmpty());
@@ -177,7 +174,7 @@ TEST_F(FinishPipelineTest, allTimingWaitsForEveryCheckOrItsDeadline) {
 
 TEST_F(FinishPipelineTest, allTimingBatchHoldsFourTransfersWithAConfirmedQuickCopy) {
   pipeline->reportFinishes({finished(kIdA), finished(kIdB), stoppedTransfer(kIdC)}, quickCopy(),
-                           true);
+                           FinishTiming::all);
   runtime.advanceBy(0.25);
   EXPECT_THAT(delivered, IsEmpty());
   runtime.advanceBy(0.1);
@@ -190,7 +187,7 @@ TEST_F(FinishPipelineTest, allTimingBatchHoldsFourTransfersWithAConfirmedQuickCo
 
 TEST_F(FinishPipelineTest, allTimingWithAnUnconfirmedQuickCopyReportsTheOneTransferAsABatch) {
   quickAnswer = Answer{0.4, CheckResult{}};
-  pipeline->reportFinishes({stoppedTransfer(kIdA)}, quickCopy(), true);
+  pipeline->reportFinishes({stoppedTransfer(kIdA)}, quickCopy(), FinishTiming::all);
   runtime.advanceBy(0.3);
   EXPECT_THAT(delivered, IsEmpty());
   runtime.advanceBy(0.2);
@@ -201,9 +198,9 @@ TEST_F(FinishPipelineTest, allTimingWithAnUnconfirmedQuickCopyReportsTheOneTrans
 }
 
 TEST_F(FinishPipelineTest, batchesOfDifferentScansAreReportedApart) {
-  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, true);
+  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::all);
   runtime.advanceBy(0.05);
-  pipeline->reportFinishes({finished(kIdB)}, std::nullopt, true);
+  pipeline->reportFinishes({finished(kIdB)}, std::nullopt, FinishTiming::all);
   runtime.advanceBy(1);
   ASSERT_EQ(delivered.size(), 2u);
   EXPECT_TRUE(delivered[0].report.isBatch);
@@ -213,7 +210,7 @@ TEST_F(FinishPipelineTest, batchesOfDifferentScansAreReportedApart) {
 
 TEST_F(FinishPipelineTest, aProbeAnsweringAfterTheDeadlineChangesNothing) {
   answers[kIdA] = Answer{2.5, CheckResult::proof(TransferOutcome::complete)};
-  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, false);
+  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::each);
 
   runtime.advanceBy(1.5);
   EXPECT_THAT(delivered, IsEmpty());
@@ -231,7 +228,7 @@ TEST_F(FinishPipelineTest, aProbeAnsweringAfterTheDeadlineChangesNothing) {
 
 TEST_F(FinishPipelineTest, aMissStillReportsTheTransferOnSigns) {
   answers[kIdA] = Answer{0.1, CheckResult::unproven(CheckMiss::size)};
-  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, false);
+  pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::each);
   runtime.advanceBy(0.2);
   EXPECT_THAT(titles(), ElementsAre("Copy ended"));
   EXPECT_EQ(messages("Trace").front(), "check id=" + kIdA + " result=none miss=size ms=100");
@@ -239,7 +236,8 @@ TEST_F(FinishPipelineTest, aMissStillReportsTheTransferOnSigns) {
 
 TEST_F(FinishPipelineTest, noticesOffSkipTheChecksAndTheNoticeLineButStillReport) {
   defaults.set(key::kFinishNotice, std::string("off"));
-  pipeline->reportFinishes({finished(kIdA), stoppedTransfer(kIdB)}, std::nullopt, false);
+  pipeline->reportFinishes({finished(kIdA), stoppedTransfer(kIdB)}, std::nullopt,
+                           FinishTiming::each);
   EXPECT_THAT(titles(), ElementsAre("Copy ended", "Copy stopped"));
   runtime.advanceBy(3);
   EXPECT_THAT(probed, IsEmpty());
@@ -248,7 +246,7 @@ TEST_F(FinishPipelineTest, noticesOffSkipTheChecksAndTheNoticeLineButStillReport
 }
 
 TEST_F(FinishPipelineTest, aConfirmedQuickCopyIsReportedAsACompletedTransfer) {
-  pipeline->reportFinishes({}, quickCopy(), false);
+  pipeline->reportFinishes({}, quickCopy(), FinishTiming::each);
   runtime.advanceBy(0.5);
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].report.outcome, TransferOutcome::complete);
@@ -284,7 +282,7 @@ TEST_F(FinishPipelineTest, aQuickCopyIsConfirmedOnlyByATimelyProofWhileNothingEl
     quickAnswer = c.answer;
     permission = c.permission;
     nothingShown = c.nothingShown;
-    pipeline->reportFinishes({}, quickCopy(c.joined), false);
+    pipeline->reportFinishes({}, quickCopy(c.joined), FinishTiming::each);
     runtime.advanceBy(3);
     EXPECT_EQ(delivered.size(), c.confirmed ? 1u : 0u) << c.what;
     EXPECT_THAT(messages("Finish"),
@@ -313,7 +311,7 @@ TEST_F(FinishPipelineTest, runCheckCompletesExactlyOnceAtTheDeadlineWhenTheProbe
 }
 
 TEST_F(FinishPipelineTest, checksStillPendingWhenThePipelineGoesAwayReportNothing) {
-  pipeline->reportFinishes({finished(kIdA)}, quickCopy(), true);
+  pipeline->reportFinishes({finished(kIdA)}, quickCopy(), FinishTiming::all);
   pipeline.reset();
   runtime.advanceBy(3);
   EXPECT_THAT(delivered, IsEmpty());

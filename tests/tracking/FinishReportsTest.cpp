@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tracking/FinishCollector.h"
 #include "tracking/FinishReports.h"
 
 namespace drovane {
@@ -64,7 +65,7 @@ struct SingleReportCase {
   FinishReport expected;
 };
 
-TEST(BuildFinishReport, WithEachTimingDeliversEveryTransferAtOnceOnItsOwn) {
+TEST(FinishCollector, WithEachTimingDeliversEveryTransferAtOnceOnItsOwn) {
   const SingleReportCase cases[] = {
       {"stopped",
        finished(stopped),
@@ -84,67 +85,62 @@ TEST(BuildFinishReport, WithEachTimingDeliversEveryTransferAtOnceOnItsOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
     std::vector<FinishReport> delivered;
-    std::vector<Transfer> collected;
-    int remaining = 5;
-    buildFinishReport(
-        c.transfer, /*allFinish=*/false,
-        [&](const FinishReport& report) { delivered.push_back(report); }, collected, remaining,
-        strings());
+    FinishCollector collector(FinishTiming::each, 5, false);
+    collector.handOver(
+        c.transfer, [&](const FinishReport& report) { delivered.push_back(report); }, strings());
     EXPECT_EQ(delivered, std::vector<FinishReport>{c.expected});
-    EXPECT_TRUE(collected.empty());
-    EXPECT_EQ(remaining, 5);
+    EXPECT_TRUE(collector.collected().empty());
+    EXPECT_EQ(collector.remaining(), 5);
   }
 }
 
-TEST(BuildFinishReport, WithEachTimingIgnoresAnAbsentTransfer) {
-  std::vector<Transfer> collected;
-  int remaining = 1;
+TEST(FinishCollector, WithEachTimingIgnoresAnAbsentTransfer) {
+  FinishCollector collector(FinishTiming::each, 1, false);
   int deliveries = 0;
-  buildFinishReport(
-      std::nullopt, false, [&](const FinishReport&) { ++deliveries; }, collected, remaining,
-      strings());
+  collector.handOver(
+      std::nullopt, [&](const FinishReport&) { ++deliveries; }, strings());
   EXPECT_EQ(deliveries, 0);
-  EXPECT_EQ(remaining, 1);
+  EXPECT_EQ(collector.remaining(), 1);
 }
 
 // Hands the slots of one batch over with the "all" timing, as the store does.
 std::vector<FinishReport> collectAll(const std::vector<std::optional<Transfer>>& slots) {
   std::vector<FinishReport> delivered;
-  std::vector<Transfer> collected;
-  int remaining = static_cast<int>(slots.size());
+  FinishCollector collector(FinishTiming::all, static_cast<int>(slots.size()), false);
   for (const auto& slot : slots) {
-    buildFinishReport(
-        slot, /*allFinish=*/true, [&](const FinishReport& report) { delivered.push_back(report); },
-        collected, remaining, strings());
+    collector.handOver(
+        slot, [&](const FinishReport& report) { delivered.push_back(report); }, strings());
   }
-  EXPECT_EQ(remaining, 0);
+  EXPECT_EQ(collector.remaining(), 0);
   return delivered;
 }
 
-TEST(BuildFinishReport, WithAllTimingDeliversOneReportWhenTheLastSlotIsHandedOver) {
+TEST(FinishCollector, WithAllTimingDeliversOneReportWhenTheLastSlotIsHandedOver) {
   std::vector<FinishReport> delivered;
-  std::vector<Transfer> collected;
-  int remaining = 3;
+  // Two finished transfers and the scan's quick copy.
+  FinishCollector collector(FinishTiming::all, 2, true);
   const auto deliver = [&](const FinishReport& report) { delivered.push_back(report); };
-  buildFinishReport(finished(complete), true, deliver, collected, remaining, strings());
-  buildFinishReport(finished(complete), true, deliver, collected, remaining, strings());
+  collector.handOver(finished(complete), deliver, strings());
+  collector.handOver(finished(complete), deliver, strings());
   EXPECT_TRUE(delivered.empty());
-  EXPECT_EQ(remaining, 1);
-  buildFinishReport(finished(complete), true, deliver, collected, remaining, strings());
+  EXPECT_EQ(collector.remaining(), 1);
+  collector.handOver(finished(complete), deliver, strings());
   ASSERT_EQ(delivered.size(), 1u);
+  collector.handOver(finished(complete), deliver, strings());
+  EXPECT_EQ(delivered.size(), 1u) << "hand-overs beyond the slots announced are ignored";
   EXPECT_EQ(delivered[0].title, "All 3 copies finished");
   EXPECT_EQ(delivered[0].detail, "Your Finder transfers have finished.");
   EXPECT_TRUE(delivered[0].isBatch);
 }
 
-TEST(BuildFinishReport, WithAllTimingReportsALoneTransferAsABatch) {
+TEST(FinishCollector, WithAllTimingReportsALoneTransferAsABatch) {
   const auto delivered = collectAll({finished(complete)});
   EXPECT_EQ(delivered, (std::vector<FinishReport>{{complete, "Transfer complete",
                                                    "Your Finder transfer has finished.",
                                                    kSingleLabel, true}}));
 }
 
-TEST(BuildFinishReport, WithAllTimingCountsAbsentSlotsDown) {
+TEST(FinishCollector, WithAllTimingCountsAbsentSlotsDown) {
   EXPECT_TRUE(collectAll({std::nullopt, std::nullopt}).empty());
 
   const auto lastAbsent = collectAll({finished(complete), finished(stopped), std::nullopt});

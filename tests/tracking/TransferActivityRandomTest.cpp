@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Vocabulary.h"
 #include "tracking/TransferActivity.h"
 
 namespace drovane {
 namespace {
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::vector<std::string> kNames = {"a.txt", "b.txt", "Report.pdf", "photos", "e"};
 const std::vector<std::string> kFolders = {"Docs", "Backups"};
@@ -355,9 +351,9 @@ class RandomScans : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(RandomScans, KeepTheActivitysInvariants) {
   RandomFinder finder(GetParam());
-  TransferActivity activity(vocabulary());
+  TransferActivity activity(testing::builtInVocabulary());
   Observer observer(activity);
-  bool allFinish = finder.chance(0.5);
+  FinishTiming timing = finder.chance(0.5) ? FinishTiming::all : FinishTiming::each;
   bool busy = true;
   double now = 1000;
   std::optional<double> quietSince;
@@ -368,7 +364,9 @@ TEST_P(RandomScans, KeepTheActivitysInvariants) {
   for (int step = 0; step < 4000; ++step) {
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + " step " + std::to_string(step));
     now += finder.nextDelay();
-    if (finder.chance(0.01)) allFinish = !allFinish;
+    if (finder.chance(0.01)) {
+      timing = timing == FinishTiming::all ? FinishTiming::each : FinishTiming::all;
+    }
     if (finder.chance(0.05)) {
       activity.markStopped(published.empty() || finder.chance(0.2)
                                ? "nobody"
@@ -407,10 +405,9 @@ TEST_P(RandomScans, KeepTheActivitysInvariants) {
     const ScanKind judged = kind == ScanKind::rows && rows.empty() ? ScanKind::empty : kind;
 
     const auto before = observer.snapshot();
-    const auto result = activity.merge(scan, {.undo = finder.undo(),
-                                              .allFinish = allFinish,
-                                              .alertShowing = finder.chance(0.05),
-                                              .now = now});
+    const auto result = activity.merge(
+        scan,
+        {.undo = finder.undo(), .timing = timing, .alertShowing = finder.chance(0.05), .now = now});
     ASSERT_NO_FATAL_FAILURE(observer.check(before, judged, rows, result, now));
     if (!activity.completed().empty()) ++finishes;
 

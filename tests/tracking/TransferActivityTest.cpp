@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Vocabulary.h"
 #include "tracking/TransferActivity.h"
 
 namespace drovane {
@@ -14,11 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::string kSizeLine = "2 MB of 10 MB – About 5 seconds";
 const std::string kStopping = "Stopping…";
@@ -92,7 +88,7 @@ class TransferActivityTest : public ::testing::Test {
   // An idle first scan ends the baseline, so later rows count as started.
   void watchFromIdle() { idle(-100); }
 
-  TransferActivity activity{vocabulary()};
+  TransferActivity activity{testing::builtInVocabulary()};
 };
 
 // --- Starting and continuing operations ------------------------------------
@@ -269,7 +265,7 @@ TEST_F(TransferActivityTest, AlertsMarkEveryRunningOperationAndTheirFinishedTran
   EXPECT_TRUE(finished[0].alertSeen);
   EXPECT_TRUE(finished[1].alertSeen);
   EXPECT_FALSE(finished[2].alertSeen);
-  EXPECT_EQ(finished[0].outcome(vocabulary()), TransferOutcome::ended);
+  EXPECT_EQ(finished[0].outcome(testing::builtInVocabulary()), TransferOutcome::ended);
 }
 
 // --- Stopping --------------------------------------------------------------
@@ -283,7 +279,7 @@ TEST_F(TransferActivityTest, AStoppingRowStopsItsOperationWhichIsReportedEvenUnt
 
   const auto finished = finishBatch(1);
   ASSERT_EQ(finished.size(), 1u);
-  EXPECT_EQ(finished[0].outcome(vocabulary()), TransferOutcome::stopped);
+  EXPECT_EQ(finished[0].outcome(testing::builtInVocabulary()), TransferOutcome::stopped);
 }
 
 TEST_F(TransferActivityTest, MarkStoppedStopsTheOperationShowingThatId) {
@@ -298,7 +294,7 @@ TEST_F(TransferActivityTest, MarkStoppedStopsTheOperationShowingThatId) {
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_FALSE(finished[0].stopped);
   EXPECT_TRUE(finished[1].stopped);
-  EXPECT_EQ(finished[1].outcome(vocabulary()), TransferOutcome::stopped);
+  EXPECT_EQ(finished[1].outcome(testing::builtInVocabulary()), TransferOutcome::stopped);
 }
 
 TEST_F(TransferActivityTest, AnOperationThatOnlyPreparedEndsWithoutAReport) {
@@ -379,7 +375,7 @@ struct IdleStep {
 struct GraceCase {
   const char* name;
   friend void PrintTo(const GraceCase& c, std::ostream* os) { *os << c.name; }
-  bool allFinish;
+  FinishTiming timing;
   std::optional<UndoState> undo;
   bool stopped;
   std::vector<IdleStep> steps;
@@ -405,7 +401,7 @@ class GracePeriod : public TransferActivityTest, public ::testing::WithParamInte
 
 TEST_P(GracePeriod, FinishesTheBatchAtTheFirstScanAfterIt) {
   const GraceCase& c = GetParam();
-  const ScanContext context{.undo = c.undo, .allFinish = c.allFinish};
+  const ScanContext context{.undo = c.undo, .timing = c.timing};
   watchFromIdle();
   rows(-0.5, {row("A", copying("a.txt"))}, context);
   if (c.stopped) activity.markStopped("A");
@@ -424,30 +420,35 @@ TEST_P(GracePeriod, FinishesTheBatchAtTheFirstScanAfterIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GracePeriod,
     ::testing::Values(
-        GraceCase{"TwoSecondsOfIdleScans", false, {}, false, {{0}, {1}, {2}}, 2.0},
+        GraceCase{"TwoSecondsOfIdleScans", FinishTiming::each, {}, false, {{0}, {1}, {2}}, 2.0},
         GraceCase{"AGapOverTheLimitRestartsThePeriod",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0}, {1.5}, {2.5}, {3.4}, {3.5}},
                   3.5},
-        GraceCase{"AGapAtTheLimitKeepsThePeriod", false, {}, false, {{0}, {1.25}, {2}}, 2.0},
+        GraceCase{
+            "AGapAtTheLimitKeepsThePeriod", FinishTiming::each, {}, false, {{0}, {1.25}, {2}}, 2.0},
         GraceCase{"AllTimingWithABareUndoWaitsLonger",
-                  true,
+                  FinishTiming::all,
                   UndoState::bare(),
                   false,
                   {{0}, {1}, {2}, {3}, {4}, {4.9}, {5}},
                   5.0},
         GraceCase{"AllTimingWithABareUndoButNothingRunning",
-                  true,
+                  FinishTiming::all,
                   UndoState::bare(),
                   true,
                   {{0}, {1}, {2}},
                   2.0},
-        GraceCase{
-            "EachTimingIgnoresTheBareUndo", false, UndoState::bare(), false, {{0}, {1}, {2}}, 2.0},
+        GraceCase{"EachTimingIgnoresTheBareUndo",
+                  FinishTiming::each,
+                  UndoState::bare(),
+                  false,
+                  {{0}, {1}, {2}},
+                  2.0},
         GraceCase{"APendingQuickCopyHoldsTheAllTiming",
-                  true,
+                  FinishTiming::all,
                   {},
                   false,
                   {{0, Quiet::pending},
@@ -457,19 +458,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {4, Quiet::empty}},
                   4.0},
         GraceCase{"APendingQuickCopyDoesNotHoldTheEachTiming",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0, Quiet::pending}, {1, Quiet::pending}, {2, Quiet::pending}},
                   2.0},
         GraceCase{"UnavailableFinderRestartsThePeriod",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0}, {1, Quiet::unavailable}, {1.5}, {2.5}, {3.5}},
                   3.5},
         GraceCase{"HiddenProgressRestartsThePeriod",
-                  false,
+                  FinishTiming::each,
                   {},
                   false,
                   {{0}, {1, Quiet::hidden}, {1.5}, {2.5}, {3.4}},

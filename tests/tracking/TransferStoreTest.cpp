@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
+#include "platform/accessibility/ForwardingAccessibility.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
 #include "platform/foundation/BundleIdentifier.h"
@@ -15,6 +15,8 @@
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceKeys.h"
+#include "support/FinderTestSupport.h"
+#include "support/Vocabulary.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane {
@@ -37,52 +39,17 @@ using ::testing::StartsWith;
 
 namespace key = preference_key;
 
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
-
 constexpr ProcessID kOwnPID = 100;
 constexpr ProcessID kFinderPID = 501;
 constexpr ProcessID kEditorPID = 777;
 const std::string kSizeLine = "1 MB of 4 MB \u2013 About 5 seconds";
 const std::string kCopyA = "Undo Copy of \u201ca.txt\u201d";
 
-// Forwards to the in-memory tree and notes the messaging timeouts set on
-// elements, which the tree keeps to itself.
-class RecordingAccessibility final : public Accessibility {
- public:
-  explicit RecordingAccessibility(InMemoryAccessibility& inner) : inner_(inner) {}
-
-  struct Timeout {
-    std::optional<std::string> element;
-    float seconds;
-    friend bool operator==(const Timeout&, const Timeout&) = default;
-  };
-  std::vector<Timeout> elementTimeouts;
-
-  AXUIElement createApplication(ProcessID pid) override { return inner_.createApplication(pid); }
-  AXUIElement createSystemWide() override { return inner_.createSystemWide(); }
-  AXError setMessagingTimeout(const AXUIElement& element, float seconds) override {
-    if (const auto id = inner_.idOf(element)) elementTimeouts.push_back({id, seconds});
-    return inner_.setMessagingTimeout(element, seconds);
-  }
-  AXError copyAttributeValue(const AXUIElement& element, std::string_view attribute,
-                             std::optional<AXValue>& value) override {
-    return inner_.copyAttributeValue(element, attribute, value);
-  }
-  AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
-                              int maxCount, std::optional<AXValue>& values) override {
-    return inner_.copyAttributeValues(element, attribute, first, maxCount, values);
-  }
-  AXError performAction(const AXUIElement& element, std::string_view action) override {
-    return inner_.performAction(element, action);
-  }
-  bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
-  bool isProcessTrustedWithPrompt() override { return inner_.isProcessTrustedWithPrompt(); }
-
- private:
-  InMemoryAccessibility& inner_;
+// A messaging timeout set on an element of the tree.
+struct Timeout {
+  std::optional<std::string> element;
+  float seconds;
+  friend bool operator==(const Timeout&, const Timeout&) = default;
 };
 
 ProgressRowDescription rowDescription(
@@ -107,6 +74,11 @@ std::vector<ElementDescription> quickCopyWindows() {
 class TransferStoreTest : public ::testing::Test {
  protected:
   TransferStoreTest() {
+    ForwardingAccessibility::Hooks hooks;
+    hooks.onTimeout = [this](const AXUIElement& element, float seconds) {
+      if (const auto id = finder.idOf(element)) elementTimeouts.push_back({id, seconds});
+    };
+    ax.setHooks(std::move(hooks));
     workspace.setRunningApplications({{"com.example.editor", kEditorPID}});
     show(finderWith({}));
     makeStore();
@@ -125,8 +97,9 @@ class TransferStoreTest : public ::testing::Test {
       return true;
     };
     const Logger log(std::string(kBundleIdentifier), "Finish", {sink});
-    store = TransferStore::create(TransferStore::Services{
-        runtime, ax, workspace, defaults, log, log.withCategory("Trace"), vocabulary(), disk});
+    store = TransferStore::create(TransferStore::Services{runtime, ax, workspace, defaults, log,
+                                                          log.withCategory("Trace"),
+                                                          testing::builtInVocabulary(), disk});
     store->observe([this] {
       events.push_back("change " + std::to_string(store->transfers().size()) +
                        (store->permissionGranted() ? " granted" : " denied"));
@@ -166,7 +139,10 @@ class TransferStoreTest : public ::testing::Test {
 
   VirtualRuntime runtime{VirtualRuntime::Start{100.0, 1'700'000'000.0}};
   InMemoryAccessibility finder{runtime.clock()};
-  RecordingAccessibility ax{finder};
+  // Forwards to the tree and notes the messaging timeouts set on its
+  // elements, which the tree keeps to itself.
+  ForwardingAccessibility ax{finder};
+  std::vector<Timeout> elementTimeouts;
   InMemoryWorkspace workspace{kOwnPID};
   InMemoryUserDefaults defaults;
   std::shared_ptr<MemoryLogSink> sink = std::make_shared<MemoryLogSink>();
@@ -619,7 +595,7 @@ TEST_F(CancelTest, pressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
   EXPECT_THAT(finder.presses(), IsEmpty());
   runtime.advanceBy(0.02);
   EXPECT_THAT(finder.presses(), ElementsAre(PressRecord{"r1.stop", AXError::success}));
-  EXPECT_THAT(ax.elementTimeouts, ElementsAre(RecordingAccessibility::Timeout{"r1.stop", 2.0f}));
+  EXPECT_THAT(elementTimeouts, ElementsAre(Timeout{"r1.stop", 2.0f}));
   EXPECT_THAT(workspace.activations(), ElementsAre(Activation{kFinderPID, kOwnPID, true},
                                                    Activation{kEditorPID, kFinderPID, true}));
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "finder/FinderTestSupport.h"
 #include "platform/accessibility/ForwardingAccessibility.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
@@ -21,6 +20,7 @@
 #include "platform/runtime/ManualClock.h"
 #include "platform/runtime/ThreadedRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "support/FinderTestSupport.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Vocabulary.h"
 #include "tracking/TransferTrace.h"
 
 namespace drovane::transfer_trace {
@@ -12,11 +13,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const FinderStrings& vocabulary() {
-  static const FinderStrings strings = FinderStrings::builtIn();
-  return strings;
-}
 
 const std::string kIdA = "0A1B2C3D-0000-4000-8000-00000000000A";
 const std::string kIdB = "0A1B2C3D-0000-4000-8000-00000000000B";
@@ -56,7 +52,9 @@ TEST(TransferTraceTest, namesTheLabelKindWithoutItsContent) {
       {"a size line without a total", kNamed, "Calculating\u2026", "none"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(labelKind(row(kIdA, c.primary, 0.5, c.secondary), vocabulary()), c.kind) << c.what;
+    EXPECT_EQ(labelKind(row(kIdA, c.primary, 0.5, c.secondary), testing::builtInVocabulary()),
+              c.kind)
+        << c.what;
   }
 }
 
@@ -100,7 +98,7 @@ TEST(TransferTraceTest, formatsRowCheckAndNoticeLinesExactly) {
 TEST(TransferTraceTest, releaseLineDescribesTheFinishedTransfer) {
   Transfer plain = row(kIdA, kNamed, std::nullopt);
   plain.isIndeterminate = true;
-  EXPECT_EQ(releaseLine(plain, vocabulary()),
+  EXPECT_EQ(releaseLine(plain, testing::builtInVocabulary()),
             "release id=" + kIdA +
                 " labels=name lastFrac=-1.000000 degraded=false dest=none undo=false alert=false");
 
@@ -108,14 +106,14 @@ TEST(TransferTraceTest, releaseLineDescribesTheFinishedTransfer) {
   target.destination = destination("/Users/me/Docs");
   target.degraded = true;
   target.undoConfirmed = true;
-  EXPECT_EQ(releaseLine(target, vocabulary()),
+  EXPECT_EQ(releaseLine(target, testing::builtInVocabulary()),
             "release id=" + kIdA +
                 " labels=count lastFrac=1.000000 degraded=true dest=target undo=true alert=false");
 
   Transfer pair = row("hidden-progress", "", 0.5, std::nullopt);
   pair.destination = destination("/Users/me/Docs/a", url("/Users/me/a"));
   pair.alertSeen = true;
-  EXPECT_EQ(releaseLine(pair, vocabulary()),
+  EXPECT_EQ(releaseLine(pair, testing::builtInVocabulary()),
             "release id=unknown labels=none lastFrac=0.500000 degraded=false dest=pair undo=false "
             "alert=true");
 }
@@ -123,7 +121,7 @@ TEST(TransferTraceTest, releaseLineDescribesTheFinishedTransfer) {
 TEST(TransferTraceTest, anIndeterminateRowTracesMinusOneWhateverFinderReported) {
   Transfer transfer = row(kIdA, kNamed, 0.7);
   transfer.isIndeterminate = true;
-  EXPECT_EQ(sampleOf(transfer, false, vocabulary()), (Sample{"name", -1, false}));
+  EXPECT_EQ(sampleOf(transfer, false, testing::builtInVocabulary()), (Sample{"name", -1, false}));
 }
 
 class ScanTraceTest : public ::testing::Test {
@@ -131,7 +129,7 @@ class ScanTraceTest : public ::testing::Test {
   std::vector<std::string> trace(const FinderScan& scan,
                                  std::optional<UndoState> undo = UndoState::bare(),
                                  bool hidden = false) {
-    return memory.traceScan(scan, undo, hidden, vocabulary());
+    return memory.traceScan(scan, undo, hidden, testing::builtInVocabulary());
   }
   std::vector<std::string> rows(std::vector<Transfer> transfers, bool hidden = false) {
     return trace(FinderScan::rows(std::move(transfers)), UndoState::bare(), hidden);

@@ -1,7 +1,10 @@
 // drovane-diag defaults: reads and writes the persistent preferences domain,
 // the outside switch for preferences that no window sets (such as qaTrace).
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -19,6 +22,10 @@ constexpr std::string_view kUsage =
     "usage: drovane-diag defaults [--file PATH] read [KEY] | write KEY VALUE "
     "[--bool|--int|--string] | delete KEY";
 
+// A script may start many writers at once; each waits its turn for longer
+// than the application would.
+constexpr std::chrono::milliseconds kLockWait{10'000};
+
 std::string base64(const DefaultsData& bytes) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -35,33 +42,106 @@ std::string base64(const DefaultsData& bytes) {
   return text;
 }
 
-std::string isoDate(const DefaultsDate& date) {
-  const auto seconds = static_cast<std::time_t>(date.secondsSince1970);
+// Seconds from the Unix epoch to the property-list reference date.
+constexpr double kReferenceDateSince1970 = 978307200.0;
+// Dates beyond about 31 million years have no calendar form here.
+constexpr double kLargestCalendarDate = 1e15;
+
+// The date to the second (rounded down), in UTC; absent when it has no
+// calendar form.
+std::optional<std::string> isoDate(const DefaultsDate& date) {
+  const double since1970 = date.sinceReferenceDate + kReferenceDateSince1970;
+  if (!std::isfinite(since1970) || std::fabs(since1970) > kLargestCalendarDate) return std::nullopt;
+  const auto seconds = static_cast<std::time_t>(std::floor(since1970));
   std::tm utc{};
-  char text[32] = "";
-  if (::gmtime_r(&seconds, &utc) != nullptr) {
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  }
+  if (::gmtime_r(&seconds, &utc) == nullptr) return std::nullopt;
+  char text[64] = "";
+  const long long year = utc.tm_year + 1900LL;
+  std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02dZ", year < 0 ? "-" : "",
+                year < 0 ? -year : year, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                utc.tm_sec);
   return text;
 }
 
+// Reals JSON cannot write as numbers.
+std::optional<std::string> nonFiniteText(double real) {
+  if (std::isnan(real)) return "nan";
+  if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
+  return std::nullopt;
+}
+
+bool isWholeSecondInCommonEra(const DefaultsDate& date) {
+  const double since1970 = date.sinceReferenceDate + kReferenceDateSince1970;
+  // 0001-01-01 and 10000-01-01 as seconds since 1970.
+  return std::floor(date.sinceReferenceDate) == date.sinceReferenceDate &&
+         since1970 >= -62135596800.0 && since1970 < 253402300800.0;
+}
+
+// The keys of the objects that stand for kinds JSON lacks. A dictionary
+// made of these keys only is wrapped as {"dictionary": {...}}, so that no
+// stored dictionary reads as another kind.
+constexpr std::array<std::string_view, 9> kKindKeys{
+    "unsigned", "wideInteger", "real", "date",      "sinceReferenceDate",
+    "data",     "uid",         "set",  "dictionary"};
+
+bool looksLikeAKind(const DefaultsDictionary& dictionary) {
+  return !dictionary.empty() &&
+         std::all_of(dictionary.begin(), dictionary.end(), [](const auto& entry) {
+           return std::find(kKindKeys.begin(), kKindKeys.end(), entry.first) != kKindKeys.end();
+         });
+}
+
+nlohmann::json toJson(const DefaultsValue& value);
+
+nlohmann::json itemsToJson(const DefaultsArray& array) {
+  auto items = nlohmann::json::array();
+  for (const auto& item : array) items.push_back(toJson(item));
+  return items;
+}
+
+nlohmann::json entriesToJson(const DefaultsDictionary& dictionary) {
+  auto object = nlohmann::json::object();
+  for (const auto& [key, item] : dictionary) object[key] = toJson(item);
+  return object;
+}
+
+// Every kind prints distinctly (docs/diag.md): JSON's own kinds for texts,
+// signed integers, finite reals, Booleans, arrays and dictionaries; an
+// object with a kind key for the rest.
 nlohmann::json toJson(const DefaultsValue& value) {
   struct ToJson {
     nlohmann::json operator()(const std::string& text) const { return text; }
     nlohmann::json operator()(std::int64_t integer) const { return integer; }
-    nlohmann::json operator()(double real) const { return real; }
+    nlohmann::json operator()(const DefaultsUnsigned& integer) const {
+      return {{"unsigned", std::to_string(integer.value)}};
+    }
+    nlohmann::json operator()(const DefaultsWideInteger& integer) const {
+      return {{"wideInteger", integer.decimal}};
+    }
+    nlohmann::json operator()(double real) const {
+      if (const auto text = nonFiniteText(real)) return {{"real", *text}};
+      return real;
+    }
     nlohmann::json operator()(bool boolean) const { return boolean; }
-    nlohmann::json operator()(const DefaultsDate& date) const { return {{"date", isoDate(date)}}; }
+    nlohmann::json operator()(const DefaultsDate& date) const {
+      const auto calendar = isoDate(date);
+      nlohmann::json object = {{"date", calendar ? nlohmann::json(*calendar) : nullptr}};
+      if (!isWholeSecondInCommonEra(date)) {
+        const auto text = nonFiniteText(date.sinceReferenceDate);
+        object["sinceReferenceDate"] =
+            text ? nlohmann::json(*text) : nlohmann::json(date.sinceReferenceDate);
+      }
+      return object;
+    }
     nlohmann::json operator()(const DefaultsData& data) const { return {{"data", base64(data)}}; }
-    nlohmann::json operator()(const DefaultsArray& array) const {
-      auto items = nlohmann::json::array();
-      for (const auto& item : array) items.push_back(toJson(item));
-      return items;
+    nlohmann::json operator()(const DefaultsUid& uid) const { return {{"uid", uid.value}}; }
+    nlohmann::json operator()(const DefaultsArray& array) const { return itemsToJson(array); }
+    nlohmann::json operator()(const DefaultsSet& set) const {
+      return {{"set", itemsToJson(set.items)}};
     }
     nlohmann::json operator()(const DefaultsDictionary& dictionary) const {
-      auto object = nlohmann::json::object();
-      for (const auto& [key, item] : dictionary) object[key] = toJson(item);
-      return object;
+      if (looksLikeAKind(dictionary)) return {{"dictionary", entriesToJson(dictionary)}};
+      return entriesToJson(dictionary);
     }
   };
   return std::visit(ToJson{}, value.storage);
@@ -125,7 +205,8 @@ int printWriteOutcome(const FileUserDefaults& defaults) {
 int printStored(const FileUserDefaults& defaults, const Arguments& arguments) {
   if (arguments.size() > 1) return usageError(kUsage);
   if (arguments.empty()) {
-    printJson(toJson(DefaultsValue(defaults.storedValues())));
+    // The top level is the domain itself, never wrapped.
+    printJson(entriesToJson(defaults.storedValues()));
     return 0;
   }
   const auto stored = defaults.storedValues();
@@ -169,7 +250,8 @@ int runDefaults(Arguments arguments) {
 
   const auto path = file->has_value() ? **file : standardDefaultsFile();
   if (!path) return usageError("no home folder to find the preferences in; use --file PATH");
-  FileUserDefaults defaults(*path, [](std::string_view line) { printError(line); });
+  FileUserDefaults defaults(
+      *path, [](std::string_view line) { printError(line); }, kLockWait);
 
   if (action == "read") return printStored(defaults, arguments);
   if (action == "write") {

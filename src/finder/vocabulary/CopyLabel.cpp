@@ -9,6 +9,13 @@ namespace drovane {
 
 namespace {
 
+// Finder's labels are short: two names of at most 255 UTF-16 units (765
+// bytes of UTF-8 each) in a template, and a size line of two amounts and a
+// time. Anything longer is no label of Finder's, and reading it could cost
+// time that grows with the square of its length.
+constexpr std::size_t kLongestLabel = 2048;
+constexpr std::size_t kLongestSizeLine = 320;
+
 std::optional<RegexMatch> firstMatch(const std::vector<Regex>& expressions, std::string_view text) {
   for (const auto& expression : expressions) {
     if (auto match = expression.search(text)) return match;
@@ -37,6 +44,7 @@ std::optional<double> readDecimal(const std::string& text) {
 }  // namespace
 
 std::optional<CopyLabel> CopyLabel::parse(std::string_view label, const FinderStrings& strings) {
+  if (label.size() > kLongestLabel) return std::nullopt;
   // Only the first matching expression counts, even if its groups turn out
   // to be unusable: a later one would read the label differently.
   const auto match = firstMatch(strings.labels, label);
@@ -58,7 +66,7 @@ std::optional<CopyLabel> CopyLabel::parse(std::string_view label, const FinderSt
 
 std::optional<TotalSize> totalSize(const std::optional<std::string>& secondaryLabel,
                                    const FinderStrings& strings) {
-  if (!secondaryLabel) return std::nullopt;
+  if (!secondaryLabel || secondaryLabel->size() > kLongestSizeLine) return std::nullopt;
   const auto match = firstMatch(strings.details, *secondaryLabel);
   if (!match) return std::nullopt;
   const auto integerPart = normalizedDigits(match->group(1).value_or(""));

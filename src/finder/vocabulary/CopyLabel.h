@@ -19,9 +19,9 @@ struct CopyLabel {
 
   // Reads a label with the first of `strings.labels` that matches it. Absent
   // when none matches, or when the first match lacks a folder or a usable
-  // count (no digit, or too large). Pure; any thread.
-  static std::optional<CopyLabel> parse(std::string_view label,
-                                        const FinderStrings& strings);
+  // count (no digit, or too large), and for labels over 2,048 bytes, which
+  // Finder never shows. Pure; any thread.
+  static std::optional<CopyLabel> parse(std::string_view label, const FinderStrings& strings);
 
   friend bool operator==(const CopyLabel&, const CopyLabel&) = default;
 };
@@ -35,8 +35,9 @@ struct TotalSize {
 };
 
 // Reads a secondary label with the first of `strings.details` that matches it.
-// Absent when the label is absent, matches none, or its unit is not in
-// `strings.scales`. Pure; any thread.
+// Absent when the label is absent, longer than 320 bytes (no size line of
+// Finder's is), matches none, or its unit is not in `strings.scales`. Pure;
+// any thread.
 std::optional<TotalSize> totalSize(const std::optional<std::string>& secondaryLabel,
                                    const FinderStrings& strings);
 

@@ -83,14 +83,13 @@ std::optional<InputDispatch::Found> InputDispatch::find(std::string_view labelOr
     }
     return std::nullopt;
   };
-  if (!labelOrId.empty()) {
-    auto byId = search([&](const Window& window, const View& view) {
-      return view.elementId == labelOrId || window.id() + ":" + view.elementId == labelOrId;
-    });
-    if (byId) return byId;
-  }
-  return search(
+  // Labels first, so that a label never loses to an id that reads the same.
+  auto byLabel = search(
       [&](const Window&, const View& view) { return labelMatches(view, wanted, labelOrId); });
+  if (byLabel || labelOrId.empty()) return byLabel;
+  return search([&](const Window& window, const View& view) {
+    return view.elementId == labelOrId || window.id() + ":" + view.elementId == labelOrId;
+  });
 }
 
 void InputDispatch::clickIn(const Window& window) {

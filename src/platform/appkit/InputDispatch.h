@@ -30,12 +30,14 @@ enum class Key { returnKey, escape };
 //
 // Finding an element by LABEL_OR_ID, among the visible windows front to
 // back and in each window's tree in order (hidden elements are not found):
-// 1. an element whose id is exactly LABEL_OR_ID, as snapshots write it
-//    ("w2:0/3/#ROW/1": window id, ":", element id) or the element id alone;
-// 2. for tap: a button whose label is LABEL_OR_ID; a button that shows only
-//    a symbol, by its tooltip; an element with a tap gesture (a notice
-//    panel) whose first text is LABEL_OR_ID;
-//    for toggle and choose: a toggle or picker with that label.
+// 1. by label: for tap, a button whose label is LABEL_OR_ID; a button that
+//    shows only a symbol, by its tooltip; an element with a tap gesture (a
+//    notice panel) whose first text is LABEL_OR_ID; for toggle and choose, a
+//    toggle or picker with that label;
+// 2. else by id: an element whose id is exactly LABEL_OR_ID, as snapshots
+//    write it ("w2:0/3/#ROW/1": window id, ":", element id) or the element
+//    id alone. Labels come first, so that a label never loses to an id that
+//    happens to read the same ("3").
 // Labels compare exactly (no case folding or trimming).
 //
 // A click in a window other than a (semi)transient popover's first closes that

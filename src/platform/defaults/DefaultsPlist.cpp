@@ -4,26 +4,35 @@ namespace drovane {
 
 namespace {
 
-// Property lists count dates from 2001-01-01 UTC.
-constexpr double kReferenceDateSince1970 = 978307200.0;
-
 PlistValue toPlist(const DefaultsValue& value);
 DefaultsValue fromPlist(const PlistValue& value);
 
+PlistValue::Array toPlistItems(const DefaultsArray& array) {
+  PlistValue::Array items;
+  items.reserve(array.size());
+  for (const auto& item : array) items.push_back(toPlist(item));
+  return items;
+}
+
+DefaultsArray fromPlistItems(const PlistValue::Array& array) {
+  DefaultsArray items;
+  items.reserve(array.size());
+  for (const auto& item : array) items.push_back(fromPlist(item));
+  return items;
+}
+
+// The leaf kinds are the same types on both sides; only containers differ.
 struct ToPlist {
-  PlistValue operator()(const std::string& text) const { return PlistValue{text}; }
-  PlistValue operator()(std::int64_t integer) const { return PlistValue{integer}; }
-  PlistValue operator()(double real) const { return PlistValue{real}; }
-  PlistValue operator()(bool boolean) const { return PlistValue{boolean}; }
-  PlistValue operator()(const DefaultsDate& date) const {
-    return PlistValue{PlistDate{date.secondsSince1970 - kReferenceDateSince1970}};
+  template <typename Leaf>
+  PlistValue operator()(const Leaf& leaf) const {
+    return PlistValue{leaf};
   }
   PlistValue operator()(const DefaultsData& data) const { return PlistValue{PlistData{data}}; }
   PlistValue operator()(const DefaultsArray& array) const {
-    PlistValue::Array items;
-    items.reserve(array.size());
-    for (const auto& item : array) items.push_back(toPlist(item));
-    return PlistValue{std::move(items)};
+    return PlistValue{toPlistItems(array)};
+  }
+  PlistValue operator()(const DefaultsSet& set) const {
+    return PlistValue{PlistSet{toPlistItems(set.items)}};
   }
   PlistValue operator()(const DefaultsDictionary& dictionary) const {
     PlistValue::Dictionary entries;
@@ -33,19 +42,16 @@ struct ToPlist {
 };
 
 struct FromPlist {
-  DefaultsValue operator()(const std::string& text) const { return DefaultsValue(text); }
-  DefaultsValue operator()(std::int64_t integer) const { return DefaultsValue(integer); }
-  DefaultsValue operator()(double real) const { return DefaultsValue(real); }
-  DefaultsValue operator()(bool boolean) const { return DefaultsValue(boolean); }
-  DefaultsValue operator()(const PlistDate& date) const {
-    return DefaultsValue(DefaultsDate{date.sinceReferenceDate + kReferenceDateSince1970});
+  template <typename Leaf>
+  DefaultsValue operator()(const Leaf& leaf) const {
+    return DefaultsValue(leaf);
   }
   DefaultsValue operator()(const PlistData& data) const { return DefaultsValue(data.bytes); }
   DefaultsValue operator()(const PlistValue::Array& array) const {
-    DefaultsArray items;
-    items.reserve(array.size());
-    for (const auto& item : array) items.push_back(fromPlist(item));
-    return DefaultsValue(std::move(items));
+    return DefaultsValue(fromPlistItems(array));
+  }
+  DefaultsValue operator()(const PlistSet& set) const {
+    return DefaultsValue(DefaultsSet{fromPlistItems(set.items)});
   }
   DefaultsValue operator()(const PlistValue::Dictionary& dictionary) const {
     DefaultsDictionary entries;

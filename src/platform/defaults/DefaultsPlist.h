@@ -8,8 +8,8 @@
 namespace drovane {
 
 // A persistent domain as the property list stored in its file: a dictionary
-// at the top level, every value kept with its kind (dates to the second, as
-// the XML form stores them).
+// at the top level, every value kept with its kind and exact value, so that
+// domainFromPlist(domainToPlist(d)) == d for every domain.
 PlistValue domainToPlist(const DefaultsDictionary& domain);
 
 // The domain a decoded property list holds; absent when its top level is not

@@ -1,12 +1,16 @@
 #include "platform/defaults/DomainFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace drovane {
 
@@ -37,6 +41,8 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int get() const { return fd_; }
+  // Gives up ownership without closing.
+  void release() { fd_ = -1; }
   bool valid() const { return fd_ >= 0; }
   // Closes now, so that a failing close (a late write error) is seen.
   bool close() {
@@ -78,7 +84,9 @@ std::optional<FileStamp> currentStamp(const std::filesystem::path& file) {
 
 FileContents readWholeFile(const std::filesystem::path& file) {
   FileContents contents;
-  Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO or a device at the path cannot hang the
+  // open; the type check below turns them away.
+  Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!descriptor.valid()) {
     if (errno == ENOENT) return contents;
     contents.status = FileContents::Status::unreadable;
@@ -150,18 +158,111 @@ WriteOutcome writeFileAtomically(const std::filesystem::path& file, std::string_
   return outcome;
 }
 
+std::filesystem::path lockFilePath(const std::filesystem::path& file) {
+  auto lock = file;
+  lock += ".lock";
+  return lock;
+}
+
+DomainLock::DomainLock(DomainLock&& other) noexcept : descriptor_(other.descriptor_) {
+  other.descriptor_ = -1;
+}
+
+DomainLock& DomainLock::operator=(DomainLock&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+DomainLock::~DomainLock() {
+  if (descriptor_ >= 0) ::close(descriptor_);  // closing releases the lock
+}
+
+LockOutcome lockDomainFile(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+  LockOutcome outcome;
+  const auto path = lockFilePath(file);
+  std::error_code folderError;
+  if (!file.parent_path().empty())
+    std::filesystem::create_directories(file.parent_path(), folderError);
+  if (folderError) {
+    outcome.error =
+        "cannot create folder " + file.parent_path().string() + ": " + folderError.message();
+    return outcome;
+  }
+  Descriptor descriptor(::open(
+      path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+  if (!descriptor.valid()) {
+    outcome.error = describeErrno("cannot open lock file", path, errno);
+    return outcome;
+  }
+  struct stat status {};
+  if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    outcome.error = path.string() + " is not a regular file";
+    return outcome;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      outcome.error = describeErrno("cannot lock", path, errno);
+      return outcome;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      outcome.error = "cannot lock " + path.string() + ": another writer held it for over " +
+                      std::to_string(wait.count()) + " ms";
+      return outcome;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
+  }
+  const int fd = descriptor.get();
+  descriptor.release();
+  outcome.lock.emplace(DomainLock(fd));
+  return outcome;
+}
+
 std::filesystem::path corruptCopyPath(const std::filesystem::path& file) {
   auto copy = file;
   copy += ".corrupt";
   return copy;
 }
 
-std::optional<std::string> moveAside(const std::filesystem::path& file) {
-  const auto copy = corruptCopyPath(file);
-  if (::rename(file.c_str(), copy.c_str()) != 0) {
-    return describeErrno("cannot move aside", file, errno);
+namespace {
+
+// Renames without ever replacing what is at `to`; false with errno set.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails on any existing name.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+MoveOutcome moveAside(const std::filesystem::path& file) {
+  constexpr int kCandidates = 100;
+  MoveOutcome outcome;
+  for (int number = 1; number <= kCandidates; ++number) {
+    auto candidate = corruptCopyPath(file);
+    if (number > 1) candidate += "-" + std::to_string(number);
+    if (renameWithoutReplacing(file, candidate)) {
+      outcome.keptAs = std::move(candidate);
+      return outcome;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
+      outcome.error = describeErrno("cannot move aside", file, errno);
+      return outcome;
+    }
   }
-  return std::nullopt;
+  outcome.error = "cannot move aside " + file.string() + ": " + std::to_string(kCandidates) +
+                  " earlier copies are in the way";
+  return outcome;
 }
 
 }  // namespace drovane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -37,7 +38,41 @@ struct FileContents {
 };
 
 // Reads the whole file; the stamp describes the very version that was read.
+// Never blocks on opening: anything but a regular file (a folder, a FIFO, a
+// device) is `unreadable`, as is a file that cannot be opened or read.
 FileContents readWholeFile(const std::filesystem::path& file);
+
+struct LockOutcome;
+
+// An exclusive advisory lock (flock) on "<file name>.lock" beside `file`,
+// held until the value goes away. Writers in every process take it around
+// their read-merge-rename so that none loses another's change; readers need
+// none, since the file is only ever replaced whole. The lock file stays in
+// place: removing it would let two writers hold locks on different files.
+class DomainLock {
+ public:
+  DomainLock(DomainLock&& other) noexcept;
+  DomainLock& operator=(DomainLock&& other) noexcept;
+  DomainLock(const DomainLock&) = delete;
+  ~DomainLock();
+
+ private:
+  friend LockOutcome lockDomainFile(const std::filesystem::path&, std::chrono::milliseconds);
+  explicit DomainLock(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_;
+};
+
+struct LockOutcome {
+  std::optional<DomainLock> lock;  // absent when not taken
+  std::string error;               // why, when absent
+};
+
+// Takes the lock of `file`, waiting at most `wait` for another holder to
+// let go (and creating the folder and the lock file when missing).
+LockOutcome lockDomainFile(const std::filesystem::path& file, std::chrono::milliseconds wait);
+
+// "<file name>.lock" beside `file`.
+std::filesystem::path lockFilePath(const std::filesystem::path& file);
 
 struct WriteOutcome {
   std::optional<FileStamp> stamp;  // of the new file; absent when the write failed
@@ -56,8 +91,14 @@ WriteOutcome writeFileAtomically(const std::filesystem::path& file, std::string_
 // "<file name>.corrupt" beside `file`: where a damaged file is kept.
 std::filesystem::path corruptCopyPath(const std::filesystem::path& file);
 
-// Renames `file` to its corrupt-copy path, replacing an older copy. Absent on
-// success, else the reason.
-std::optional<std::string> moveAside(const std::filesystem::path& file);
+struct MoveOutcome {
+  std::optional<std::filesystem::path> keptAs;  // absent when the file was not moved
+  std::string error;                            // why, when absent
+};
+
+// Renames `file` to its corrupt-copy path or, when something is already
+// there (an older copy, even a folder), to the first free one of
+// "<file name>.corrupt-2", "-3" and so on. Never replaces anything.
+MoveOutcome moveAside(const std::filesystem::path& file);
 
 }  // namespace drovane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,32 +12,50 @@
 #include "platform/defaults/DefaultsObservers.h"
 #include "platform/defaults/DomainFile.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/plist/PropertyList.h"
 
 namespace drovane {
 
-// User defaults whose persistent domain is one XML property-list file (a
+// User defaults whose persistent domain is one property-list file (a
 // dictionary at the top level), shared with whoever else edits it, such as
 // `drovane-diag defaults write`.
 //
 // - The file is read at construction. A missing file is an empty domain and
 //   is created, with its folders, by the first write.
-// - Every `set` and `remove` first picks up an outside change (so it is not
-//   lost), then rewrites the whole file atomically (see writeFileAtomically).
-//   A write that leaves the domain as it was does not touch the file, but
-//   still posts its change notification.
+// - Every `set` and `remove` takes the domain's lock (see DomainLock), picks
+//   up an outside change (so it is not lost), rewrites the whole file
+//   atomically (see writeFileAtomically) and lets go, so that writers in
+//   several processes never lose each other's keys. A write that leaves the
+//   domain as it was does not touch the file, but still posts its change
+//   notification.
+// - Every value of every property-list kind survives a rewrite unchanged. The
+//   file keeps the encoding it was read in (XML or binary; a new file, or one
+//   in the old text form, is written as XML), unless the domain holds a value
+//   that encoding cannot hold exactly: then the other one is used (sets,
+//   UIDs, dates off whole seconds and unusual not-a-number reals need
+//   binary; integers beyond 128 bits need XML; see xmlHoldsExactly). A
+//   domain holding both kinds cannot be stored: its writes fail as below.
 // - Outside changes are seen only through `reloadIfChanged`, which compares
 //   the file's identity, size and modification time with the version last
 //   read or written and re-reads it when they differ. Reads never touch the
 //   disk, so a read never notifies observers.
-// - A damaged file (not a property list, or not a dictionary) or one that
-//   cannot be read is reported once through `report`, renamed to
-//   "<file name>.corrupt" so that nothing overwrites it, and the domain runs
-//   on registered defaults only. Found at construction or before a write, it
-//   is moved aside at once; found by `reloadIfChanged` it is moved aside only
-//   when the next reload finds the very same version, so that a file caught
-//   half-written by a non-atomic editor is re-read rather than discarded.
-// - A write that cannot be stored keeps the new value in memory, is reported
-//   through `report`, and is retried by the next write.
+// - A damaged file (read, but not a property list or not a dictionary) is
+//   reported once through `report`, renamed to "<file name>.corrupt" (or the
+//   first free "<file name>.corrupt-N"; nothing is ever overwritten) and the
+//   domain runs on registered defaults only. Found at construction or before
+//   a write, it is moved aside at once; found by `reloadIfChanged` it is
+//   moved aside only when the next reload finds the very same version, so
+//   that a file caught half-written by a non-atomic editor is re-read rather
+//   than discarded. A damaged file that cannot be moved aside stays, and is
+//   then treated as unreadable.
+// - A path that cannot be read (a folder, a FIFO or other non-regular file,
+//   permission denied, an I/O error) is reported once and left exactly where
+//   it is; the values in memory stay, and writes are kept in memory and
+//   reported as failed rather than replace what could not be read. Each
+//   write tries to read it again.
+// - A write that cannot be stored (the lock not taken within `lockWait`, the
+//   disk refusing) keeps the new value in memory, is reported through
+//   `report`, and is retried by the next write.
 //
 // `report` receives one line per problem, with no newline; it is called with
 // this object's lock held and must not call back into it.
@@ -46,7 +66,12 @@ class FileUserDefaults final : public UserDefaults {
   // Writes the line to standard error, prefixed with "drovane: ".
   static void reportOnStandardError(std::string_view line);
 
-  explicit FileUserDefaults(std::filesystem::path file, Reporter report = reportOnStandardError);
+  // How long a write waits for another writer's lock: long enough for any
+  // sane rewrite of a small file, short enough not to stall the caller.
+  static constexpr std::chrono::milliseconds kDefaultLockWait{1000};
+
+  explicit FileUserDefaults(std::filesystem::path file, Reporter report = reportOnStandardError,
+                            std::chrono::milliseconds lockWait = kDefaultLockWait);
 
   std::optional<DefaultsValue> object(std::string_view key) const override;
   bool hasStoredValue(std::string_view key) const override;
@@ -66,18 +91,23 @@ class FileUserDefaults final : public UserDefaults {
 
  private:
   enum class DamagedFile { moveAsideNow, moveAsideWhenSeenTwice };
+  enum class Lock { held, notHeld };  // whether the caller holds the domain lock
+  enum class Reread { ifChanged, always };
 
   // Brings `stored_` up to date with the file; true when stored values changed.
-  bool loadIfChanged(DamagedFile policy);
+  bool loadIfChanged(DamagedFile policy, Lock lock, Reread reread);
   bool replaceStored(DefaultsDictionary values);
   bool handleDamage(const std::optional<FileStamp>& stamp, const std::string& reason,
-                    DamagedFile policy);
+                    DamagedFile policy, Lock lock);
+  void handleUnreadable(const std::optional<FileStamp>& stamp, const std::string& reason);
   void writeFile();
-  template <typename Change>
-  void changeStored(Change change);
+  void keepInMemoryOnly(std::string error, bool reportIt);
+  // Sets `key` to the value, or removes it for none.
+  void changeStored(std::string_view key, std::optional<DefaultsValue> change);
 
   const std::filesystem::path file_;
   const Reporter report_;
+  const std::chrono::milliseconds lockWait_;
 
   mutable std::mutex mutex_;
   DefaultsDictionary stored_;
@@ -86,8 +116,14 @@ class FileUserDefaults final : public UserDefaults {
   std::optional<FileStamp> knownStamp_;
   // A damaged version that one reload has seen and left in place.
   std::optional<FileStamp> suspectStamp_;
-  // The last write failed, so the file lags behind `stored_`.
-  bool fileBehind_ = false;
+  // The encoding the file was read in, kept by rewrites.
+  PropertyListFormat format_ = PropertyListFormat::xml;
+  // Why the file at the path must not be replaced (it could not be read);
+  // absent when writes may go ahead.
+  std::optional<std::string> refusal_;
+  // Changes the file lacks because their write failed (none = a removal),
+  // applied again over every version read until a write stores them.
+  std::map<std::string, std::optional<DefaultsValue>, std::less<>> pending_;
   std::optional<std::string> lastWriteError_;
   DefaultsObservers observers_;
 };

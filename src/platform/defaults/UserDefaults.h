@@ -73,6 +73,7 @@ class UserDefaults {
   // - integerValue: integers; a real reads as its value truncated toward
   //   zero, as the platform's integer reading of a number does (a real
   //   outside the 64-bit range, infinite or not a number reads as absent).
+  //   An integer above the signed 64-bit range, or wider, reads as absent.
   //   Booleans and strings are not integers.
   // - stringValue: only strings; a stored integer is not a string.
   std::optional<bool> boolValue(std::string_view key) const;

@@ -1,10 +1,13 @@
 #include "platform/plist/BinaryPropertyList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/plist/PlistIntegers.h"
+#include "platform/plist/PlistLimits.h"
 #include "platform/text/Utf8.h"
 
 namespace drovane {
@@ -13,8 +16,6 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 8;  // "bplist00"
 constexpr std::size_t kTrailerSize = 32;
-constexpr int kMaximumDepth = 512;
-constexpr std::size_t kMaximumValues = 1'000'000;
 
 class BinaryReader {
  public:
@@ -78,8 +79,15 @@ class BinaryReader {
     return position <= tableOffset_ && (tableOffset_ - position) / itemSize >= count;
   }
 
+  // Counts bytes of text or data against the bound on the whole result.
+  bool spend(std::uint64_t bytes) {
+    if (bytes > kPlistMaximumBytes - bytesSpent_) return false;
+    bytesSpent_ += static_cast<std::size_t>(bytes);
+    return true;
+  }
+
   std::optional<PlistValue> object(std::uint64_t index, int depth) {
-    if (depth > kMaximumDepth || ++values_ > kMaximumValues) return std::nullopt;
+    if (depth > kPlistMaximumDepth || ++values_ > kPlistMaximumValues) return std::nullopt;
     const auto offset = objectOffset(index);
     if (!offset) return std::nullopt;
     const auto slot = static_cast<std::size_t>(index);
@@ -110,7 +118,7 @@ class BinaryReader {
       }
       case 0x4: {
         const auto length = count(marker, position);
-        if (!length || !fits(position, *length, 1)) return std::nullopt;
+        if (!length || !fits(position, *length, 1) || !spend(*length)) return std::nullopt;
         const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(position);
         return PlistValue{PlistData{{begin, begin + static_cast<std::ptrdiff_t>(*length)}}};
       }
@@ -120,55 +128,81 @@ class BinaryReader {
         if (!text) return std::nullopt;
         return PlistValue{std::move(*text)};
       }
-      case 0xA:
-        return array(marker, position, depth);
+      case 0x8:
+        return uid(marker, position);
+      case 0xA: {
+        auto items = references(marker, position, depth);
+        if (!items) return std::nullopt;
+        return PlistValue{std::move(*items)};
+      }
+      case 0xC: {
+        auto items = references(marker, position, depth);
+        if (!items) return std::nullopt;
+        return PlistValue{PlistSet{std::move(*items)}};
+      }
       case 0xD:
         return dictionary(marker, position, depth);
       default:
-        return std::nullopt;  // keyed-archive UIDs, sets and unknown kinds
+        return std::nullopt;  // unknown kinds
     }
   }
 
   std::optional<PlistValue> integer(std::uint8_t marker, std::size_t position) const {
     const std::size_t size = std::size_t{1} << (marker & 0x0F);
     if (size == 16) {
-      // Written for values above the signed 64-bit range, or as a sign-extended
-      // 64-bit value; only the latter fits.
       const auto high = unsignedAt(position, 8);
       const auto low = unsignedAt(position + 8, 8);
       if (!high || !low) return std::nullopt;
-      const auto value = static_cast<std::int64_t>(*low);
-      if (*high != (value < 0 ? ~std::uint64_t{0} : 0)) return std::nullopt;
-      return PlistValue{value};
+      return integerFrom128(*high, *low);
     }
     if (size > 8) return std::nullopt;
     const auto bits = unsignedAt(position, size);
     if (!bits) return std::nullopt;
-    // Only eight-byte integers are signed; shorter ones are unsigned.
+    // Eight-byte integers are signed; shorter ones are unsigned.
     return PlistValue{static_cast<std::int64_t>(*bits)};
   }
 
   std::optional<PlistValue> real(std::uint8_t marker, std::size_t position) const {
     const std::size_t size = std::size_t{1} << (marker & 0x0F);
+    if (size != 4 && size != 8) return std::nullopt;
     const auto bits = unsignedAt(position, size);
     if (!bits) return std::nullopt;
     if (size == 4) {
       return PlistValue{
           static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*bits)))};
     }
-    if (size == 8) return PlistValue{std::bit_cast<double>(*bits)};
-    return std::nullopt;
+    return PlistValue{std::bit_cast<double>(*bits)};
   }
 
-  std::optional<std::string> string(std::uint8_t marker, std::size_t position) const {
+  std::optional<PlistValue> uid(std::uint8_t marker, std::size_t position) const {
+    const std::size_t size = (marker & 0x0F) + 1u;
+    if (size > 8) {
+      // Wider UIDs are only zeros above the low eight bytes in practice.
+      const auto high = unsignedAt(position, size - 8);
+      if (!high || *high != 0) return std::nullopt;
+      position += size - 8;
+    }
+    const auto value = unsignedAt(position, std::min<std::size_t>(size, 8));
+    if (!value) return std::nullopt;
+    return PlistValue{PlistUid{*value}};
+  }
+
+  std::optional<std::string> string(std::uint8_t marker, std::size_t position) {
     const bool wide = (marker >> 4) == 0x6;
     const auto length = count(marker, position);
-    if (!length || !fits(position, *length, wide ? 2 : 1)) return std::nullopt;
+    if (!length || !fits(position, *length, wide ? 2 : 1) || !spend(*length * (wide ? 2 : 1))) {
+      return std::nullopt;
+    }
     std::string text;
     const auto units = static_cast<std::size_t>(*length);
     if (!wide) {
-      text.reserve(units);
-      for (std::size_t i = 0; i < units; ++i) appendUtf8(text, bytes_[position + i]);
+      const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(position);
+      const auto end = begin + static_cast<std::ptrdiff_t>(units);
+      if (std::all_of(begin, end, [](std::uint8_t byte) { return byte < 0x80; })) {
+        return std::string(begin, end);  // ASCII, as nearly every one-byte text is
+      }
+      text.reserve(units * 2);
+      for (auto at = begin; at != end; ++at) appendUtf8(text, *at);
       return text;
     }
     text.reserve(units * 2);
@@ -192,7 +226,9 @@ class BinaryReader {
     return unsignedAt(position, referenceSize_);
   }
 
-  std::optional<PlistValue> array(std::uint8_t marker, std::size_t position, int depth) {
+  // The objects an array or a set refers to, in order.
+  std::optional<PlistValue::Array> references(std::uint8_t marker, std::size_t position,
+                                              int depth) {
     const auto length = count(marker, position);
     if (!length || !fits(position, *length, referenceSize_)) return std::nullopt;
     PlistValue::Array items;
@@ -203,7 +239,7 @@ class BinaryReader {
       if (!item) return std::nullopt;
       items.push_back(std::move(*item));
     }
-    return PlistValue{std::move(items)};
+    return items;
   }
 
   std::optional<PlistValue> dictionary(std::uint8_t marker, std::size_t position, int depth) {
@@ -237,6 +273,7 @@ class BinaryReader {
   std::uint64_t objectCount_ = 0;
   std::size_t tableOffset_ = 0;
   std::size_t values_ = 0;
+  std::size_t bytesSpent_ = 0;
   std::vector<bool> onPath_;
 };
 

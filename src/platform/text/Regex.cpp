@@ -10,6 +10,12 @@
 namespace drovane {
 
 namespace detail {
+
+// ICU's unit for match time limits: some thousands of steps of its engine,
+// a fraction of a millisecond; one takes every well-behaved
+// expression over a text of Finder's size many times over.
+constexpr std::int32_t kMatchTimeLimit = 1;
+
 struct CompiledRegex {
   std::string pattern;
   std::unique_ptr<icu::RegexPattern> icu;
@@ -35,6 +41,9 @@ struct CompiledRegex {
       }
     }
     Matcher matcher(icu->matcher(text, status));
+    if (U_FAILURE(status)) return nullptr;
+    // A search that backtracks without end gives up instead (as no match).
+    matcher->setTimeLimit(kMatchTimeLimit, status);
     if (U_FAILURE(status)) return nullptr;
     return matcher;
   }

@@ -118,6 +118,9 @@ struct PickerOption {
 //       .padding(12)
 //       .frame(Frame{.width = 320});
 //
+// A font or foreground colour applies to the element's whole subtree unless
+// a descendant sets its own, as the platform's environment does.
+//
 // Layout order: an element's content, then its padding, then its frame, so
 // `.padding(12).frame(Frame::fixed(320))` is 320 points wide in all.
 //

@@ -21,8 +21,10 @@ constexpr double kSectionHeaderHeight = 16;
 constexpr double kSectionInset = 10;
 constexpr double kSectionSpacing = 20;
 
-double fontSize(const View& view) {
-  return view.fontValue ? view.fontValue->pointSize() : kBodySize;
+// Fonts apply to the whole subtree unless overridden, as the platform's
+// environment does; `inherited` is the size in effect around `view`.
+double fontSize(const View& view, double inherited) {
+  return view.fontValue ? view.fontValue->pointSize() : inherited;
 }
 
 bool isFlexible(const View& view) {
@@ -45,10 +47,10 @@ bool isFlexible(const View& view) {
   }
 }
 
-Size fit(const View& view, std::optional<double> proposed);
+Size fit(const View& view, std::optional<double> proposed, double inherited);
 
-Size textSize(const View& view, std::optional<double> proposed) {
-  double size = fontSize(view);
+Size textSize(const View& view, std::optional<double> proposed, double inherited) {
+  double size = fontSize(view, inherited);
   double width = textWidth(view.text, size);
   double lines = 1;
   if (proposed && width > *proposed && *proposed > 0) {
@@ -59,20 +61,23 @@ Size textSize(const View& view, std::optional<double> proposed) {
   return {width, lines * lineHeight(size)};
 }
 
-double symbolSide(const View& view) { return view.fontValue ? fontSize(view) * 1.25 : 16; }
+double symbolSide(const View& view, double inherited) {
+  double size = fontSize(view, inherited);
+  return view.fontValue || size != kBodySize ? size * 1.25 : 16;
+}
 
-Size vstackSize(const View& view, std::optional<double> proposed) {
+Size vstackSize(const View& view, std::optional<double> proposed, double inherited) {
   double spacing = view.spacingValue.value_or(kDefaultSpacing);
   Size total;
   for (std::size_t i = 0; i < view.children.size(); ++i) {
-    Size child = fit(view.children[i], proposed);
+    Size child = fit(view.children[i], proposed, inherited);
     total.width = std::max(total.width, child.width);
     total.height += child.height + (i > 0 ? spacing : 0);
   }
   return total;
 }
 
-Size hstackSize(const View& view, std::optional<double> proposed) {
+Size hstackSize(const View& view, std::optional<double> proposed, double inherited) {
   double spacing = view.spacingValue.value_or(kDefaultSpacing);
   Size total;
   std::size_t flexible = 0;
@@ -83,7 +88,7 @@ Size hstackSize(const View& view, std::optional<double> proposed) {
       ++flexible;
       continue;
     }
-    Size size = fit(child, std::nullopt);
+    Size size = fit(child, std::nullopt, inherited);
     total.width += size.width;
     total.height = std::max(total.height, size.height);
   }
@@ -92,35 +97,35 @@ Size hstackSize(const View& view, std::optional<double> proposed) {
                           : kIdealFlexibleWidth;
   for (const View& child : view.children) {
     if (!isFlexible(child)) continue;
-    Size size = fit(child, share);
+    Size size = fit(child, share, inherited);
     total.width += std::max(size.width, child.type == ViewType::spacer ? share : 0.0);
     total.height = std::max(total.height, size.height);
   }
   return total;
 }
 
-Size buttonSize(const View& view) {
-  if (!view.children.empty()) return hstackSize(view, std::nullopt);
+Size buttonSize(const View& view, double inherited) {
+  if (!view.children.empty()) return hstackSize(view, std::nullopt, inherited);
   double margin =
       view.buttonStyleValue == ButtonStyle::borderless || view.buttonStyleValue == ButtonStyle::link
           ? 0
           : kButtonMargin;
   if (view.text.empty() && view.symbol) {
-    double side = symbolSide(view);
+    double side = symbolSide(view, inherited);
     return {side + 2 * margin, std::max(side, margin > 0 ? kControlHeight : 0.0)};
   }
-  double size = fontSize(view);
+  double size = fontSize(view, inherited);
   Size label{textWidth(view.text, size), lineHeight(size)};
   if (margin == 0) return label;
   return {label.width + 2 * margin, std::max(label.height + 6, kControlHeight)};
 }
 
-Size sectionSize(const View& view, std::optional<double> proposed) {
+Size sectionSize(const View& view, std::optional<double> proposed, double inherited) {
   std::optional<double> inner =
       proposed ? std::optional<double>(std::max(0.0, *proposed - 2 * kSectionInset)) : std::nullopt;
   Size total{0, view.header.empty() ? 0 : kSectionHeaderHeight + kDefaultSpacing};
   for (const View& row : view.children) {
-    Size size = fit(row, inner);
+    Size size = fit(row, inner, inherited);
     total.width = std::max(total.width, size.width + 2 * kSectionInset);
     total.height += std::max(size.height, kControlHeight) + kDefaultSpacing;
   }
@@ -128,25 +133,26 @@ Size sectionSize(const View& view, std::optional<double> proposed) {
   return total;
 }
 
-Size contentSize(const View& view, std::optional<double> proposed) {
+Size contentSize(const View& view, std::optional<double> proposed, double inherited) {
   switch (view.type) {
     case ViewType::text:
-      return textSize(view, proposed);
+      return textSize(view, proposed, inherited);
     case ViewType::image: {
-      double side = symbolSide(view);
+      double side = symbolSide(view, inherited);
       return {side, side};
     }
     case ViewType::button:
-      return buttonSize(view);
+      return buttonSize(view, inherited);
     case ViewType::toggle:
-      return {textWidth(view.text, fontSize(view)) + kDefaultSpacing + kSwitchWidth,
+      return {textWidth(view.text, fontSize(view, inherited)) + kDefaultSpacing + kSwitchWidth,
               kControlHeight};
     case ViewType::picker: {
       double widest = 0;
       for (const PickerOption& option : view.options) {
-        widest = std::max(widest, textWidth(option.label, fontSize(view)));
+        widest = std::max(widest, textWidth(option.label, fontSize(view, inherited)));
       }
-      return {textWidth(view.text, fontSize(view)) + kDefaultSpacing + widest + 24, kControlHeight};
+      return {textWidth(view.text, fontSize(view, inherited)) + kDefaultSpacing + widest + 24,
+              kControlHeight};
     }
     case ViewType::progress:
       return {proposed.value_or(kIdealFlexibleWidth), kProgressHeight};
@@ -155,15 +161,15 @@ Size contentSize(const View& view, std::optional<double> proposed) {
     case ViewType::spacer:
       return {0, 0};
     case ViewType::vstack:
-      return vstackSize(view, proposed);
+      return vstackSize(view, proposed, inherited);
     case ViewType::hstack:
-      return hstackSize(view, proposed);
+      return hstackSize(view, proposed, inherited);
     case ViewType::section:
-      return sectionSize(view, proposed);
+      return sectionSize(view, proposed, inherited);
     case ViewType::form: {
       Size total;
       for (std::size_t i = 0; i < view.children.size(); ++i) {
-        Size size = fit(view.children[i], proposed);
+        Size size = fit(view.children[i], proposed, inherited);
         total.width = std::max(total.width, size.width);
         total.height += size.height + (i > 0 ? kSectionSpacing : 0);
       }
@@ -176,7 +182,8 @@ Size contentSize(const View& view, std::optional<double> proposed) {
 
 // Content, then padding, then frame: `.padding(12).frame(width: 320)` is a
 // 320-point-wide element whose content is 296 points wide.
-Size fit(const View& view, std::optional<double> proposed) {
+Size fit(const View& view, std::optional<double> proposed, double inherited) {
+  inherited = fontSize(view, inherited);
   Insets pad = view.paddingValue.value_or(Insets{});
   const Frame frame = view.frameValue.value_or(Frame{});
   std::optional<double> outer = proposed;
@@ -188,7 +195,7 @@ Size fit(const View& view, std::optional<double> proposed) {
   std::optional<double> inner =
       outer ? std::optional<double>(std::max(0.0, *outer - pad.leading - pad.trailing))
             : std::nullopt;
-  Size content = contentSize(view, inner);
+  Size content = contentSize(view, inner, inherited);
   Size size{content.width + pad.leading + pad.trailing, content.height + pad.top + pad.bottom};
 
   if (frame.width) {
@@ -214,7 +221,7 @@ Size fit(const View& view, std::optional<double> proposed) {
 }  // namespace
 
 Size fittingSize(const View& view, std::optional<double> proposedWidth) {
-  return fit(view, proposedWidth);
+  return fit(view, proposedWidth, kBodySize);
 }
 
 }  // namespace drovane

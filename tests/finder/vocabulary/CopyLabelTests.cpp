@@ -63,10 +63,13 @@ TEST_F(CopyLabelTest, ReadsOtherLanguagesSingleItemLabels) {
       {"\u300C\u5199\u771F.jpg\u300D\u3092\u300C\u66F8\u985E\u300D\u306B\u30B3\u30D4\u30FC\u4E2D",
        "\u5199\u771F.jpg", "\u66F8\u985E"},
   };
-  EXPECT_EQ(*CopyLabel::parse(cases[0].text, samples()),
+  EXPECT_EQ(CopyLabel::parse(cases[0].text, samples()),
             (CopyLabel{cases[0].folder, cases[0].name, std::nullopt, std::nullopt}));
   EXPECT_FALSE(CopyLabel::parse(cases[1].text, samples()));  // a name may not hold the closing mark
-  EXPECT_EQ(CopyLabel::parse(cases[2].text, samples())->name, cases[2].name);
+  const auto japanese = CopyLabel::parse(cases[2].text, samples());
+  ASSERT_TRUE(japanese);
+  EXPECT_EQ(japanese->name, cases[2].name);
+  EXPECT_EQ(japanese->folder, cases[2].folder);
 }
 
 TEST_F(CopyLabelTest, IsAbsentForTextsThatAreNotCopyLabels) {
@@ -134,6 +137,19 @@ TEST_F(CopyLabelTest, HasNoTotalForUnknownUnitsOrUnreadableLines) {
     EXPECT_FALSE(totalSize(text, samples())) << text;
   }
   EXPECT_FALSE(totalSize(std::nullopt, samples()));
+}
+
+TEST_F(CopyLabelTest, LeavesTextsLongerThanFinderEverShowsUnread) {
+  const auto label = [](std::size_t nameBytes) {
+    return "Copying \u201C" + std::string(nameBytes, 'a') + "\u201D to \u201CDocuments\u201D";
+  };
+  EXPECT_TRUE(CopyLabel::parse(label(2000), samples()));
+  EXPECT_FALSE(CopyLabel::parse(label(2100), samples()));
+  const auto sizeLine = [](std::size_t timeBytes) {
+    return "1 GB of 2 GB \u2013 " + std::string(timeBytes, 'x');
+  };
+  EXPECT_TRUE(totalSize(sizeLine(280), samples()));
+  EXPECT_FALSE(totalSize(sizeLine(320), samples()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "finder/vocabulary/FinderStrings.h"
 #include "finder/vocabulary/VocabularySummary.h"
 
@@ -125,20 +127,22 @@ TEST(FinderStrings, LearnsUnitNamesFromEachLocalizationsByteCountFormat) {
 
 TEST(FinderStrings, SkipsWhatCannotBeReadAndKeepsTheRest) {
   const FinderStrings strings = loadFinderStrings(brokenResources());
-  // Only the Italian table is whole; every faulty template is dropped.
+  // Whole: the Italian table, and the German one whose "Done" is an integer
+  // (only that entry is skipped). Every faulty template is dropped.
   const FinderStrings builtIn = FinderStrings::builtIn();
-  EXPECT_EQ(strings.labels.size(), builtIn.labels.size() + 2);
-  EXPECT_EQ(strings.details.size(), 2u);
-  EXPECT_EQ(testing::patternsOf(strings.undoCopies), testing::patternsOf(builtIn.undoCopies));
-  EXPECT_EQ(testing::patternsOf(strings.undoGroups), testing::patternsOf(builtIn.undoGroups));
+  EXPECT_EQ(strings.labels.size(), builtIn.labels.size() + 4);
+  EXPECT_EQ(strings.details.size(), 3u);
+  EXPECT_EQ(strings.undoCopies.size(), builtIn.undoCopies.size() + 1);
+  EXPECT_EQ(strings.undoGroups.size(), builtIn.undoGroups.size() + 1);
   EXPECT_EQ(strings.done.sorted(), (std::vector<std::string>{"Done", "Fine"}));
-  EXPECT_EQ(strings.copy.sorted(), builtIn.copy.sorted());
-  for (const auto& label : strings.labels) {
-    EXPECT_EQ(label.pattern().find("Mixed"), std::string::npos);
-  }
-  // Made-up locale names add no units; Italian adds its own.
+  EXPECT_EQ(strings.copy.sorted(), (std::vector<std::string>{"Copy", "Kopieren"}));
+  EXPECT_TRUE(std::any_of(strings.labels.begin(), strings.labels.end(), [](const Regex& label) {
+    return label.pattern().find("Mixed") != std::string::npos;
+  }));
+  // Made-up locale names add no units; Italian and German add their own.
   for (const auto& [unit, scale] : strings.scales) {
-    EXPECT_TRUE(kBuiltInScales.count(unit) || unit == "kB" || unit == "byte") << unit;
+    EXPECT_TRUE(kBuiltInScales.count(unit) || unit == "kB" || unit == "byte" || unit == "Byte")
+        << unit;
   }
 }
 

@@ -1,39 +1,67 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
 #include "finder/vocabulary/FinderStrings.h"
+#include "platform/text/Regex.h"
 
 namespace drovane {
 namespace {
 
-TEST(CountPattern, GroupsDigitsByTheUsualSeparatorsInOrder) {
-  EXPECT_EQ(countPattern,
-            "(?<count>\\p{Nd}+(?:[.,'\xE2\x80\x99\xE2\x80\xAF\xC2\xA0 \xD9\xAC]\\p{Nd}{3})*)");
+TEST(CountPattern, ReadsDigitsGroupedInThreesByTheUsualSeparators) {
+  const auto whole = Regex::compile("\\A" + std::string(countPattern) + "\\z");
+  ASSERT_TRUE(whole);
+  for (const std::string_view count :
+       {"7", "1234", "1,234", "1.234.567", "1'234", "1\u2019234", "1\u202F234", "1\u00A0234",
+        "1 234", "\u0661\u066C\u0662\u0663\u0664"}) {
+    const auto match = whole->search(count);
+    ASSERT_TRUE(match) << count;
+    EXPECT_EQ(match->group("count"), std::string(count));
+  }
+  for (const std::string_view notACount : {"", "1,23", "1,2345", ",123", "1,234,", "1_234", "x"}) {
+    EXPECT_FALSE(whole->search(notACount)) << notACount;
+  }
 }
 
-TEST(TemplateRegex, GivesTheExactPatternsForTheBuiltInTemplates) {
-  const std::string count(countPattern);
+TEST(TemplateRegex, MatchesWholeLabelsOfTheBuiltInTemplatesAndNamesTheirParts) {
   const struct {
     std::string_view templateText;
     std::set<int> placeholders;
-    std::string pattern;
+    std::string label;
+    std::map<std::string, std::string> groups;
   } cases[] = {
       {"Copying \u201C^1\u201D to \u201C^2\u201D",
        {1, 2},
-       "\\ACopying \u201C(?<name>[^\u201D\\r\\n]+)\u201D to "
-       "\u201C(?<folder>[^\u201D\\r\\n]+)\u201D\\z"},
+       "Copying \u201CReport (final).pdf\u201D to \u201CDocuments\u201D",
+       {{"name", "Report (final).pdf"}, {"folder", "Documents"}}},
       {"Copying ^0 items to \u201C^2\u201D",
        {0, 2},
-       "\\ACopying " + count + " items to \u201C(?<folder>[^\u201D\\r\\n]+)\u201D\\z"},
-      {"Undo Copy of \u201C^1\u201D",
-       {1},
-       "\\AUndo Copy of \u201C(?<name>[^\u201D\\r\\n]+)\u201D\\z"},
-      {"Undo Copy of ^0 Items", {0}, "\\AUndo Copy of " + count + " Items\\z"},
+       "Copying 1,234 items to \u201CBackups\u201D",
+       {{"count", "1,234"}, {"folder", "Backups"}}},
+      {"Undo Copy of \u201C^1\u201D", {1}, "Undo Copy of \u201Ca.txt\u201D", {{"name", "a.txt"}}},
+      {"Undo Copy of ^0 Items", {0}, "Undo Copy of 12 Items", {{"count", "12"}}},
   };
   for (const auto& c : cases) {
     const auto regex = templateRegex(c.templateText, c.placeholders);
     ASSERT_TRUE(regex) << c.templateText;
-    EXPECT_EQ(regex->pattern(), c.pattern);
+    const auto match = regex->search(c.label);
+    ASSERT_TRUE(match) << c.label;
+    for (const auto& [group, text] : c.groups) EXPECT_EQ(match->group(group), text) << c.label;
+    // Anchored at both ends.
+    EXPECT_FALSE(regex->search("x" + c.label)) << c.label;
+    EXPECT_FALSE(regex->search(c.label + "x")) << c.label;
   }
+}
+
+TEST(TemplateRegex, KeepsANameInsideItsQuotesAndOnOneLine) {
+  const auto regex = templateRegex("Copying \u201C^1\u201D to \u201C^2\u201D", {1, 2});
+  ASSERT_TRUE(regex);
+  EXPECT_FALSE(regex->search("Copying \u201Ca\u201D b\u201D to \u201Cc\u201D"));
+  EXPECT_FALSE(regex->search("Copying \u201Ca\nb\u201D to \u201Cc\u201D"));
+  EXPECT_FALSE(regex->search("Copying \u201C\u201D to \u201Cc\u201D"));
 }
 
 TEST(TemplateRegex, EscapesTheTemplatesOwnText) {
@@ -84,12 +112,31 @@ TEST(TemplateRegex, DropsTemplatesThatDoNotFit) {
   }
 }
 
-TEST(SizeRegex, GivesTheExactPatternForTheBuiltInTemplate) {
+TEST(SizeRegex, ReadsTheTotalOfSizeLinesOfTheBuiltInTemplate) {
   const auto regex = sizeRegex("^0 of ^1 \u2013 ^2");
   ASSERT_TRUE(regex);
-  EXPECT_EQ(
-      regex->pattern(),
-      "\\A.+? of (\\p{Nd}+)(?:[.,\u066B](\\p{Nd}{1,2}))?\\h*([\\p{L}\\p{M}.]+)(?: \u2013 .*)?\\z");
+  // Groups: the total's whole part, its fraction, its unit.
+  const struct {
+    std::string line;
+    std::optional<std::string> whole, fraction, unit;
+  } cases[] = {
+      {"1.5 GB of 3.25 GB \u2013 About 2 minutes", "3", "25", "GB"},
+      {"5 bytes of 12 bytes", "12", std::nullopt, "bytes"},
+      {"Zero KB of 1 byte \u2013 Estimating", "1", std::nullopt, "byte"},
+      {"1,5 Go sur 3,2 Go", std::nullopt, std::nullopt, std::nullopt},  // another language
+      {"12 bytes", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto match = regex->search(c.line);
+    if (!c.whole) {
+      EXPECT_FALSE(match) << c.line;
+      continue;
+    }
+    ASSERT_TRUE(match) << c.line;
+    EXPECT_EQ(match->group(1), c.whole) << c.line;
+    EXPECT_EQ(match->group(2), c.fraction) << c.line;
+    EXPECT_EQ(match->group(3), c.unit) << c.line;
+  }
 }
 
 TEST(SizeRegex, DropsTemplatesOfAnotherShape) {

@@ -72,6 +72,12 @@ TEST_F(InputDispatchTest, tapFindsElementsByIdWithOrWithoutTheirWindow) {
   EXPECT_EQ(input.tap("Stop"), std::nullopt) << "the first in tree order";
   EXPECT_EQ(input.tap("w99:#A"), InputError::noSuchElement);
   EXPECT_THAT(taps, ElementsAre("second", "first", "first"));
+
+  showWindow(WindowKind::window, "Picker", [this] {
+    return vstack({button("Other", record("path 0")), button("0", record("labelled 0"))});
+  });
+  EXPECT_EQ(input.tap("0"), std::nullopt);
+  EXPECT_EQ(taps.back(), "labelled 0") << "a label wins over an id that reads the same";
 }
 
 TEST_F(InputDispatchTest, hiddenWindowsHiddenElementsAndDisabledOnesAreNotTapped) {

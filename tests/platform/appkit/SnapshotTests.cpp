@@ -198,6 +198,36 @@ TEST_F(ScreenTest, displaysHearOfChangesOncePerMainQueueTurn) {
   EXPECT_EQ(display.changeNotices(), 2u) << "no change, no notice";
 }
 
+TEST(Image, aDrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
+  int draws = 0;
+  Rect seen;
+  Image bar = Image::drawn({28, 16}, [&](GraphicsContext& context, const Rect& bounds) {
+    ++draws;
+    seen = bounds;
+    context.setColor({0, 0, 0, 0.3});
+    context.fill(RoundedRectShape{Rect(1, bounds.midY() - 2.5, bounds.width() - 2, 5), 2.5, 2.5});
+    return true;
+  });
+  Image copy = bar;
+  EXPECT_EQ(copy, bar);
+  EXPECT_FALSE(bar == Image::drawn({28, 16}, [](GraphicsContext&, const Rect&) { return true; }));
+  std::vector<DrawOp> ops = copy.draw();
+  bar.draw();
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(seen, Rect(0, 0, 28, 16));
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].mode, PaintMode::fill);
+  EXPECT_EQ(std::get<RoundedRectShape>(ops[0].shape).rect, Rect(1, 5.5, 26, 5));
+  EXPECT_EQ(drawingJSON(ops)[0]["fill"]["roundedRect"], json::array({1, 5.5, 26, 5}));
+  EXPECT_EQ(drawingJSON(ops)[0].contains("lineWidth"), false) << "fills carry no stroke settings";
+
+  Image symbol = *Image::symbol("tray.and.arrow.down");
+  Image templated = symbol;
+  templated.setTemplate(true);
+  EXPECT_FALSE(symbol == templated);
+  EXPECT_EQ(*Image::symbol("tray.and.arrow.down"), symbol);
+}
+
 TEST(SymbolCatalog, everySymbolHasAGlyphInsideItsBoxAndUnknownNamesHaveNone) {
   for (const std::string& name : symbolNames()) {
     std::optional<std::vector<DrawOp>> glyph = symbolGlyph(name);

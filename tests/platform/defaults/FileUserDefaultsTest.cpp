@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <thread>
 
 #include "platform/defaults/DefaultsPlist.h"
 #include "platform/defaults/FileUserDefaults.h"
@@ -62,6 +66,10 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = SIG_DFL;
 };
 
+// The domain file and its writers' lock file: all a folder ever holds.
+const std::vector<std::string> kDomainAndLock{"com.drovane.Drovane.plist",
+                                              "com.drovane.Drovane.plist.lock"};
+
 class FileUserDefaultsTest : public ::testing::Test {
  protected:
   std::unique_ptr<FileUserDefaults> open() {
@@ -99,8 +107,7 @@ TEST_F(FileUserDefaultsTest, WritesReplaceTheWholeFileAndLeaveNoTemporaryFileBeh
 
   defaults->remove("displayMode");
   EXPECT_EQ(decodeDomain(file_), (DefaultsDictionary{{"hideWhenIdle", DefaultsValue(true)}}));
-  EXPECT_EQ(folderEntries(file_.parent_path()),
-            std::vector<std::string>{"com.drovane.Drovane.plist"});
+  EXPECT_EQ(folderEntries(file_.parent_path()), kDomainAndLock);
   EXPECT_THAT(readText(file_), HasSubstr("<?xml"));
 }
 
@@ -110,8 +117,10 @@ TEST_F(FileUserDefaultsTest, EveryKindOfValueSurvivesARestart) {
       {"integer", DefaultsValue(std::int64_t{-42})},
       {"real", DefaultsValue(0.1)},
       {"flag", DefaultsValue(false)},
-      {"date", DefaultsValue(DefaultsDate{1700000000})},
+      {"date", DefaultsValue(DefaultsDate{721'692'800})},
       {"data", DefaultsValue(DefaultsData{0, 255, 7})},
+      {"unsigned", DefaultsValue(DefaultsUnsigned{~0ull})},
+      {"notANumber", DefaultsValue(std::numeric_limits<double>::quiet_NaN())},
       {"list", DefaultsValue(DefaultsArray{DefaultsValue(1), DefaultsValue("two")})},
       {"nested", DefaultsValue(DefaultsDictionary{{"inner", DefaultsValue(true)}})},
   };
@@ -238,8 +247,7 @@ TEST_F(FileUserDefaultsTest, AFailedWriteKeepsTheValueInMemoryLeavesNoTraceAndIs
   ASSERT_TRUE(defaults->lastWriteError().has_value());
   EXPECT_THAT(reports_, SizeIs(1));
   EXPECT_EQ(readText(file_), before);
-  EXPECT_EQ(folderEntries(file_.parent_path()),
-            std::vector<std::string>{"com.drovane.Drovane.plist"});
+  EXPECT_EQ(folderEntries(file_.parent_path()), kDomainAndLock);
 
   defaults->set("displayMode", "ring");  // unchanged in memory, but the file was behind
   EXPECT_EQ(defaults->lastWriteError(), std::nullopt);
@@ -256,6 +264,143 @@ TEST_F(FileUserDefaultsTest, AnUnchangedWriteDoesNotTouchTheFile) {
   struct stat after {};
   ASSERT_EQ(::stat(file_.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+void copyFixture(std::string_view relative, const std::filesystem::path& to) {
+  std::filesystem::create_directories(to.parent_path());
+  std::filesystem::copy_file(testing::fixturePath(relative), to,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(FileUserDefaultsTest, ChangingOneKeyLeavesEveryOtherValueAsAnotherProgramWroteIt) {
+  for (const std::string_view fixture :
+       {"PropertyLists/every-kind.binary.plist", "PropertyLists/every-kind.xml.plist",
+        "PropertyLists/every-kind.utf16le.xml.plist"}) {
+    copyFixture(fixture, file_);
+    const auto original = decodeDomain(file_);
+    ASSERT_TRUE(original) << fixture;
+    open()->set("qaTrace", true);
+
+    auto expected = *original;
+    expected["qaTrace"] = DefaultsValue(true);
+    EXPECT_EQ(decodeDomain(file_), expected) << fixture;
+    EXPECT_EQ(open()->storedValues(), expected) << fixture;
+    // The file keeps its encoding (UTF-16 XML is written back as UTF-8).
+    const bool binary = fixture.find("binary") != std::string_view::npos;
+    EXPECT_EQ(readText(file_).starts_with("bplist00"), binary) << fixture;
+    EXPECT_TRUE(reports_.empty()) << fixture;
+  }
+}
+
+TEST_F(FileUserDefaultsTest, ADomainIsWrittenInTheEncodingItsValuesNeed) {
+  auto defaults = open();
+  defaults->set("flag", true);
+  EXPECT_THAT(readText(file_), HasSubstr("<?xml"));
+  const DefaultsValue set(DefaultsSet{{DefaultsValue(1), DefaultsValue(DefaultsUid{3})}});
+  defaults->set("set", set);
+  EXPECT_TRUE(readText(file_).starts_with("bplist00"));
+  EXPECT_EQ(open()->storedValues(),
+            (DefaultsDictionary{{"flag", DefaultsValue(true)}, {"set", set}}));
+
+  // An integer beyond 128 bits fits XML only, the set binary only: that
+  // write fails as any other, and nothing on disk changes.
+  const auto before = readText(file_);
+  defaults->set("wide", DefaultsWideInteger{"1" + std::string(40, '0')});
+  EXPECT_TRUE(defaults->lastWriteError());
+  EXPECT_EQ(readText(file_), before);
+  EXPECT_THAT(reports_, SizeIs(1));
+  defaults->remove("set");
+  EXPECT_EQ(defaults->lastWriteError(), std::nullopt);
+  EXPECT_THAT(readText(file_), HasSubstr("<integer>1" + std::string(40, '0') + "</integer>"));
+}
+
+TEST_F(FileUserDefaultsTest, ConcurrentWritersInSeveralProcessesKeepEveryKey) {
+  // Each writer opens the domain on its own, as separate processes do; the
+  // lock file serialises their read-merge-rename.
+  constexpr int kWriters = 20;
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([this, i] {
+      FileUserDefaults writer(
+          file_, [](std::string_view) {}, std::chrono::seconds(30));
+      writer.set("key" + std::to_string(i), "v" + std::to_string(i));
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  const auto stored = open()->storedValues();
+  EXPECT_THAT(stored, SizeIs(kWriters));
+  for (int i = 0; i < kWriters; ++i) {
+    EXPECT_EQ(stored.count("key" + std::to_string(i)), 1u) << i;
+  }
+}
+
+TEST_F(FileUserDefaultsTest, AWriteThatCannotTakeTheLockIsReportedKeptInMemoryAndRetried) {
+  FileUserDefaults defaults(
+      file_, [this](std::string_view line) { reports_.emplace_back(line); },
+      std::chrono::milliseconds(20));
+  defaults.set("displayMode", "bar");
+  {
+    const auto held = lockDomainFile(file_, std::chrono::milliseconds(0));
+    ASSERT_TRUE(held.lock);
+    defaults.set("displayMode", "ring");
+  }
+  EXPECT_EQ(defaults.stringValue("displayMode"), "ring");
+  ASSERT_TRUE(defaults.lastWriteError());
+  EXPECT_THAT(*defaults.lastWriteError(), HasSubstr("lock"));
+  EXPECT_THAT(reports_, SizeIs(1));
+  EXPECT_EQ(decodeDomain(file_), (DefaultsDictionary{{"displayMode", DefaultsValue("bar")}}));
+
+  defaults.set("displayMode", "ring");  // unchanged in memory, but the file was behind
+  EXPECT_EQ(defaults.lastWriteError(), std::nullopt);
+  EXPECT_EQ(decodeDomain(file_), (DefaultsDictionary{{"displayMode", DefaultsValue("ring")}}));
+}
+
+TEST_F(FileUserDefaultsTest, APathThatCannotBeReadIsReportedOnceLeftInPlaceAndNeverReplaced) {
+  const auto fifo = [](const std::filesystem::path& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  };
+  const auto folder = [](const std::filesystem::path& path) {
+    std::filesystem::create_directory(path);
+  };
+  for (const auto& make : {std::function<void(const std::filesystem::path&)>(fifo),
+                           std::function<void(const std::filesystem::path&)>(folder)}) {
+    std::filesystem::remove_all(file_.parent_path());
+    std::filesystem::create_directories(file_.parent_path());
+    reports_.clear();
+    make(file_);
+    const auto type = std::filesystem::status(file_).type();
+
+    auto defaults = open();  // would hang on a FIFO if it opened blocking
+    EXPECT_TRUE(defaults->storedValues().empty());
+    ASSERT_THAT(reports_, SizeIs(1));
+    EXPECT_FALSE(defaults->reloadIfChanged());
+    defaults->set("displayMode", "bar");
+    EXPECT_EQ(defaults->stringValue("displayMode"), "bar");
+    EXPECT_TRUE(defaults->lastWriteError());
+    EXPECT_THAT(reports_, SizeIs(1));
+    EXPECT_EQ(std::filesystem::status(file_).type(), type);
+    EXPECT_FALSE(std::filesystem::exists(corruptCopyPath(file_)));
+
+    // Once it is gone, the next write stores everything kept in memory.
+    std::filesystem::remove(file_);
+    defaults->set("hideWhenIdle", true);
+    EXPECT_EQ(defaults->lastWriteError(), std::nullopt);
+    EXPECT_EQ(decodeDomain(file_), (DefaultsDictionary{{"displayMode", DefaultsValue("bar")},
+                                                       {"hideWhenIdle", DefaultsValue(true)}}));
+  }
+}
+
+TEST_F(FileUserDefaultsTest, ADamagedFileNeverReplacesAnEarlierCopyOrWhatStandsInItsPlace) {
+  folder_.writeFile("prefs/com.drovane.Drovane.plist.corrupt", "first damaged version");
+  folder_.makeFolder("prefs/com.drovane.Drovane.plist.corrupt-2");
+  folder_.writeFile("prefs/com.drovane.Drovane.plist", "second damaged version");
+
+  open();
+  EXPECT_EQ(readText(corruptCopyPath(file_)), "first damaged version");
+  EXPECT_TRUE(std::filesystem::is_directory(file_.string() + ".corrupt-2"));
+  EXPECT_EQ(readText(file_.string() + ".corrupt-3"), "second damaged version");
+  ASSERT_THAT(reports_, SizeIs(1));
+  EXPECT_THAT(reports_[0], HasSubstr(".corrupt-3"));
 }
 
 }  // namespace

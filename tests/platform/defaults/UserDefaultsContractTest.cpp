@@ -81,6 +81,11 @@ TEST_P(UserDefaultsContract, TypedReadsAnswerOnlyForTheirOwnKinds) {
       {"real beyond 64 bits", DefaultsValue(1e19), std::nullopt, std::nullopt, std::nullopt},
       {"real not a number", DefaultsValue(std::nan("")), std::nullopt, std::nullopt, std::nullopt},
       {"data", DefaultsValue(DefaultsData{1, 2}), std::nullopt, std::nullopt, std::nullopt},
+      {"integer above the signed range", DefaultsValue(DefaultsUnsigned{~0ull}), std::nullopt,
+       std::nullopt, std::nullopt},
+      {"integer beyond 64 bits", DefaultsValue(DefaultsWideInteger{"-99999999999999999999"}),
+       std::nullopt, std::nullopt, std::nullopt},
+      {"UID", DefaultsValue(DefaultsUid{3}), std::nullopt, std::nullopt, std::nullopt},
       {"array", DefaultsValue(DefaultsArray{DefaultsValue(true)}), std::nullopt, std::nullopt,
        std::nullopt},
   };

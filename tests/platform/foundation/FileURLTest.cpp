@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/FileURL.h"
 
@@ -8,6 +10,22 @@ namespace drovane {
 namespace {
 
 using namespace std::string_literals;
+
+// What a URL that may be absent says; an absent one reads "<none>", so a
+// refused path fails the comparison instead of crashing the test.
+std::string pathOf(const std::optional<FileURL>& url) { return url ? url->path() : "<none>"; }
+std::string stringOf(const std::optional<FileURL>& url) {
+  return url ? url->absoluteString() : "<none>";
+}
+std::string lastOf(const std::optional<FileURL>& url) {
+  return url ? url->lastPathComponent() : "<none>";
+}
+std::string parentOf(const std::optional<FileURL>& url) {
+  return url ? url->deletingLastPathComponent().path() : "<none>";
+}
+std::optional<FileURL> appended(const std::optional<FileURL>& url, std::string_view name) {
+  return url ? url->appending(name) : std::nullopt;
+}
 
 struct ParseCase {
   std::string text;
@@ -49,18 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"file:///a%00b", std::nullopt}, ParseCase{"file:///a\0b"s, std::nullopt}));
 
 TEST(FileURL, FromPathAcceptsOnlyAbsolutePathsWithoutNUL) {
-  EXPECT_EQ(FileURL::fromPath("/a//b/")->path(), "/a/b");
-  EXPECT_EQ(FileURL::fromPath("/")->path(), "/");
+  EXPECT_EQ(pathOf(FileURL::fromPath("/a//b/")), "/a/b");
+  EXPECT_EQ(pathOf(FileURL::fromPath("/")), "/");
   EXPECT_FALSE(FileURL::fromPath("a/b").has_value());
   EXPECT_FALSE(FileURL::fromPath("").has_value());
   EXPECT_FALSE(FileURL::fromPath("/a\0b"s).has_value());
 }
 
 TEST(FileURL, AbsoluteStringEncodesEverythingOutsideTheUnreservedSetAndSlash) {
-  EXPECT_EQ(FileURL::fromPath("/A-z_0.9~/x")->absoluteString(), "file:///A-z_0.9~/x");
-  EXPECT_EQ(FileURL::fromPath("/My Files/50%?#é")->absoluteString(),
+  EXPECT_EQ(stringOf(FileURL::fromPath("/A-z_0.9~/x")), "file:///A-z_0.9~/x");
+  EXPECT_EQ(stringOf(FileURL::fromPath("/My Files/50%?#é")),
             "file:///My%20Files/50%25%3F%23%C3%A9");
-  EXPECT_EQ(FileURL::fromPath("/")->absoluteString(), "file:///");
+  EXPECT_EQ(stringOf(FileURL::fromPath("/")), "file:///");
 }
 
 TEST(FileURL, AbsoluteStringParsesBackToTheSamePath) {
@@ -76,30 +94,35 @@ TEST(FileURL, AbsoluteStringParsesBackToTheSamePath) {
 }
 
 TEST(FileURL, EqualityIgnoresRepeatedAndTrailingSlashes) {
-  EXPECT_EQ(*FileURL::parse("file:///Users/ann/"), *FileURL::fromPath("/Users//ann"));
-  EXPECT_NE(*FileURL::fromPath("/Users/ann"), *FileURL::fromPath("/Users/Ann"));
-  EXPECT_NE(*FileURL::fromPath("/Users/ann"), *FileURL::fromPath("/Users/ann/x"));
+  const auto ann = FileURL::fromPath("/Users/ann");
+  ASSERT_TRUE(ann.has_value());
+  EXPECT_EQ(FileURL::parse("file:///Users/ann/"), ann);
+  EXPECT_EQ(FileURL::fromPath("/Users//ann"), ann);
+  EXPECT_NE(FileURL::fromPath("/Users/Ann"), ann);
+  EXPECT_NE(FileURL::fromPath("/Users/ann/x"), ann);
 }
 
 TEST(FileURL, LastPathComponentAndParent) {
-  const auto url = *FileURL::fromPath("/Users/ann/Report.pdf");
-  EXPECT_EQ(url.lastPathComponent(), "Report.pdf");
-  EXPECT_EQ(url.deletingLastPathComponent().path(), "/Users/ann");
-  EXPECT_EQ(FileURL::fromPath("/top")->deletingLastPathComponent().path(), "/");
-  EXPECT_EQ(FileURL::fromPath("/")->deletingLastPathComponent().path(), "/");
-  EXPECT_EQ(FileURL::fromPath("/")->lastPathComponent(), "");
+  const auto url = FileURL::fromPath("/Users/ann/Report.pdf");
+  EXPECT_EQ(lastOf(url), "Report.pdf");
+  EXPECT_EQ(parentOf(url), "/Users/ann");
+  EXPECT_EQ(parentOf(FileURL::fromPath("/top")), "/");
+  EXPECT_EQ(parentOf(FileURL::fromPath("/")), "/");
+  EXPECT_EQ(lastOf(FileURL::fromPath("/")), "");
 }
 
 TEST(FileURL, AppendingAddsOneComponent) {
-  EXPECT_EQ(FileURL::fromPath("/Users/ann")->appending("Report.pdf")->path(),
+  EXPECT_EQ(pathOf(appended(FileURL::fromPath("/Users/ann"), "Report.pdf")),
             "/Users/ann/Report.pdf");
-  EXPECT_EQ(FileURL::fromPath("/")->appending("tmp")->path(), "/tmp");
-  EXPECT_EQ(FileURL::fromPath("/a")->appending("...")->path(), "/a/...");
-  EXPECT_EQ(FileURL::fromPath("/a")->appending(".hidden")->lastPathComponent(), ".hidden");
+  EXPECT_EQ(pathOf(appended(FileURL::fromPath("/"), "tmp")), "/tmp");
+  EXPECT_EQ(pathOf(appended(FileURL::fromPath("/a"), "...")), "/a/...");
+  EXPECT_EQ(lastOf(appended(FileURL::fromPath("/a"), ".hidden")), ".hidden");
 }
 
 TEST(FileURL, AppendingRefusesNamesThatCouldLeaveTheFolder) {
-  const auto folder = *FileURL::fromPath("/Users/ann");
+  const auto parsed = FileURL::fromPath("/Users/ann");
+  ASSERT_TRUE(parsed.has_value());
+  const FileURL& folder = *parsed;
   for (const std::string& name : {""s, "."s, ".."s, "/"s, "a/b"s, "../x"s, "a\0b"s, "\0"s}) {
     EXPECT_FALSE(folder.appending(name).has_value()) << "name of size " << name.size();
   }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -299,17 +300,22 @@ TEST_F(VirtualRuntimeTest, DeadlineBeatsAProbeThatTakesLonger) {
 TEST_F(VirtualRuntimeTest, WorkPostedByQueueWorkIsStampedWithItsOwnTime) {
   SerialQueue& first = runtime.makeSerialQueue("first", QueuePriority::userInitiated);
   SerialQueue& second = runtime.makeSerialQueue("second", QueuePriority::utility);
+  const double wallBefore = runtime.clock().wallTime();
+  std::optional<double> wallInWork;
   first.post([&] {
     runtime.clock().sleepFor(1.0);
     second.post([&] { times.push_back(uptime()); });
     runtime.postToMainAfter(0.5, [&] { times.push_back(uptime()); });
-    EXPECT_GT(runtime.clock().wallTime(), 0.0);
+    wallInWork = runtime.clock().wallTime();
   });
 
   runtime.advanceBy(0.9);
   EXPECT_TRUE(times.empty());
   runtime.advanceBy(1.0);
   EXPECT_THAT(times, ElementsAre(1.0, 1.5));
+  // The wall clock moves with the work's own time, too.
+  ASSERT_TRUE(wallInWork.has_value());
+  EXPECT_DOUBLE_EQ(*wallInWork, wallBefore + 1.0);
 }
 
 TEST_F(VirtualRuntimeTest, SleepingOutsideQueueWorkBlocksTheMainThread) {

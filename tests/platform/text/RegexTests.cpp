@@ -8,6 +8,15 @@
 namespace drovane {
 namespace {
 
+TEST(Regex, GivesUpOnASearchThatBacktracksWithoutEnd) {
+  // Some 2^60 steps without a time limit; the text ends as a match must, so
+  // only the engine can tell.
+  const auto nested = Regex::compile("\\A(a+)+b\\z");
+  ASSERT_TRUE(nested);
+  EXPECT_FALSE(nested->search(std::string(60, 'a') + "cb"));
+  EXPECT_TRUE(nested->search(std::string(60, 'a') + "b"));
+}
+
 TEST(Regex, RefusesAPatternThatDoesNotCompile) {
   EXPECT_FALSE(Regex::compile("(unclosed"));
   EXPECT_FALSE(Regex::compile("(?<a>x)(?<a>y)"));

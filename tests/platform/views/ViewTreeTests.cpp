@@ -110,6 +110,18 @@ TEST(Layout, unlimitedTextWrapsInTheWidthOfferedAndOneLineTextDoesNot) {
   EXPECT_GT(free.width, 100);
 }
 
+TEST(Layout, aFontAppliesToItsSubtreeUnlessOverridden) {
+  View body = hstack({button("Settings…", [] {}), text("Quit")});
+  View callout =
+      hstack({button("Settings…", [] {}), text("Quit")}).font(Font::textStyle(TextStyle::callout));
+  View overridden =
+      hstack({button("Settings…", [] {}), text("Quit")}).font(Font::textStyle(TextStyle::callout));
+  overridden.children[1].font(Font::system(20));
+  EXPECT_LT(fittingSize(callout).width, fittingSize(body).width);
+  EXPECT_GT(fittingSize(overridden).width, fittingSize(callout).width);
+  EXPECT_GT(fittingSize(image("lock.shield").font(Font::system(52))).height, 60);
+}
+
 TEST(Layout, paddingSitsInsideTheFrame) {
   Size size = fittingSize(text("x").padding(12).frame(Frame{.width = 320}));
   EXPECT_EQ(size.width, 320);
