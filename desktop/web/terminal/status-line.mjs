@@ -3,7 +3,7 @@
 // Finder is copying. Lines that are not state events are skipped.
 import { createInterface } from 'node:readline';
 
-const bundle = process.argv[2] || 'com.example.drovane';
+const bundle = process.argv[2] || 'com.drovane.Drovane';
 
 function statusItemText(state) {
   const entry = (state.screens || []).find((s) => s.bundleIdentifier === bundle);

@@ -18,8 +18,16 @@ function chromium() {
   throw new Error('chromium not found: install Debian\'s chromium (./dev setup) or set DROVANE_CHROMIUM');
 }
 
+// Drovane's own end-to-end tests need the application, which the build has
+// once its sources are in the tree; from then on they always run.
+const hasApplication = existsSync(path.join(root, 'src/app/entry/drovane.cpp'));
+if (!hasApplication) {
+  console.log('web tests: drovane.spec.js not run: this tree has no drovane application (src/app/entry)');
+}
+
 export default defineConfig({
   testDir: './specs',
+  testIgnore: hasApplication ? [] : ['drovane.spec.js'],
   outputDir: path.join(root, 'build/web-tests/results'),
   timeout: 60_000,
   expect: { timeout: 10_000 },
