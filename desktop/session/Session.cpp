@@ -46,6 +46,8 @@ Session::Session(Runtime& runtime, SessionOptions options)
     options_.log.write(LogLevel::defaultLevel, "finder %{public}s", message);
   };
   applications_.add({std::string(kFinderBundleIdentifier), "Finder", finder_->pid(), true});
+  // A fresh demonstration home opens on a window over it, as a desktop would.
+  if (options_.samples) finder_->openBrowser(".");
 
   SessionControl::Hooks hooks;
   hooks.setFinderRunning = [this](bool launch) { setFinderRunning(launch); };

@@ -93,7 +93,7 @@ class SimulatedFinder {
 
   // A quick copy the undo item showed long enough, with nothing in the way:
   // Finder readable, answering and showing no rows, no transfer listed
-  // during or shortly before it, permission granted, scans instant and disk
+  // during or shortly before it, permission granted, scans quick and disk
   // checks well inside their deadline, one finish timing throughout. Each
   // must be reported.
   struct UndoEpisode {
@@ -112,6 +112,7 @@ class SimulatedFinder {
   }
 
   std::size_t cancelsIssued() const { return cancels_; }
+  std::size_t staleCancels() const { return staleCancels_; }
   std::size_t quickCopies() const { return quickCopies_; }
   // Whether "all" was the stored finish timing just before `t`.
   bool allTimingBefore(double t) const {
@@ -167,6 +168,15 @@ class SimulatedFinder {
       if (!copy.stoppingUntil) copy.stoppingUntil = t + uniform(0.3, 1.5);
     }
     const auto& shown = replay.store().transfers();
+    if (!shown.empty()) lastShown_ = shown.front();
+    if (shown.empty() && lastShown_ && undo_ && chance(0.3)) {
+      // A stop pressed in a popover that still shows a row which has gone,
+      // while the undo item names a quick copy: its look at Finder must
+      // not disturb the quick-copy watch.
+      replay.store().cancel(*lastShown_);
+      ++cancels_;
+      ++staleCancels_;
+    }
     if (!shown.empty() && chance(0.02)) {
       step.cancel = std::uniform_int_distribution<std::size_t>(0, shown.size() - 1)(random_);
       if (chance(0.5)) step.frontmost = 300 + static_cast<ProcessID>(uniform(0, 5));
@@ -215,6 +225,7 @@ class SimulatedFinder {
   // "each" timing is not reported at all): only those with nothing else
   // listed for a while before count here.
   static constexpr double kQuietBefore = 10;
+  static constexpr double kHarmlessScanCost = 0.2;
 
   void watchUndo(double t, Replay& replay, const ScenarioStep& step, bool relaunched) {
     if (step.trusted) trusted_ = *step.trusted;
@@ -237,7 +248,9 @@ class SimulatedFinder {
     UndoEpisode& episode = episodes_.back();
     const bool finderInTheWay =
         !copies_.empty() || t < unreadableUntil_ || t < hungUntil_ || t < goneUntil_ || relaunched;
-    const bool slow = scanCost_ > 0 || checkCost_ > 1.0;
+    // A scan cost beyond this can stretch two polls (and a cancel's read
+    // between them) past the watch's gap limit.
+    const bool slow = scanCost_ > kHarmlessScanCost || checkCost_ > 1.0;
     const bool timingChanged = allTimingBefore(t + 1e-9) != episodeAll_;
     if (busy || finderInTheWay || !trusted_ || slow || timingChanged) episode.disturbed = true;
   }
@@ -349,6 +362,8 @@ class SimulatedFinder {
   double hiddenUntil_ = 0, unreadableUntil_ = 0, hungUntil_ = 0, goneUntil_ = 0;
   std::optional<double> trustedAgainAt_;
   std::size_t cancels_ = 0;
+  std::size_t staleCancels_ = 0;
+  std::optional<Transfer> lastShown_;
   std::size_t quickCopies_ = 0;
   std::vector<std::pair<double, bool>> timings_;
   // The quick-copy watch of the undo item.
@@ -547,6 +562,7 @@ TEST_P(Soak, AnHourOfRandomFinderKeepsEveryPromise) {
   EXPECT_GT(ledger.confirmedQuickCopies(), 0u);
   EXPECT_GT(finder.cleanQuickCopies().size(), 0u);
   EXPECT_GT(finder.cancelsIssued(), 0u);
+  EXPECT_GT(finder.staleCancels(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1u, 2u, 3u));

@@ -43,7 +43,9 @@ struct FinderStrings {
   // The process-wide vocabulary, built on first access from
   // $DROVANE_FINDER_RESOURCES when set, else from Finder's own resources
   // folder. The first access may come from any thread; the value is built
-  // exactly once and every other caller waits for it.
+  // exactly once and every other caller waits for it. Only the application's
+  // start-up and the diag tool reach for it; everything else is handed the
+  // vocabulary it uses.
   static const FinderStrings& shared();
 
   // Only the built-in entries, as when Finder's files cannot be read.

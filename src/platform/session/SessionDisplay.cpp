@@ -1,5 +1,7 @@
 #include "platform/session/SessionDisplay.h"
 
+#include "platform/appkit/InputJSON.h"
+
 namespace drovane {
 
 using nlohmann::json;
@@ -48,47 +50,16 @@ void SessionDisplay::screenChanged() {
 }
 
 std::optional<std::string> SessionDisplay::dispatch(const json& input) {
-  std::optional<InputError> error;
-  if (input.is_string()) {
-    const std::string action = input;
-    if (action == "activate") {
-      input_.activate();
-    } else if (action == "deactivate") {
-      input_.deactivate();
-    } else if (action == "reopen") {
-      input_.reopen();
-    } else {
-      return "unknown input: " + action;
+  // A click may name a status item other than the first; everything else is
+  // the UI scenario's input JSON, which the toolkit reads itself.
+  if (input.is_object() && input.size() == 2 && input.value("click", "") == "statusItem" &&
+      input.contains("index") && input["index"].is_number_unsigned()) {
+    if (auto error = input_.clickStatusItem(input["index"].get<std::size_t>())) {
+      return std::string(inputErrorName(*error));
     }
     return std::nullopt;
   }
-  if (!input.is_object() || input.size() < 1) return std::string("input must be an object");
-  if (input.contains("click")) {
-    error = input_.clickStatusItem(input.value("index", std::size_t{0}));
-  } else if (auto tap = input.find("tap"); tap != input.end() && tap->is_string()) {
-    error = input_.tap(tap->get<std::string>());
-  } else if (auto toggle = input.find("toggle"); toggle != input.end() && toggle->is_object() &&
-                                                 toggle->size() == 1 &&
-                                                 toggle->begin().value().is_boolean()) {
-    error = input_.toggle(toggle->begin().key(), toggle->begin().value().get<bool>());
-  } else if (auto choose = input.find("choose"); choose != input.end() && choose->is_object() &&
-                                                 choose->size() == 1 &&
-                                                 choose->begin().value().is_string()) {
-    error = input_.choose(choose->begin().key(), choose->begin().value().get<std::string>());
-  } else if (auto close = input.find("close"); close != input.end() && close->is_string()) {
-    error = input_.closeWindow(close->get<std::string>());
-  } else if (auto key = input.find("key"); key != input.end() && key->is_string()) {
-    if (*key == "return") {
-      error = input_.key(Key::returnKey);
-    } else if (*key == "escape") {
-      error = input_.key(Key::escape);
-    } else {
-      return "unknown key: " + key->get<std::string>();
-    }
-  } else {
-    return "unknown input: " + input.dump();
-  }
-  if (error) return std::string(inputErrorName(*error));
+  if (auto failure = dispatchInputJSON(input_, input)) return failure->message;
   return std::nullopt;
 }
 

@@ -137,7 +137,8 @@ TEST_F(EndToEndTest, a_hung_finder_fails_scans_by_timeout_while_drovane_stays_re
     });
   }
   ASSERT_TRUE(runUntil([&] { return ran == 40; }, 4));
-  EXPECT_LT(worstLateness, 0.1);
+  // A main thread waiting on the socket would be 1.5 s late.
+  EXPECT_LT(worstLateness, 0.25);
   // Scans time out as unavailable: nothing is published, nothing finishes.
   EXPECT_EQ(store->transfers().size(), 1u);
   EXPECT_TRUE(reports.empty());

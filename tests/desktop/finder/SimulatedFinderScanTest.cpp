@@ -145,6 +145,28 @@ TEST_F(SimulatedFinderScanTest,
   EXPECT_EQ(fs::file_size(home.root() / "Backups/Report.pdf"), 5u);
 }
 
+TEST_F(SimulatedFinderScanTest,
+       quitting_finder_mid_copy_abandons_the_copy_and_removes_what_it_wrote) {
+  finder.copy({"Documents/Report.pdf"}, "Backups");
+  advance(0.2);
+  ASSERT_EQ(rows().size(), 1u);
+  finder.quit();
+  workspace.setApplication(kFinderBundleIdentifier, std::nullopt);
+  EXPECT_TRUE(scanner.scan(ScanMode::active).is<FinderScan::FinderExited>());
+  EXPECT_FALSE(fs::exists(home.root() / "Backups/Report.pdf"));
+  EXPECT_TRUE(std::holds_alternative<Failure>(finder.copy({"Documents/Report.pdf"}, "Backups")));
+}
+
+TEST_F(SimulatedFinderScanTest, duplicates_and_copies_into_their_own_folder_take_copy_names) {
+  rate.setBytesPerSecond(1e9);
+  finder.duplicate({"Documents/Report.pdf"});
+  finder.copy({"Documents/Report.pdf"}, "Documents");
+  advance(0.3);
+  EXPECT_TRUE(fs::exists(home.root() / "Documents/Report copy.pdf"));
+  EXPECT_TRUE(fs::exists(home.root() / "Documents/Report copy 2.pdf"));
+  EXPECT_TRUE(std::holds_alternative<Failure>(finder.copy({"Documents"}, "Documents")));
+}
+
 class QuickFinderScanTest : public SimulatedFinderScanTest {
  protected:
   QuickFinderScanTest() : SimulatedFinderScanTest("ja", 1e9) {}
