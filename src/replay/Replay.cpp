@@ -114,7 +114,8 @@ Replay::~Replay() {
   store_.reset();
 }
 
-std::optional<std::string> Replay::begin(const Scenario& scenario) {
+std::optional<std::string> Replay::begin(const Scenario& scenario,
+                                         const std::function<void()>& beforeStart) {
   setFinder(FinderState{});
   applyDefaults(scenario.defaults);
   // As the application does at launch, before anything reads a preference.
@@ -126,6 +127,7 @@ std::optional<std::string> Replay::begin(const Scenario& scenario) {
     if (step.at > 0) break;
     if (auto error = apply(step)) return error;
   }
+  if (beforeStart) beforeStart();
   store_->start();
   virtualRuntime_.runUntilIdle();
   noteStoreChanges();
@@ -169,6 +171,17 @@ std::optional<std::string> Replay::run(const Scenario& scenario) {
   advanceTo(scenario.until);
   finishRun();
   return std::nullopt;
+}
+
+void Replay::emitEvent(nlohmann::ordered_json line) {
+  noteStoreChanges();
+  emit(now(), std::move(line));
+}
+
+void Replay::settle() {
+  virtualRuntime_.runUntilIdle();
+  noteStoreChanges();
+  releaseEventsUpTo(now());
 }
 
 // Inside background work the clock reads that work's own time.

@@ -73,7 +73,10 @@ class Replay {
 
   // Absent on success; else why the run cannot go on (a file operation
   // failed on disk).
-  std::optional<std::string> begin(const Scenario& scenario);
+  // `beforeStart`, when given, runs once the world is set up, right before
+  // the store starts: where the menu bar is built over the store.
+  std::optional<std::string> begin(const Scenario& scenario,
+                                   const std::function<void()>& beforeStart = {});
   std::optional<std::string> apply(const ScenarioStep& step);
   // Runs everything due up to `t` (virtual seconds); earlier times are ignored.
   void advanceTo(double t);
@@ -91,7 +94,21 @@ class Replay {
   // note of it: where tests check invariants between two steps of the store.
   void setAfterMainWork(std::function<void()> check) { afterMainWork_ = std::move(check); }
 
-  // For the soak test and the benchmarks.
+  // Adds a line to the stream at the current time, after whatever the store
+  // changed before it: for layers on top (the menu bar's events).
+  void emitEvent(nlohmann::ordered_json line);
+  // Runs whatever is due now and hands the events up to now to the sink.
+  void settle();
+
+  // For the layers on top, the soak test and the benchmarks.
+  std::shared_ptr<TransferStore> sharedStore() { return store_; }
+  // The runtime the store runs on: main-thread work posted through it is
+  // followed by the stream.
+  Runtime& observedRuntime() { return runtime_; }
+  UserDefaults& defaults() { return defaults_; }
+  Workspace& workspace() { return workspace_; }
+  Accessibility& accessibility() { return accessibility_; }
+  double now();
   VirtualRuntime& runtime() { return virtualRuntime_; }
   TransferStore& store() { return *store_; }
   InMemoryAccessibility& finder() { return finder_; }
@@ -111,7 +128,6 @@ class Replay {
   void setFrontmost(std::optional<ProcessID> pid);
   void setFinder(FinderState state);
   void cancelAt(std::size_t index);
-  double now();
 
   Settings settings_;
   ReplayEventSink sink_;

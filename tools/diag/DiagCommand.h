@@ -47,5 +47,6 @@ int runScan(Arguments arguments);
 int runDefaults(Arguments arguments);
 int runCheck(Arguments arguments);
 int runReplay(Arguments arguments);
+int runUi(Arguments arguments);
 
 }  // namespace drovane::diag

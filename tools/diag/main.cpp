@@ -17,6 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     {"size", drovane::diag::runSize},       {"undo", drovane::diag::runUndo},
     {"scan", drovane::diag::runScan},       {"defaults", drovane::diag::runDefaults},
     {"check", drovane::diag::runCheck},     {"replay", drovane::diag::runReplay},
+    {"ui", drovane::diag::runUi},
 };
 
 int printUsage() {

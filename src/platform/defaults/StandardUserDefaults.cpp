@@ -37,7 +37,9 @@ std::optional<std::filesystem::path> homeFromUserDatabase() {
   return std::filesystem::path(found->pw_dir);
 }
 
-std::optional<std::filesystem::path> configurationFolder() {
+}  // namespace
+
+std::optional<std::filesystem::path> userConfigurationFolder() {
   if (auto configuration = absoluteEnvironmentPath("XDG_CONFIG_HOME")) return configuration;
   auto home = absoluteEnvironmentPath("HOME");
   if (!home) home = homeFromUserDatabase();
@@ -45,10 +47,8 @@ std::optional<std::filesystem::path> configurationFolder() {
   return *home / ".config";
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> standardDefaultsFile() {
-  const auto folder = configurationFolder();
+  const auto folder = userConfigurationFolder();
   if (!folder) return std::nullopt;
   return *folder / "drovane" / (std::string(kBundleIdentifier) + ".plist");
 }

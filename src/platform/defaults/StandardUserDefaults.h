@@ -8,6 +8,11 @@
 
 namespace drovane {
 
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else "$HOME/.config" (the home folder from the user database when
+// HOME is unset). Absent when no home folder can be found.
+std::optional<std::filesystem::path> userConfigurationFolder();
+
 // Where the application's own domain is stored:
 // "$XDG_CONFIG_HOME/drovane/<bundle identifier>.plist" when XDG_CONFIG_HOME is
 // an absolute path, else "$HOME/.config/drovane/<bundle identifier>.plist"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "menubar/MenuPresentation.h"
+#include "menubar/OnboardingView.h"
+#include "menubar/TrackedTransfers.h"
+#include "platform/views/View.h"
+#include "tracking/TransferStore.h"
+
+namespace drovane {
+
+inline constexpr std::string_view kAppName = "Drovane";
+inline constexpr std::string_view kFirstUseHint =
+    "No copies yet. Copy or duplicate a big file in Finder and it shows up here.";
+inline constexpr std::string_view kNoTransfers = "No active transfers";
+inline constexpr std::string_view kSettingsLabel = "Settings\u2026";
+inline constexpr std::string_view kQuitLabel = "Quit";
+// The popover content's fixed width, in points.
+inline constexpr double kMenuWidth = 320;
+
+// The transfer popover's content: Drovane's name, then the permission panel,
+// the list of running transfers or an empty line, then "Settings…" and
+// "Quit". It holds no state of its own: everything comes from the store (and
+// the count of tracked transfers), and its host re-renders it whenever they
+// announce a change.
+struct MenuContentView {
+  TransferStore& store;
+  // Passed by the status item controller; nothing here depends on it.
+  const MenuPresentation& presentation;
+  double menuWidth = kMenuWidth;
+  // Runs on "Settings…": the controller closes the popover and opens the
+  // settings window.
+  std::function<void()> onOpenSettings;
+  // Whether Drovane has ever tracked a transfer: picks the empty line.
+  const TrackedTransfers& tracked;
+  // "Quit": ends the application at once, without asking.
+  std::function<void()> quit;
+  // The permission panel's two buttons.
+  std::function<void()> promptForAccess;
+  std::function<void(const std::string& url)> openURL;
+
+  View body() const;
+
+ private:
+  View transferList() const;
+  View emptyLine() const;
+  View footer() const;
+};
+
+}  // namespace drovane

@@ -1,0 +1,57 @@
+#include "platform/bundle/BundleInfo.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "platform/plist/PropertyList.h"
+
+namespace drovane {
+
+namespace {
+
+std::optional<std::string> textValue(const PlistValue::Dictionary& info, const char* key) {
+  const auto found = info.find(key);
+  if (found == info.end()) return std::nullopt;
+  if (const auto* text = found->second.as<std::string>()) return *text;
+  return std::nullopt;
+}
+
+std::optional<PlistValue::Dictionary> readInfo(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  const auto plist = decodePropertyList(bytes);
+  if (!plist) return std::nullopt;
+  if (const auto* dictionary = plist->as<PlistValue::Dictionary>()) return *dictionary;
+  return std::nullopt;
+}
+
+}  // namespace
+
+BundleInfo readBundleInfo(const std::filesystem::path& bundleFolder,
+                          const std::string& fallbackExecutable) {
+  BundleInfo bundle;
+  bundle.bundlePath = bundleFolder.string();
+  bundle.executablePath = fallbackExecutable;
+  const auto info = readInfo(bundleFolder / kInfoPlistName);
+  if (!info) return bundle;
+  bundle.shortVersion = textValue(*info, "CFBundleShortVersionString");
+  bundle.buildVersion = textValue(*info, "CFBundleVersion");
+  if (const auto executable = textValue(*info, "CFBundleExecutable");
+      executable && !executable->empty() && executable->find('/') == std::string::npos) {
+    bundle.executablePath = (bundleFolder / *executable).string();
+  }
+  return bundle;
+}
+
+BundleInfo mainBundleInfo() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return BundleInfo{};
+  return readBundleInfo(executable.parent_path(), executable.string());
+}
+
+}  // namespace drovane

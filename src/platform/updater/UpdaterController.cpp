@@ -1,0 +1,41 @@
+#include "platform/updater/UpdaterController.h"
+
+namespace drovane {
+
+UpdaterController::UpdaterController(SelfUpdater& framework) : framework_(framework) {
+  framework_.start();
+  // Observed with "initial" and "new": the current value, then every change.
+  subscription_ = framework_.observeCanCheckForUpdates([this](bool value) { receive(value); });
+  receive(framework_.canCheckForUpdates());
+}
+
+UpdaterController::~UpdaterController() { framework_.removeObserver(subscription_); }
+
+void UpdaterController::receive(bool canCheck) {
+  if (canCheckForUpdates_ == canCheck) return;
+  canCheckForUpdates_ = canCheck;
+  const auto observers = observers_;
+  for (const auto& [token, observer] : observers) {
+    if (observers_.contains(token)) observer();
+  }
+}
+
+UpdaterController::ObserverToken UpdaterController::observe(std::function<void()> observer) {
+  const ObserverToken token = nextToken_++;
+  observers_.emplace(token, std::move(observer));
+  return token;
+}
+
+void UpdaterController::removeObserver(ObserverToken token) { observers_.erase(token); }
+
+void UpdaterController::checkForUpdates() { framework_.checkForUpdates(); }
+
+bool UpdaterController::automaticallyChecksForUpdates() const {
+  return framework_.automaticallyChecksForUpdates();
+}
+
+void UpdaterController::setAutomaticallyChecksForUpdates(bool enabled) {
+  framework_.setAutomaticallyChecksForUpdates(enabled);
+}
+
+}  // namespace drovane

@@ -1,0 +1,58 @@
+#include "windows/SettingsView.h"
+
+#include "windows/WindowFrames.h"
+
+namespace drovane {
+
+std::string versionText(const BundleInfo& bundle) {
+  return bundle.shortVersion.value_or("?") + " (" + bundle.buildVersion.value_or("?") + ")";
+}
+
+SettingsView::SettingsView(WindowServices& services, std::function<void()> replayWelcome)
+    : services_(services),
+      replayWelcome_(std::move(replayWelcome)),
+      launchAtLogin_(services.loginItems.loginItemEnabled()),
+      transfer_(TransferSettingsSections::make(services.toolkit.runtime(), services.defaults,
+                                               services.notifications, services.openURL)) {}
+
+void SettingsView::setLaunchAtLogin(bool on) {
+  launchAtLogin_.set(on);
+  services_.loginItems.applyLoginItem(openAtLoginFrom(on));
+  launchAtLogin_.set(services_.loginItems.loginItemEnabled());
+}
+
+void SettingsView::setAutomaticChecks(bool on) {
+  services_.updater.setAutomaticallyChecksForUpdates(on);
+  if (const auto host = host_.lock()) host->setNeedsRender();
+}
+
+View SettingsView::body() {
+  UpdaterController& updater = services_.updater;
+  std::vector<View> sections;
+  sections.push_back(
+      section("General", {toggle("Open Drovane at login",
+                                 Binding<bool>{[this] { return launchAtLogin_.get(); },
+                                               [this](const bool& on) { setLaunchAtLogin(on); }}),
+                          button("Replay welcome…", replayWelcome_)}));
+  for (View& transfer : transfer_.sections()) sections.push_back(std::move(transfer));
+  sections.push_back(
+      section("Updates",
+              {button("Check for Updates…", [&updater] { updater.checkForUpdates(); })
+                   .enabled(updater.canCheckForUpdates()),
+               toggle("Check for updates automatically",
+                      Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
+                                    [this](const bool& on) { setAutomaticChecks(on); }}),
+               hstack({text("Version"), spacer(),
+                       text(versionText(services_.bundle)).foreground(Color::secondary)})
+                   .id("version")}));
+  return form(std::move(sections)).frame(window_frame::fixed(460, 620));
+}
+
+void SettingsView::attach(const std::shared_ptr<ViewHost>& host) {
+  host_ = host;
+  host->dependOn(observationOf(launchAtLogin_));
+  host->dependOn(observationOf(services_.updater));
+  transfer_.dependOn(*host);
+}
+
+}  // namespace drovane

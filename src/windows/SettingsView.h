@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/bundle/BundleInfo.h"
+#include "platform/views/ObservableObject.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewHost.h"
+#include "windows/TransferSettingsSections.h"
+#include "windows/WindowServices.h"
+
+namespace drovane {
+
+// The version as the settings show it: the short version, a space and the
+// build version in parentheses; a missing value is a question mark
+// ("1.2 (34)", "? (34)", "? (?)").
+std::string versionText(const BundleInfo& bundle);
+
+// The settings window's content: one grouped form, 460 x 620 points, of
+// five sections: "General" ("Open Drovane at login", "Replay welcome…"),
+// the three TransferSettingsSections, and "Updates" ("Check for Updates…",
+// enabled only while the updater can check; "Check for updates
+// automatically"; "Version").
+//
+// `launchAtLogin` starts from whether the login item is enabled. Flipping
+// the switch applies the change at once and then shows the status read
+// back, so a refused change springs back.
+//
+// Main thread only; lives as long as its window's content.
+class SettingsView {
+ public:
+  SettingsView(WindowServices& services, std::function<void()> replayWelcome);
+
+  // The controls' actions refer to this view: they run only while it lives.
+  View body();
+  // Subscribes `host` to everything the body reads, and keeps it to ask for
+  // renders after writes nothing else announces (the updater's setting).
+  void attach(const std::shared_ptr<ViewHost>& host);
+
+  bool launchAtLogin() const { return launchAtLogin_.get(); }
+
+ private:
+  void setLaunchAtLogin(bool on);
+  void setAutomaticChecks(bool on);
+
+  WindowServices& services_;
+  std::function<void()> replayWelcome_;
+  ObservableValue<bool> launchAtLogin_;
+  TransferSettingsSections transfer_;
+  std::weak_ptr<ViewHost> host_;
+};
+
+}  // namespace drovane

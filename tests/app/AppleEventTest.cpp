@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "app/AppleEvent.h"
+#include "app/LaunchKind.h"
+
+namespace drovane {
+namespace {
+
+TEST(AppleEventTest, every_step_of_the_manual_launch_test) {
+  const FourCharCode other = fourCharCode("odoc");
+  struct Case {
+    const char* name;
+    AppleEvent event;
+    bool manual;
+  };
+  const Case cases[] = {
+      {"plain open", {kAEOpenApplication, std::nullopt, {}}, true},
+      {"another event", {kAEReopenApplication, std::nullopt, {}}, false},
+      {"another event, even with manual-looking data", {other, other, {}}, false},
+      {"login item by property data", {kAEOpenApplication, keyAELaunchedAsLogInItem, {}}, false},
+      {"service by property data", {kAEOpenApplication, keyAELaunchedAsServiceItem, {}}, false},
+      {"other property data", {kAEOpenApplication, other, {}}, true},
+      {"login item keyword", {kAEOpenApplication, std::nullopt, {keyAELaunchedAsLogInItem}}, false},
+      {"service keyword", {kAEOpenApplication, std::nullopt, {keyAELaunchedAsServiceItem}}, false},
+      {"unrelated keyword", {kAEOpenApplication, std::nullopt, {keyAEPropData, other}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isManualLaunch(c.event), c.manual) << c.name;
+}
+
+TEST(AppleEventTest, launch_kinds_make_the_events_the_system_would_send) {
+  EXPECT_EQ(fourCharCode("oapp"), 0x6F617070u);
+  EXPECT_TRUE(isManualLaunch(launchEvent(LaunchKind::manual)));
+  EXPECT_FALSE(isManualLaunch(launchEvent(LaunchKind::loginItem)));
+  EXPECT_FALSE(isManualLaunch(launchEvent(LaunchKind::service)));
+  EXPECT_EQ(launchEvent(LaunchKind::loginItem).propertyData, keyAELaunchedAsLogInItem);
+  EXPECT_EQ(launchKindNamed("login-item"), LaunchKind::loginItem);
+  EXPECT_EQ(launchKindNamed("service"), LaunchKind::service);
+  EXPECT_FALSE(launchKindNamed("manual"));
+  EXPECT_FALSE(launchKindNamed(""));
+}
+
+}  // namespace
+}  // namespace drovane

@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/instance/SingleInstance.h"
+#include "support/TemporaryFolder.h"
+
+namespace drovane {
+namespace {
+
+using ::testing::HasSubstr;
+
+// These tests need real sockets and the listening thread, so they run in
+// real time; each exchange is a local round trip.
+
+TEST(SingleInstanceTest, a_second_launch_reaches_the_running_one_as_a_reopen) {
+  testing::TemporaryFolder base;
+  const auto folder = base.path() / "instance";
+  std::atomic<int> reopens = 0;
+  auto first = claimSingleInstance(folder, [&] { ++reopens; });
+  ASSERT_EQ(first.result, InstanceClaim::Result::primary) << first.error;
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+  for (int launch = 1; launch <= 2; ++launch) {
+    auto second = claimSingleInstance(folder, [] { FAIL() << "the second launch never serves"; });
+    EXPECT_EQ(second.result, InstanceClaim::Result::reopenedRunning) << second.error;
+    EXPECT_FALSE(second.instance);
+    // The answer comes after the running instance took the request.
+    EXPECT_EQ(reopens.load(), launch);
+  }
+}
+
+TEST(SingleInstanceTest, the_lock_of_an_instance_that_ended_is_taken_over) {
+  testing::TemporaryFolder base;
+  const auto folder = base.path() / "instance";
+  {
+    auto ended = claimSingleInstance(folder, {});
+    ASSERT_EQ(ended.result, InstanceClaim::Result::primary) << ended.error;
+  }
+  // A crash leaves the lock file and a socket file that nobody listens on.
+  const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (folder / "instance.sock").string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(dead);
+
+  std::atomic<int> reopens = 0;
+  auto next = claimSingleInstance(folder, [&] { ++reopens; });
+  ASSERT_EQ(next.result, InstanceClaim::Result::primary) << next.error;
+  auto later = claimSingleInstance(folder, {});
+  EXPECT_EQ(later.result, InstanceClaim::Result::reopenedRunning) << later.error;
+  EXPECT_EQ(reopens.load(), 1);
+}
+
+TEST(SingleInstanceTest, a_folder_others_can_enter_is_refused) {
+  testing::TemporaryFolder base;
+  const auto open = base.makeFolder("open");
+  ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+  const auto claim = claimSingleInstance(open, {});
+  EXPECT_EQ(claim.result, InstanceClaim::Result::failed);
+  EXPECT_THAT(claim.error, HasSubstr("open to other users"));
+
+  const auto file = base.writeFile("file", "x");
+  EXPECT_THAT(claimSingleInstance(file, {}).error, HasSubstr("not a folder"));
+}
+
+TEST(SingleInstanceTest, a_peer_that_says_something_else_gets_no_reopen) {
+  testing::TemporaryFolder base;
+  const auto folder = base.path() / "instance";
+  std::atomic<int> reopens = 0;
+  auto first = claimSingleInstance(folder, [&] { ++reopens; });
+  ASSERT_EQ(first.result, InstanceClaim::Result::primary);
+
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (folder / "instance.sock").string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::send(fd, "quit!!\n", 7, MSG_NOSIGNAL), 7);
+  char answer[8];
+  EXPECT_EQ(::recv(fd, answer, sizeof answer, 0), 0);  // closed unanswered
+  ::close(fd);
+  EXPECT_EQ(reopens.load(), 0);
+
+  // And it still serves the real request afterwards.
+  EXPECT_EQ(claimSingleInstance(folder, {}).result, InstanceClaim::Result::reopenedRunning);
+  EXPECT_EQ(reopens.load(), 1);
+}
+
+}  // namespace
+}  // namespace drovane

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/runtime/VirtualRuntime.h"
+#include "platform/updater/LocalFeedUpdater.h"
+#include "platform/updater/UpdaterController.h"
+#include "support/TemporaryFolder.h"
+
+namespace drovane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct Fixture {
+  explicit Fixture(std::optional<std::filesystem::path> feed = std::nullopt,
+                   double readyAfter = 1.0)
+      : updater({runtime, frameworkDefaults, std::move(feed), "1.2", "34", readyAfter,
+                 [this](const UpdateWindow& window, std::function<void()> closed) {
+                   shown.push_back(window);
+                   close = std::move(closed);
+                 }}) {}
+
+  VirtualRuntime runtime;
+  InMemoryUserDefaults frameworkDefaults;
+  std::vector<UpdateWindow> shown;
+  std::function<void()> close;
+  LocalFeedUpdater updater;
+};
+
+TEST(VersionsTest, build_versions_compare_by_their_numbers) {
+  EXPECT_GT(compareVersions("1.10", "1.9"), 0);
+  EXPECT_EQ(compareVersions("34", "34.0"), 0);
+  EXPECT_LT(compareVersions("34", "40"), 0);
+  EXPECT_EQ(compareVersions("x", "0"), 0);
+}
+
+TEST(UpdaterControllerTest, can_check_is_false_until_the_framework_reports_then_mirrors_it) {
+  Fixture f;
+  f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+  UpdaterController controller(f.updater);
+  int changes = 0;
+  controller.observe([&] { ++changes; });
+  EXPECT_FALSE(controller.canCheckForUpdates());
+  controller.checkForUpdates();  // too early: the framework ignores it
+  f.runtime.advanceBy(0.5);
+  EXPECT_FALSE(controller.canCheckForUpdates());
+  EXPECT_THAT(f.shown, IsEmpty());
+  f.runtime.advanceBy(0.5);
+  EXPECT_TRUE(controller.canCheckForUpdates());
+  EXPECT_EQ(changes, 1);
+
+  // A check makes it false until the framework's window closes.
+  controller.checkForUpdates();
+  ASSERT_EQ(f.shown.size(), 1u);
+  EXPECT_EQ(f.shown[0].title, kUpToDateTitle);
+  EXPECT_FALSE(controller.canCheckForUpdates());
+  f.close();
+  EXPECT_TRUE(controller.canCheckForUpdates());
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(UpdaterControllerTest, the_initial_value_counts_when_the_framework_is_ready_at_once) {
+  Fixture f(std::nullopt, 0);
+  f.updater.start();
+  f.runtime.runUntilIdle();
+  UpdaterController controller(f.updater);  // start again is ignored
+  EXPECT_TRUE(controller.canCheckForUpdates());
+}
+
+TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
+  testing::TemporaryFolder folder;
+  struct Case {
+    const char* feed;  // null: no file
+    const char* title;
+  };
+  const Case cases[] = {
+      {R"({"shortVersion": "1.3", "version": "40"})", kUpdateFoundTitle},
+      {R"({"shortVersion": "1.2", "version": "34"})", kUpToDateTitle},
+      {R"({"shortVersion": "1.1", "version": "30"})", kUpToDateTitle},
+      {R"({"version": 40})", kUpdateErrorTitle},
+      {"not json", kUpdateErrorTitle},
+      {nullptr, kUpdateErrorTitle},  // named but missing
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const auto file = folder.path() / ("feed" + std::to_string(index++) + ".json");
+    if (c.feed != nullptr) folder.writeFile(file.filename().string(), c.feed);
+    Fixture f(file, 0);
+    f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+    UpdaterController controller(f.updater);
+    f.runtime.runUntilIdle();
+    controller.checkForUpdates();
+    ASSERT_EQ(f.shown.size(), 1u) << (c.feed ? c.feed : "(missing)");
+    EXPECT_EQ(f.shown[0].title, c.title) << (c.feed ? c.feed : "(missing)");
+  }
+}
+
+TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
+  testing::TemporaryFolder folder;
+  const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.2", "version": "34"})");
+  Fixture quiet(feed, 0);
+  UpdaterController controller(quiet.updater);
+  quiet.runtime.advanceBy(1);
+  EXPECT_THAT(quiet.shown, IsEmpty());
+
+  folder.writeFile("feed.json", R"({"shortVersion": "1.3", "version": "40"})");
+  quiet.runtime.advanceBy(24 * 3600);
+  ASSERT_EQ(quiet.shown.size(), 1u);
+  EXPECT_EQ(quiet.shown[0].title, kUpdateFoundTitle);
+}
+
+TEST(UpdaterControllerTest, the_automatic_check_switch_lives_in_the_frameworks_own_domain) {
+  Fixture f;
+  UpdaterController controller(f.updater);
+  EXPECT_TRUE(controller.automaticallyChecksForUpdates());
+  controller.setAutomaticallyChecksForUpdates(false);
+  EXPECT_EQ(f.frameworkDefaults.boolValue(kAutomaticChecksKey), false);
+  // A controller made later (the next opening of the settings) reads it back.
+  UpdaterController later(f.updater);
+  EXPECT_FALSE(later.automaticallyChecksForUpdates());
+}
+
+}  // namespace
+}  // namespace drovane

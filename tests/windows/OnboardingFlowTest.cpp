@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "windows/OnboardingWindowController.h"
+#include "windows/WindowsTestSupport.h"
+
+namespace drovane {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+using testing::WindowsWorld;
+
+struct FlowFixture {
+  explicit FlowFixture(std::string bundlePath = "/opt/Drovane", bool trusted = true)
+      : world(std::move(bundlePath), trusted), services(world.services()), onboarding(services) {}
+  const View* content() const { return world.content(kOnboardingWindowTitle); }
+  const View* find(ViewType type, std::string_view label) const {
+    return testing::element(content(), type, label);
+  }
+  OnboardingStep step() const { return onboarding.flow()->step(); }
+  void tap(std::string_view label) {
+    EXPECT_FALSE(world.input.tap(label)) << label;
+    world.settle();
+  }
+
+  WindowsWorld world;
+  WindowServices services;
+  OnboardingWindowController onboarding;
+};
+
+TEST(OnboardingFlowTest, opening_marks_the_flow_shown_and_builds_the_window_as_described) {
+  FlowFixture f;
+  EXPECT_FALSE(f.world.defaults.hasStoredValue("completedOnboarding"));
+  f.onboarding.show();
+  // Marked at opening: quitting now does not show the flow again.
+  EXPECT_EQ(f.world.defaults.boolValue("completedOnboarding"), true);
+  const auto window = f.onboarding.window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title(), kOnboardingWindowTitle);
+  EXPECT_EQ(window->styleMask(),
+            kWindowStyleTitled | kWindowStyleClosable | kWindowStyleFullSizeContentView);
+  EXPECT_TRUE(window->titlebarAppearsTransparent());
+  EXPECT_TRUE(window->isTitleHidden());
+  EXPECT_TRUE(window->isMovableByWindowBackground());
+  EXPECT_FALSE(window->isReleasedWhenClosed());
+  EXPECT_TRUE(window->isKey());
+  EXPECT_EQ(window->contentRect().size, (Size{580, 660}));
+  EXPECT_TRUE(f.onboarding.flow()->openAtLogin());  // a first run starts with the switch on
+}
+
+TEST(OnboardingFlowTest, every_step_with_back_continue_and_return_to_done) {
+  FlowFixture f;
+  f.onboarding.show();
+  // Back on the first step is invisible and does nothing.
+  const View* back = f.find(ViewType::button, "Back");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->opacityValue, 0);
+  EXPECT_EQ(f.world.input.tap("Back"), InputError::disabled);
+  EXPECT_TRUE(testing::showsText(f.content(), "Copy progress, always in sight."));
+
+  f.tap("Continue");
+  EXPECT_EQ(f.step(), OnboardingStep::what);
+  EXPECT_TRUE(
+      testing::showsText(f.content(), "Every transfer, right where you're already looking."));
+  f.tap("Back");
+  EXPECT_EQ(f.step(), OnboardingStep::welcome);
+  f.tap("Continue");
+  f.tap("Continue");
+  EXPECT_EQ(f.step(), OnboardingStep::permission);
+  EXPECT_TRUE(testing::showsText(f.content(), "One permission, and it's a polite one."));
+  // Continue is enabled without the permission, and Return presses it.
+  EXPECT_FALSE(f.world.input.key(Key::returnKey));
+  f.world.settle();
+  EXPECT_EQ(f.step(), OnboardingStep::customize);
+  EXPECT_TRUE(testing::showsText(f.content(), "How would you like to track copies?"));
+  f.tap("Continue");
+  EXPECT_EQ(f.step(), OnboardingStep::finish);
+  EXPECT_TRUE(testing::showsText(f.content(), "That's the lot. Go move something big."));
+  EXPECT_EQ(f.find(ViewType::button, "Continue"), nullptr);
+  ASSERT_NE(f.find(ViewType::button, "Done"), nullptr);
+
+  // Return on the last step applies the switch (on for a first run) and closes.
+  EXPECT_FALSE(f.world.input.key(Key::returnKey));
+  f.world.settle();
+  EXPECT_EQ(f.world.loginRecord.registerCalls(), 1);
+  EXPECT_EQ(f.world.loginRecord.status(), kLoginItemEnabled);
+  EXPECT_FALSE(f.onboarding.window());
+  EXPECT_EQ(f.content(), nullptr);
+}
+
+TEST(OnboardingFlowTest, the_close_box_registers_nothing_and_the_next_opening_starts_fresh) {
+  FlowFixture f;
+  f.onboarding.show();
+  f.tap("Continue");
+  f.tap("Continue");
+  EXPECT_FALSE(f.world.input.closeWindow(kOnboardingWindowTitle));
+  f.world.settle();
+  EXPECT_EQ(f.world.loginRecord.registerCalls(), 0);
+  EXPECT_FALSE(f.onboarding.window());
+
+  // Opened again (from the settings): a fresh flow, the switch from the login item.
+  f.onboarding.show();
+  EXPECT_EQ(f.step(), OnboardingStep::welcome);
+  EXPECT_FALSE(f.onboarding.flow()->openAtLogin());
+  // Showing it while it is visible keeps the current step.
+  f.tap("Continue");
+  f.onboarding.show();
+  EXPECT_EQ(f.step(), OnboardingStep::what);
+}
+
+TEST(OnboardingFlowTest, granting_access_replaces_the_buttons_at_the_stores_next_poll) {
+  FlowFixture f("/opt/Drovane", /*trusted=*/false);
+  f.world.store->start();
+  f.onboarding.show();
+  f.tap("Continue");
+  f.tap("Continue");
+  ASSERT_NE(f.find(ViewType::button, "Grant Access"), nullptr);
+  f.tap("Grant Access");
+  EXPECT_EQ(f.world.accessibility.promptCount(), 1);
+  f.tap("Open Accessibility Settings");
+  EXPECT_THAT(f.world.opened, ElementsAre(std::string(kAccessibilityPaneURL)));
+
+  f.world.accessibility.setTrusted(true);
+  f.world.runtime.advanceBy(1.0);
+  EXPECT_TRUE(testing::showsText(f.content(), "Access granted"));
+  EXPECT_EQ(f.find(ViewType::button, "Grant Access"), nullptr);
+}
+
+TEST(OnboardingFlowTest, the_startup_hint_follows_its_precedence) {
+  {
+    FlowFixture image("/Volumes/Drovane/Drovane");
+    image.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+    image.onboarding.show();
+    for (int i = 0; i < 3; ++i) image.tap("Continue");
+    EXPECT_TRUE(testing::showsText(image.content(), kTemporaryLocationWarning));
+    EXPECT_FALSE(testing::showsText(image.content(), kApprovalHint));
+    // "Done" from a disk image defers the registration.
+    image.tap("Continue");
+    image.tap("Done");
+    EXPECT_EQ(image.world.defaults.boolValue("openAtLoginPending"), true);
+    EXPECT_EQ(image.world.loginRecord.registerCalls(), 0);
+  }
+  {
+    FlowFixture approval;
+    approval.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+    approval.onboarding.show();
+    for (int i = 0; i < 3; ++i) approval.tap("Continue");
+    EXPECT_TRUE(testing::showsText(approval.content(), kApprovalHint));
+    approval.tap("Open Login Items…");
+    EXPECT_EQ(approval.world.loginRecord.settingsOpened(), 1);
+    // Switched off, the hint gives way to the caption.
+    EXPECT_FALSE(approval.world.input.toggle("Open Drovane at login", false));
+    approval.world.settle();
+    EXPECT_TRUE(testing::showsText(approval.content(), kLoginItemCaption));
+  }
+}
+
+TEST(OnboardingFlowTest, the_customize_step_writes_the_preferences_and_checks_the_permission) {
+  FlowFixture f;
+  f.onboarding.show();
+  for (int i = 0; i < 3; ++i) f.tap("Continue");
+  EXPECT_FALSE(f.world.input.choose("Show progress as", "bar"));
+  EXPECT_FALSE(f.world.input.toggle("Show a notice when copies start", false));
+  EXPECT_FALSE(f.world.input.choose("Notify when", "all"));
+  f.world.settle();
+  EXPECT_EQ(f.world.defaults.stringValue("displayMode"), "bar");
+  EXPECT_EQ(f.world.defaults.boolValue("showNotices"), false);
+  EXPECT_EQ(f.world.defaults.stringValue("finishTiming"), "all");
+  EXPECT_TRUE(testing::showsText(f.content(), "2 "));  // the mock menu bar in bar style
+}
+
+TEST(OnboardingFlowTest, steps_change_on_the_spring_and_the_first_two_slide_in) {
+  FlowFixture f;
+  f.onboarding.show();
+  const auto tracks = f.onboarding.flow()->animations();
+  const auto has = [&](std::string element, std::string property, Animation animation) {
+    return std::any_of(tracks.begin(), tracks.end(), [&](const AnimationTrack& track) {
+      return track.element == element && track.property == property && track.animation == animation;
+    });
+  };
+  EXPECT_TRUE(has("step.welcome", "opacity", Animation::spring(0.5, 0.82)));
+  EXPECT_TRUE(has("slide.illustration", "offsetY", Animation::spring(0.5, 0.82, 0.05)));
+  EXPECT_TRUE(has("slide.text", "opacity", Animation::spring(0.5, 0.82, 0.16)));
+  EXPECT_TRUE(has("background.first", "offsetX", kStepSpring));
+  f.tap("Continue");
+  f.tap("Continue");
+  const auto permission = f.onboarding.flow()->animations();
+  EXPECT_THAT(permission, Not(Contains(::testing::Field(&AnimationTrack::element, "slide.text"))));
+}
+
+}  // namespace
+}  // namespace drovane

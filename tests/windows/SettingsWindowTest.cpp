@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "windows/OnboardingWindowController.h"
+#include "windows/SettingsView.h"
+#include "windows/SettingsWindowController.h"
+#include "windows/WindowsTestSupport.h"
+
+namespace drovane {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::WindowsWorld;
+
+struct SettingsFixture {
+  SettingsFixture()
+      : services(world.services()), onboarding(services), settings(services, onboarding) {}
+  const View* content() const { return world.content(kSettingsWindowTitle); }
+  const View* find(ViewType type, std::string_view label) const {
+    return testing::element(content(), type, label);
+  }
+
+  WindowsWorld world;
+  WindowServices services;
+  OnboardingWindowController onboarding;
+  SettingsWindowController settings;
+};
+
+TEST(SettingsWindowTest, the_window_is_built_once_with_its_attributes_and_sections) {
+  SettingsFixture f;
+  f.settings.show();
+  const auto window = f.settings.window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title(), kSettingsWindowTitle);
+  EXPECT_EQ(window->styleMask(), 3u);  // titled and closable only
+  EXPECT_FALSE(window->isReleasedWhenClosed());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isKey());
+  EXPECT_TRUE(f.world.toolkit.application().isActive());
+  EXPECT_EQ(window->contentRect().size, (Size{460, 620}));
+
+  std::vector<std::string> headers;
+  forEachVisibleElement(*f.content(), [&](const View& element) {
+    if (element.type == ViewType::section) headers.push_back(element.header);
+    return true;
+  });
+  EXPECT_THAT(headers, ElementsAre("General", "Menu bar", "When copies start", "When copies finish",
+                                   "Updates"));
+  const View* modes = f.find(ViewType::picker, "Show progress as");
+  ASSERT_NE(modes, nullptr);
+  EXPECT_EQ(modes->options,
+            (std::vector<PickerOption>{
+                {"Percentage", "percentage"}, {"Progress bar", "bar"}, {"Progress ring", "ring"}}));
+
+  // Showing it again only brings it forward.
+  f.settings.show();
+  EXPECT_EQ(f.settings.window(), window);
+}
+
+TEST(SettingsWindowTest, the_login_switch_springs_back_when_the_system_refuses) {
+  SettingsFixture f;
+  f.world.loginRecord.setRefuse(true);
+  f.settings.show();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", true));
+  f.world.settle();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_THAT(f.world.systemLog,
+              ElementsAre("Drovane: failed to update login item: Operation not permitted"));
+
+  f.world.loginRecord.setRefuse(false);
+  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", true));
+  f.world.settle();
+  EXPECT_TRUE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_EQ(f.world.loginRecord.status(), kLoginItemEnabled);
+}
+
+TEST(SettingsWindowTest, reopening_rereads_the_login_item_and_the_update_setting) {
+  SettingsFixture f;
+  f.settings.show();
+  EXPECT_FALSE(f.world.input.toggle("Check for updates automatically", false));
+  f.world.settle();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Check for updates automatically")->on);
+  EXPECT_FALSE(f.world.input.closeWindow(kSettingsWindowTitle));
+  f.world.settle();
+  EXPECT_FALSE(f.settings.window());
+
+  // Switched on in System Settings meanwhile.
+  f.world.loginRecord.setStatus(kLoginItemEnabled);
+  f.settings.show();
+  EXPECT_TRUE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_FALSE(f.find(ViewType::toggle, "Check for updates automatically")->on);
+  EXPECT_EQ(f.world.frameworkDefaults.boolValue(kAutomaticChecksKey), false);
+  EXPECT_FALSE(f.world.defaults.hasStoredValue(kAutomaticChecksKey));
+}
+
+TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
+  SettingsFixture f;
+  f.settings.show();
+  EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
+  f.world.runtime.advanceBy(1.0);
+  EXPECT_TRUE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
+  EXPECT_FALSE(f.world.input.tap("Check for Updates…"));
+  EXPECT_THAT(f.world.updateWindows, ElementsAre(kUpToDateTitle));
+  f.world.settle();
+  EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
+}
+
+TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {
+  struct Case {
+    std::optional<std::string> shortVersion;
+    std::optional<std::string> build;
+    const char* text;
+  };
+  const Case cases[] = {{"1.2", "34", "1.2 (34)"},
+                        {std::nullopt, "34", "? (34)"},
+                        {"1.2", std::nullopt, "1.2 (?)"},
+                        {std::nullopt, std::nullopt, "? (?)"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(versionText(BundleInfo{"/b", "/b/drovane", c.shortVersion, c.build}), c.text);
+  }
+  SettingsFixture f;
+  f.settings.show();
+  EXPECT_TRUE(testing::showsText(f.content(), "1.2 (34)"));
+}
+
+TEST(SettingsWindowTest, hide_when_idle_shows_its_note_and_controls_follow_other_writers) {
+  SettingsFixture f;
+  f.settings.show();
+  EXPECT_FALSE(testing::showsText(f.content(), kHiddenIconNote));
+  EXPECT_FALSE(f.world.input.toggle("Hide icon when idle", true));
+  f.world.settle();
+  EXPECT_TRUE(testing::showsText(f.content(), kHiddenIconNote));
+  EXPECT_EQ(f.world.defaults.boolValue("hideWhenIdle"), true);
+  // A write made elsewhere (the first-run flow) shows at once.
+  f.world.defaults.set("displayMode", DefaultsValue("ring"));
+  f.world.settle();
+  EXPECT_EQ(f.find(ViewType::picker, "Show progress as")->selected, "ring");
+  EXPECT_FALSE(f.world.input.toggle("Show menu bar notice", false));
+  EXPECT_EQ(f.world.defaults.boolValue("showNotices"), false);
+}
+
+TEST(SettingsWindowTest, replay_welcome_opens_the_flow_and_marks_it_shown) {
+  SettingsFixture f;
+  f.world.defaults.set("completedOnboarding", DefaultsValue(true));
+  f.settings.show();
+  EXPECT_FALSE(f.world.input.tap("Replay welcome…"));
+  f.world.settle();
+  ASSERT_TRUE(f.onboarding.window());
+  EXPECT_TRUE(f.onboarding.window()->isVisible());
+  EXPECT_EQ(f.onboarding.flow()->step(), OnboardingStep::welcome);
+  // Not a first run: the switch starts from the login item (off here).
+  EXPECT_FALSE(f.onboarding.flow()->openAtLogin());
+}
+
+}  // namespace
+}  // namespace drovane
