@@ -48,7 +48,8 @@ async function copyHoliday(page) {
     .dragTo(page.getByRole('dialog', { name: 'Backups' }).locator('.finder-items'));
 }
 
-test('the first-run flow walks to Done', async ({ page }) => {
+test('the first-run flow walks to Done, granting Accessibility through the session\'s prompt', async ({ page }) => {
+  await session.ctl('trust', 'com.drovane.Drovane', 'off');
   await openDesktop(page, { finishWelcome: false });
   const flow = welcome(page);
   const titles = ['Copy progress, always in sight.', 'Every transfer, right where you\'re already looking.',
@@ -56,7 +57,11 @@ test('the first-run flow walks to Done', async ({ page }) => {
   for (const [index, title] of titles.entries()) {
     await expect(flow.getByText(title)).toBeVisible();
     if (index === 2) {
-      await expect(flow.getByText('Access granted')).toBeVisible();
+      await flow.getByRole('button', { name: 'Grant Access' }).click();
+      const prompt = page.locator('.banner.prompt');
+      await expect(prompt).toContainText('would like to control this computer');
+      await prompt.getByRole('button', { name: 'Allow', exact: true }).click();
+      await expect(flow.getByText('Access granted')).toBeVisible({ timeout: 15_000 });
       await page.screenshot({ path: path.join(shots, 'drovane-first-run.png') });
     }
     await flow.getByRole('button', { name: index === titles.length - 1 ? 'Done' : 'Continue' }).click();
