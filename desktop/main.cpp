@@ -14,6 +14,7 @@
 #include "desktop/session/ControlClient.h"
 #include "desktop/session/CtlCommand.h"
 #include "desktop/session/Session.h"
+#include "desktop/web/WebFrontEnd.h"
 #include "platform/log/StderrLogSink.h"
 #include "platform/runtime/ThreadedRuntime.h"
 #include "platform/session/SessionConnection.h"
@@ -26,7 +27,7 @@ using nlohmann::json;
 constexpr const char* kUsage =
     "usage: drovane-desktop [--home DIR] [--language CODE] [--resources DIR] [--socket PATH]\n"
     "                       [--copy-rate BYTES_PER_SECOND] [--row-delay SECONDS] [--no-samples]\n"
-    "                       [--trust BUNDLE_ID]...\n"
+    "                       [--trust BUNDLE_ID]... [--port N | --no-web]\n"
     "       drovane-desktop ctl [--socket PATH] COMMAND [ARGS]   (see docs/desktop.md)\n";
 
 int fail(const std::string& message) {
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
   }
 
   drovane::desktop::SessionOptions options;
+  // The browser front end: on an ephemeral loopback port unless told.
+  bool web = true;
+  int webPort = 0;
   if (const char* resources = std::getenv("DROVANE_FINDER_RESOURCES"); resources && resources[0]) {
     options.finderResources = resources;
   } else {
@@ -92,6 +96,11 @@ int main(int argc, char** argv) {
         options.rowDelay = std::stod(value());
       } else if (argument == "--trust" && hasValue) {
         options.trusted.push_back(value());
+      } else if (argument == "--port" && hasValue) {
+        webPort = std::stoi(value());
+        if (webPort <= 0 || webPort > 65535) return fail("a port is 1 to 65535");
+      } else if (argument == "--no-web") {
+        web = false;
       } else if (argument == "--no-samples") {
         options.samples = false;
       } else {
@@ -124,6 +133,29 @@ int main(int argc, char** argv) {
   auto session = drovane::desktop::Session::start(runtime, options, error);
   if (!session) return fail(error);
   std::printf("DROVANE_DESKTOP_SOCKET=%s\n", session->socketPath().c_str());
+
+  std::unique_ptr<drovane::WebFrontEnd> frontEnd;
+  drovane::desktop::SessionControl::ObserverToken observer = 0;
+  if (web) {
+    drovane::WebServerOptions webOptions;
+    const char* page = std::getenv("DROVANE_WEB_PAGE");
+    webOptions.pageFolder = page && page[0] ? page : DROVANE_WEB_PAGE_DIR;
+    webOptions.port = webPort;
+    webOptions.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    drovane::desktop::SessionControl& control = session->control();
+    drovane::SessionLink link{
+        [&control] { return control.state(); },
+        [&control](const json& request) { return control.handle(request); },
+        [&runtime](std::function<void()> work) { runtime.postToMain(std::move(work)); }};
+    auto started =
+        drovane::WebFrontEnd::start(std::move(webOptions), std::move(link), session->home().root());
+    if (!started.frontEnd) return fail(started.error);
+    frontEnd = std::move(started.frontEnd);
+    observer = control.observe([&frontEnd](std::uint64_t) { frontEnd->sessionChanged(); });
+    // The token is in this line: it admits whoever opens it, so it goes only
+    // to this terminal, never to a log.
+    std::printf("DROVANE_DESKTOP_URL=%s\n", frontEnd->url().c_str());
+  }
   std::printf("home: %s  language: %s\n", session->home().root().c_str(), options.language.c_str());
   std::fflush(stdout);
 
@@ -133,6 +165,10 @@ int main(int argc, char** argv) {
     runtime.stop();
   });
   runtime.run();
+  if (frontEnd) {
+    session->control().removeObserver(observer);
+    frontEnd.reset();
+  }
   session.reset();
   // The waiter may still be in sigwait when the loop stopped another way.
   pthread_kill(waiter.native_handle(), SIGTERM);

@@ -29,29 +29,14 @@ FinishNotifications::FinishNotifications(UserDefaults& defaults, NotificationCli
       fallback_(storedFallback(defaults)) {}
 
 FinishNotifications::ObserverToken FinishNotifications::observe(std::function<void()> observer) {
-  const ObserverToken token = nextObserver_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return announcer_.observe(std::move(observer));
 }
 
-void FinishNotifications::removeObserver(ObserverToken token) { observers_.erase(token); }
-
-void FinishNotifications::publish() {
-  // Observers may add or remove observers: call a snapshot, skipping those
-  // removed meanwhile.
-  std::vector<ObserverToken> tokens;
-  for (const auto& entry : observers_) tokens.push_back(entry.first);
-  for (const ObserverToken token : tokens) {
-    const auto found = observers_.find(token);
-    if (found == observers_.end()) continue;
-    auto observer = found->second;
-    observer();
-  }
-}
+void FinishNotifications::removeObserver(ObserverToken token) { announcer_.removeObserver(token); }
 
 void FinishNotifications::setRequesting(bool requesting) {
   requesting_ = requesting;
-  publish();
+  announcer_.announceChange();
 }
 
 void FinishNotifications::setStyle(FinishNotice style, std::optional<Fallback> fallback) {
@@ -66,7 +51,7 @@ void FinishNotifications::setStyle(FinishNotice style, std::optional<Fallback> f
   }
   style_ = style;
   fallback_ = fallback;
-  publish();
+  announcer_.announceChange();
 }
 
 void FinishNotifications::chooseStyle(FinishNotice style, std::function<void()> done) {

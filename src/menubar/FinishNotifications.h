@@ -9,6 +9,7 @@
 #include "menubar/NotificationClient.h"
 #include "model/FinishReport.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/views/ObservableObject.h"
 #include "preferences/Fallback.h"
 #include "preferences/FinishNotice.h"
 
@@ -36,7 +37,7 @@ using MenuBarFinishNotice =
 // and do nothing once it is gone. The application makes one and shares it.
 class FinishNotifications : public std::enable_shared_from_this<FinishNotifications> {
  public:
-  using ObserverToken = std::uint64_t;
+  using ObserverToken = ChangeAnnouncer::ObserverToken;
 
   // style = storedFinishNotice(defaults); fallback = the stored
   // `finishFallback` case, if any; not requesting; revision 0. Writes
@@ -92,16 +93,13 @@ class FinishNotifications : public std::enable_shared_from_this<FinishNotificati
   void deliverByStyle(const FinishReport& report, const MenuBarFinishNotice& menuBar);
   void showInMenuBar(const FinishReport& report, const MenuBarFinishNotice& menuBar) const;
   void setRequesting(bool requesting);
-  void publish();
-
   UserDefaults& defaults_;
   NotificationClient client_;
   FinishNotice style_;
   std::optional<Fallback> fallback_;
   bool requesting_ = false;
   std::uint64_t revision_ = 0;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextObserver_ = 1;
+  ChangeAnnouncer announcer_;
 };
 
 }  // namespace drovane

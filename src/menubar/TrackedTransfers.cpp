@@ -57,14 +57,7 @@ void TrackedTransfers::add(std::uint64_t transfers) {
   const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - count_;
   count_ += transfers < room ? transfers : room;
   write();
-  std::vector<ObserverToken> tokens;
-  for (const auto& entry : observers_) tokens.push_back(entry.first);
-  for (const ObserverToken token : tokens) {
-    const auto found = observers_.find(token);
-    if (found == observers_.end()) continue;
-    auto observer = found->second;
-    observer();
-  }
+  announcer_.announceChange();
 }
 
 void TrackedTransfers::write() {
@@ -81,11 +74,9 @@ void TrackedTransfers::write() {
 }
 
 TrackedTransfers::ObserverToken TrackedTransfers::observe(std::function<void()> observer) {
-  const ObserverToken token = nextObserver_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return announcer_.observe(std::move(observer));
 }
 
-void TrackedTransfers::removeObserver(ObserverToken token) { observers_.erase(token); }
+void TrackedTransfers::removeObserver(ObserverToken token) { announcer_.removeObserver(token); }
 
 }  // namespace drovane

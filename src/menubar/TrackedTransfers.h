@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/views/ObservableObject.h"
+
 namespace drovane {
 
 // The file name of the count, in Drovane's state folder.
@@ -30,7 +32,7 @@ inline constexpr std::string_view kTrackedTransfersFileName = "tracked-transfers
 // Threads: main thread only (it blocks on the disk for one small write).
 class TrackedTransfers {
  public:
-  using ObserverToken = std::uint64_t;
+  using ObserverToken = ChangeAnnouncer::ObserverToken;
 
   // "<state folder>/tracked-transfers.json"; absent without a usable folder.
   static std::optional<std::filesystem::path> defaultFile();
@@ -59,8 +61,7 @@ class TrackedTransfers {
   std::uint64_t count_ = 0;
   bool damaged_ = false;
   std::optional<std::string> writeError_;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextObserver_ = 1;
+  ChangeAnnouncer announcer_;
 };
 
 }  // namespace drovane

@@ -46,6 +46,25 @@ std::vector<DrawOp> warningTriangle() {
           strokeOp(line({{8, 10.5}, {8, 6.5}}), 1.6), fillOp(CircleShape{{8, 4}, 0.9})};
 }
 
+std::vector<DrawOp> filledWarningTriangle() {
+  return {fillOp(line({{8, 15}, {15, 1.5}, {1, 1.5}}, PathClosure::closed)),
+          strokeOp(line({{8, 10.5}, {8, 6.5}}), 1.6, kWhite),
+          fillOp(CircleShape{{8, 4}, 0.9}, kWhite)};
+}
+
+// A folder: a tab on the upper left of a rounded body.
+std::vector<DrawOp> folder() {
+  return {fillOp(RoundedRectShape{Rect(1, 2, 14, 10), 1.5, 1.5}),
+          fillOp(RoundedRectShape{Rect(1, 10, 6, 3.5), 1, 1})};
+}
+
+// A page with its upper right corner folded down.
+std::vector<DrawOp> document() {
+  return {
+      fillOp(line({{3, 0.5}, {13, 0.5}, {13, 11}, {9.5, 15.5}, {3, 15.5}}, PathClosure::closed)),
+      fillOp(line({{9.5, 15.5}, {9.5, 11}, {13, 11}}, PathClosure::closed), kWhite)};
+}
+
 std::vector<DrawOp> disc(std::vector<DrawOp> mark) {
   std::vector<DrawOp> ops{fillOp(CircleShape{{8, 8}, 7.5})};
   ops.insert(ops.end(), mark.begin(), mark.end());
@@ -85,6 +104,9 @@ const std::map<std::string, std::function<std::vector<DrawOp>()>, std::less<>>& 
       {"tray.and.arrow.down", [] { return tray(false); }},
       {"tray.and.arrow.down.fill", [] { return tray(true); }},
       {"exclamationmark.triangle", warningTriangle},
+      {"exclamationmark.triangle.fill", filledWarningTriangle},
+      {"folder.fill", folder},
+      {"doc.fill", document},
       {"arrow.down.circle.fill", arrowDisc},
       {"checkmark.circle.fill", checkDisc},
       {"info.circle.fill", infoDisc},

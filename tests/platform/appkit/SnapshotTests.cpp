@@ -236,9 +236,15 @@ TEST(SymbolCatalog, everySymbolHasAGlyphInsideItsBoxAndUnknownNamesHaveNone) {
     ASSERT_TRUE(Image::symbol(name)) << name;
     EXPECT_EQ(Image::symbol(name)->size(), (Size{16, 16}));
   }
-  EXPECT_EQ(symbolNames().size(), 8u);
+  // Every symbol the menu bar and the windows show.
+  for (const char* used :
+       {"tray.and.arrow.down", "tray.and.arrow.down.fill", "exclamationmark.triangle",
+        "exclamationmark.triangle.fill", "arrow.down.circle.fill", "checkmark.circle.fill",
+        "info.circle.fill", "xmark.circle.fill", "lock.shield", "folder.fill", "doc.fill"}) {
+    EXPECT_TRUE(symbolGlyph(used)) << used;
+  }
   EXPECT_EQ(Image::symbol("tray.and.arrow.up"), std::nullopt);
-  EXPECT_EQ(symbolCatalogJSON().size(), 8u);
+  EXPECT_EQ(symbolCatalogJSON().size(), symbolNames().size());
 }
 
 }  // namespace

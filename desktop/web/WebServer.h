@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "desktop/web/InputSink.h"
+#include "desktop/web/PageFiles.h"
+#include "desktop/web/RequestGuard.h"
+#include "desktop/web/StateBroadcast.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace drovane {
+
+struct WebServerOptions {
+  std::filesystem::path pageFolder;
+  int port = 0;                       // 0: an ephemeral port chosen by the system
+  std::optional<SessionToken> token;  // none: a fresh random one
+  nlohmann::json initialState = nlohmann::json::object();
+  // How long an idle event stream waits before it sends a comment line, so a
+  // page that went away is noticed. The page itself never polls.
+  std::chrono::milliseconds keepAlive{15000};
+  std::size_t maxEventStreams = 8;
+  // One line per refused request or dropped stream; none: silent.
+  std::function<void(const std::string&)> log;
+};
+
+// The browser front end's HTTP side, on 127.0.0.1 only:
+//   GET  /?token=T   admits the browser: sets the session cookie, redirects to /
+//   GET  /<file>     the page's own files (PageFiles)
+//   GET  /events     server-sent events: the whole state, then patches
+//   GET  /state      the whole state as JSON
+//   POST /input      one JSON object for the InputSink; 400 when it is
+//                    malformed or names something unknown
+// Every request passes RequestGuard first; every response carries a
+// Content-Security-Policy that allows only the page's own files, and no
+// CORS header is ever sent.
+//
+// Threads: requests run on the server's own worker threads. `publish` may be
+// called from any thread and never blocks on a page. Destruction (or `stop`)
+// ends every event stream and joins the workers.
+class WebServer {
+ public:
+  struct Started {
+    std::unique_ptr<WebServer> server;
+    std::string error;  // when `server` is null
+  };
+  static Started start(WebServerOptions options, InputSink sink);
+
+  ~WebServer();
+  WebServer(const WebServer&) = delete;
+  WebServer& operator=(const WebServer&) = delete;
+
+  int port() const { return guard_.port(); }
+  // The address to open, token included.
+  std::string url() const;
+
+  void publish(nlohmann::json state) { broadcast_.publish(std::move(state)); }
+  const StateBroadcast& broadcast() const { return broadcast_; }
+
+  void stop();
+
+ private:
+  WebServer(WebServerOptions options, InputSink sink, RequestGuard guard,
+            std::unique_ptr<httplib::Server> server);
+  void installRoutes();
+  void report(const std::string& line) const;
+
+  WebServerOptions options_;
+  InputSink sink_;
+  RequestGuard guard_;
+  PageFiles files_;
+  StateBroadcast broadcast_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  std::atomic<std::size_t> streams_{0};
+  std::atomic<bool> stopped_{false};
+};
+
+// The Content-Security-Policy every response carries.
+extern const char* const kPagePolicy;
+
+}  // namespace drovane

@@ -1,0 +1,172 @@
+// The desktop session in a browser: one event stream brings the whole state
+// and then patches; the page draws it at the next animation frame and sends
+// input back. Nothing is polled: with no change, no request is made.
+import { h, reconcile } from './dom.js';
+import { desktopLayout } from './geometry.js';
+import { menuBar, statusItems } from './menubar.js';
+import { appWindows, openPopovers, keyWindow } from './windows.js';
+import { finderWindows } from './finder.js';
+import { banners, notificationList } from './notifications.js';
+import { systemSettings } from './settings.js';
+import { sessionPanel } from './controls.js';
+import { applyPatch } from './patch.js';
+import { send, onInputResult } from './input.js';
+
+// Figures the browser tests read: latency from the session's send to the
+// rendered frame, and the size of every frame received.
+// `arrivals` is the part spent before the message reached the page.
+const metrics = { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0 };
+window.drovaneMetrics = metrics;
+
+let state = null;
+let revision = 0;
+let pendingSentAt = [];
+let frameRequested = false;
+let logCount = 0;
+
+const ui = {
+  openMenu: null,
+  notificationListOpen: false,
+  panelOpen: true,
+  connected: false,
+  log: [],
+  send,
+  now: () => new Date(),
+  toggleMenu(id) {
+    ui.openMenu = ui.openMenu === id ? null : id;
+    schedule();
+  },
+  closeMenus() {
+    if (ui.openMenu !== null) {
+      ui.openMenu = null;
+      schedule();
+    }
+  },
+  toggleNotificationList() {
+    ui.notificationListOpen = !ui.notificationListOpen;
+    schedule();
+  },
+  togglePanel() {
+    ui.panelOpen = !ui.panelOpen;
+    schedule();
+  },
+};
+
+onInputResult((result) => {
+  if (result.ok) return;
+  logCount += 1;
+  ui.log = [...ui.log.slice(-4), { n: logCount, status: result.status, message: result.message }];
+  schedule();
+});
+
+const root = document.getElementById('desktop-root');
+
+function render() {
+  frameRequested = false;
+  if (!state) return;
+  const started = performance.now();
+  const layout = desktopLayout(state);
+  const screens = layout.screens.map((screen, index) => h('div', {
+    key: `screen-${index}`,
+    class: `screen${index === 0 ? ' main' : ''}`,
+    style: layout.style(screen),
+    'data-screen': index,
+  }));
+  reconcile(root, [
+    h('div', {
+      key: 'desktop',
+      class: 'desktop',
+      style: { width: `${layout.width}px`, height: `${layout.height}px` },
+      onclick: () => {
+        ui.closeMenus();
+        if (ui.notificationListOpen) ui.toggleNotificationList();
+        // A click elsewhere closes a transient popover, as on the platform.
+        for (const popover of openPopovers(state)) send({ action: 'close', ...popover });
+      },
+    },
+    screens,
+    finderWindows(state, layout, ui),
+    systemSettings(state, layout, ui),
+    appWindows(state, layout, ui),
+    layout.screens.map((screen, index) => menuBar(state, layout, screen, index, ui)),
+    statusItems(state, layout, ui),
+    banners(state, layout, ui),
+    notificationList(state, layout, ui)),
+    sessionPanel(state, ui),
+  ]);
+  metrics.renders += 1;
+  metrics.renderTimes.push(performance.now() - started);
+  const renderedAt = performance.timeOrigin + performance.now();
+  for (const sentAt of pendingSentAt) metrics.latencies.push(renderedAt - sentAt);
+  pendingSentAt = [];
+  metrics.revision = revision;
+  document.body.dataset.revision = String(revision);
+}
+
+function schedule() {
+  if (frameRequested) return;
+  frameRequested = true;
+  requestAnimationFrame(render);
+}
+
+// The clock changes once a minute; waking for it makes no request.
+function tickClock() {
+  schedule();
+  const now = new Date();
+  setTimeout(tickClock, (60 - now.getSeconds()) * 1000 - now.getMilliseconds() + 20);
+}
+
+function connect() {
+  const events = new EventSource('/events');
+  events.addEventListener('state', (event) => {
+    const message = JSON.parse(event.data);
+    metrics.frames.push({ kind: 'state', bytes: event.data.length, revision: message.revision });
+    metrics.connects += 1;
+    state = message.state;
+    revision = message.revision;
+    ui.connected = true;
+    pendingSentAt.push(message.sentAt);
+    schedule();
+  });
+  events.addEventListener('patch', (event) => {
+    const message = JSON.parse(event.data);
+    metrics.frames.push({ kind: 'patch', bytes: event.data.length, revision: message.revision });
+    if (message.revision !== revision + 1) {
+      // A gap: start again from a whole state.
+      events.close();
+      setTimeout(connect, 0);
+      return;
+    }
+    try {
+      state = applyPatch(state, message.ops);
+    } catch (error) {
+      console.error(error);
+      events.close();
+      setTimeout(connect, 0);
+      return;
+    }
+    revision = message.revision;
+    pendingSentAt.push(message.sentAt);
+    metrics.arrivals.push(performance.timeOrigin + performance.now() - message.sentAt);
+    schedule();
+  });
+  events.onerror = () => {
+    // The browser reconnects by itself; the next whole state replaces ours.
+    ui.connected = false;
+    schedule();
+  };
+}
+
+document.addEventListener('keydown', (event) => {
+  if (!state || event.target.closest?.('select, input')) return;
+  if (event.key === 'Escape') {
+    ui.closeMenus();
+    for (const popover of openPopovers(state)) send({ action: 'close', ...popover });
+  } else if (event.key === 'Enter') {
+    const key = keyWindow(state);
+    if (key && !event.target.closest?.('button')) send({ action: 'key', key: 'return', ...key });
+  }
+});
+
+connect();
+tickClock();

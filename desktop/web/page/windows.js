@@ -1,0 +1,85 @@
+// The windows an application shows through the toolkit: popovers under
+// their status item, notice panels (alpha and fades), titled windows with a
+// close box. Content is the snapshot's view tree.
+import { h } from './dom.js';
+import { viewNode } from './views.js';
+import { validFrame } from './geometry.js';
+
+const titleBarHeight = 28;
+
+function windowContext(app, win, ui) {
+  return {
+    window: win.id,
+    send: (request) => ui.send({ app: app.pid, ...request }),
+  };
+}
+
+export function appWindows(state, layout, ui) {
+  const nodes = [];
+  for (const app of state.apps || []) {
+    const windows = app.screen?.windows || [];
+    windows.forEach((win, order) => {
+      if (!win || win.visible === false || !validFrame(win.frame)) return;
+      const context = windowContext(app, win, ui);
+      const kind = ['popover', 'panel', 'window'].includes(win.kind) ? win.kind : 'window';
+      const style = layout.style(win.frame);
+      style.opacity = String(typeof win.alpha === 'number' ? Math.max(0, Math.min(1, win.alpha)) : 1);
+      // The toolkit lists windows front to back (by level, then ordering).
+      style['z-index'] = String(100 + Math.max(0, windows.length - order));
+      const content = viewNode(win.content, context, 'content');
+      const body = kind === 'window'
+        ? [
+            h('div', { class: 'titlebar' },
+              h('button', {
+                class: 'close-box',
+                title: 'Close',
+                'aria-label': `Close ${win.title ?? 'window'}`,
+                onclick: (event) => {
+                  event.stopPropagation();
+                  context.send({ action: 'close', window: win.id });
+                },
+              }),
+              h('span', { class: 'window-title' }, win.hideTitle ? '' : win.title ?? '')),
+            h('div', { class: 'window-content', style: { height: `${Math.max(0, win.frame[3] - titleBarHeight)}px` } }, content),
+          ]
+        : [kind === 'popover' ? h('div', { class: 'popover-arrow' }) : null, h('div', { class: `${kind}-content` }, content)];
+      nodes.push(h('div', {
+        key: `win-${app.pid}-${win.id}`,
+        class: `tk-window kind-${kind}${win.key ? ' key' : ''}`,
+        style,
+        role: kind === 'window' ? 'dialog' : kind === 'popover' ? 'dialog' : 'status',
+        'aria-label': win.title ?? (kind === 'popover' ? `${app.name} popover` : `${app.name} ${kind}`),
+        'data-window': win.id,
+        'data-kind': kind,
+        onclick: kind === 'panel' && win.tappable !== false
+          ? (event) => {
+              event.stopPropagation();
+              context.send({ action: 'tap', window: win.id });
+            }
+          : (event) => event.stopPropagation(),
+      }, body));
+    });
+  }
+  return nodes;
+}
+
+// The popovers shown now, so a click elsewhere can close them as a
+// transient popover closes.
+export function openPopovers(state) {
+  const open = [];
+  for (const app of state.apps || []) {
+    for (const win of app.screen?.windows || []) {
+      if (win?.kind === 'popover' && win.visible !== false) open.push({ app: app.pid, window: win.id });
+    }
+  }
+  return open;
+}
+
+export function keyWindow(state) {
+  for (const app of state.apps || []) {
+    for (const win of app.screen?.windows || []) {
+      if (win?.key && win.visible !== false) return { app: app.pid, window: win.id };
+    }
+  }
+  return null;
+}

@@ -1,0 +1,284 @@
+// The page against scripted states: what it draws from the toolkit's
+// snapshots and the session's state, and the input it sends back.
+import { test, expect } from '@playwright/test';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { startFixture, artifacts } from '../support/fixture.js';
+import * as scene from '../support/scenes.js';
+
+const shots = path.join(artifacts, 'screenshots');
+mkdirSync(shots, { recursive: true });
+
+let fixture;
+test.beforeEach(async () => {
+  fixture = await startFixture(scene.desktop());
+});
+test.afterEach(async () => {
+  await fixture.close();
+});
+
+async function open(page) {
+  await page.goto(fixture.url);
+  await expect(page.locator('.status-item')).toHaveCount(1);
+}
+
+const copying = [
+  scene.copyTransfer('A1', 'Holiday video.mov', 0.42),
+  scene.copyTransfer('B2', 'A very long file name that goes on and on until the row has to cut it somewhere.zip', 0.1),
+  { id: 'C3', primary: 'Finder transfer in progress', secondary: 'Show Finder’s progress window for details.', fraction: null, cancel: false },
+];
+
+test('the token is traded for an HttpOnly cookie and leaves the address bar', async ({ page }) => {
+  await open(page);
+  expect(new URL(page.url()).search).toBe('');
+  expect(await page.evaluate(() => document.cookie)).toBe('');
+  const cookies = await page.context().cookies();
+  expect(cookies).toEqual([expect.objectContaining({ name: `drovane-${fixture.port}`, value: fixture.token, httpOnly: true, sameSite: 'Strict' })]);
+});
+
+test('the status item shows its image, title and tooltip, and a click reaches the session', async ({ page }) => {
+  await open(page);
+  const item = page.locator('.status-item');
+  await expect(item.locator('[data-symbol="tray.and.arrow.down"]')).toBeVisible();
+
+  await fixture.publish(scene.desktop({ transfers: copying }));
+  await expect(item).toHaveText(' 3 · 26%');
+  await expect(item.locator('[data-symbol="tray.and.arrow.down.fill"]')).toBeVisible();
+
+  const missing = scene.desktop();
+  missing.apps[0].screen.statusItems[0] = { ...missing.apps[0].screen.statusItems[0], image: { symbol: 'exclamationmark.triangle', template: true }, toolTip: 'Drovane needs Accessibility access' };
+  await fixture.publish(missing);
+  await expect(item).toHaveAttribute('title', 'Drovane needs Accessibility access');
+
+  const hidden = scene.desktop();
+  hidden.apps[0].screen.statusItems[0].visible = false;
+  await fixture.publish(hidden);
+  await expect(page.locator('.status-item')).toHaveCount(0);
+
+  await fixture.publish(scene.desktop({ transfers: copying }));
+  await page.locator('.status-item').click();
+  expect(await fixture.input({ action: 'click' })).toEqual({ action: 'click', app: 7001, target: 'statusItem', index: 0 });
+});
+
+test('ring and bar images are drawn from the recorded drawing', async ({ page }) => {
+  await open(page);
+  await fixture.publish(scene.desktop({ transfers: [scene.copyTransfer('A1', 'a', 0.25)], mode: 'ring' }));
+  const svg = page.locator('.status-item svg.drawn');
+  await expect(svg).toHaveAttribute('width', '16');
+  const paths = svg.locator('path');
+  await expect(paths).toHaveCount(2);
+  // The track is a whole circle; the progress arc runs clockwise from 12 o'clock
+  // to 9 o'clock for a quarter, in the y-up space the drawing uses.
+  const arc = await paths.nth(1).getAttribute('d');
+  const numbers = arc.match(/-?\d+(\.\d+)?(e-?\d+)?/g).map(Number);
+  expect(numbers[0]).toBeCloseTo(8);
+  expect(numbers[1]).toBeCloseTo(13.8);
+  expect(numbers.slice(-2)[0]).toBeCloseTo(13.8);
+  expect(numbers.slice(-2)[1]).toBeCloseTo(8);
+  await expect(paths.nth(1)).toHaveAttribute('stroke-linecap', 'round');
+  // Geometry boxes, without the stroke the protocol's boxes add.
+  const box = await paths.nth(1).evaluate((e) => e.getBoundingClientRect().toJSON());
+  const svgBox = await svg.evaluate((e) => e.getBoundingClientRect().toJSON());
+  // On screen (y down) the quarter lies in the top-right of the ring.
+  expect(box.x).toBeGreaterThanOrEqual(svgBox.x + 5); // a left-hand arc would start near 1
+  expect(box.y + box.height).toBeLessThanOrEqual(svgBox.y + 10);
+
+  await fixture.publish(scene.desktop({ transfers: [scene.copyTransfer('A1', 'a', 0.01), scene.copyTransfer('B1', 'b', 0.01)], mode: 'bar' }));
+  await expect(page.locator('.status-item')).toHaveText('2 ');
+  const rects = page.locator('.status-item svg.drawn rect');
+  await expect(rects).toHaveCount(2);
+  await expect(rects.nth(1)).toHaveAttribute('width', '5');
+  await expect(rects.nth(0)).toHaveAttribute('fill-opacity', '0.3');
+  await expect(rects.nth(0)).toHaveAttribute('fill', 'currentColor');
+});
+
+test('the popover lists rows with their bars, truncates in the middle and cancels by element id', async ({ page }) => {
+  await open(page);
+  await fixture.publish(scene.desktop({ transfers: copying, windows: [scene.popoverWindow(copying)] }));
+  const popover = page.locator('.tk-window.kind-popover');
+  await expect(popover).toBeVisible();
+  const frame = scene.popoverWindow(copying).frame;
+  const box = await popover.boundingBox();
+  expect(box.x).toBe(frame[0]);
+  expect(box.y).toBe(900 - frame[1] - frame[3]);
+  expect(box.width).toBe(320);
+
+  const bars = popover.locator('.v-progress');
+  await expect(bars).toHaveCount(3);
+  await expect(bars.nth(0).locator('.fill')).toHaveCSS('width', /px$/);
+  expect(await bars.nth(0).locator('.fill').evaluate((fill) => fill.style.width)).toBe('42%');
+  await expect(bars.nth(2)).toHaveClass(/indeterminate/);
+
+  // The long label keeps its start and its end.
+  const long = popover.locator('.mid').filter({ hasText: 'A very long' });
+  await expect(long).toHaveText(copying[1].primary);
+  await expect(long.locator('.mid-end')).toHaveText(/\.zip” to “Backups”$/);
+  const start = await long.locator('.mid-start').evaluate((e) => e.scrollWidth > e.clientWidth);
+  expect(start).toBe(true); // the start is what gives way
+  const fits = await long.evaluate((element) => element.scrollWidth <= element.clientWidth + 1 && element.getBoundingClientRect().width <= 320);
+  expect(fits).toBe(true);
+
+  // The placeholder has no cancel button; the others do.
+  await expect(popover.getByRole('button', { name: 'Cancel this transfer' })).toHaveCount(2);
+  await page.screenshot({ path: path.join(shots, 'popover.png') });
+  await popover.getByRole('button', { name: 'Cancel this transfer' }).first().click();
+  expect(await fixture.input({ action: 'tap' })).toEqual({ app: 7001, action: 'tap', window: 'w-popover', element: 'cancel-A1' });
+
+  // A click on the desktop closes the transient popover.
+  const since = fixture.inputs.length;
+  await page.mouse.click(700, 600);
+  expect(await fixture.input({ action: 'close' }, since)).toEqual({ action: 'close', app: 7001, window: 'w-popover' });
+});
+
+test('notice panels sit at their frames with their alpha and are dismissed by a tap', async ({ page }) => {
+  await open(page);
+  const notice = scene.noticePanel('completed', 'Transfer complete', '“Holiday video.mov” is in Backups', { alpha: 0.5 });
+  await fixture.publish(scene.desktop({ windows: [notice] }));
+  const panel = page.locator('.tk-window.kind-panel');
+  await expect(panel).toHaveCSS('opacity', '0.5');
+  const box = await panel.boundingBox();
+  expect([box.width, box.height]).toEqual([300, 72]);
+  expect(box.y).toBe(900 - notice.frame[1] - 72);
+  await expect(panel.locator('[data-symbol="checkmark.circle.fill"]')).toBeVisible();
+  await expect(panel).toContainText('Transfer complete');
+  await panel.click();
+  const tap = await fixture.input({ action: 'tap' });
+  expect(tap.window).toBe('w-notice');
+});
+
+test('the settings window sends toggles and choices by element id', async ({ page }) => {
+  await open(page);
+  await fixture.publish(scene.desktop({ windows: [scene.settingsWindow()] }));
+  const settings = page.getByRole('dialog', { name: 'Drovane Settings' });
+  await expect(settings).toBeVisible();
+  await settings.getByRole('combobox', { name: 'Show progress as' }).selectOption({ label: 'Ring' });
+  expect(await fixture.input({ action: 'choose' })).toEqual({ app: 7001, action: 'choose', window: 'w-settings', element: 'displayMode', value: 'ring' });
+  await settings.getByRole('switch', { name: 'Hide when idle' }).click();
+  expect(await fixture.input({ action: 'toggle' })).toEqual({ app: 7001, action: 'toggle', window: 'w-settings', element: 'hideWhenIdle', on: true });
+  await settings.getByRole('combobox', { name: 'Dismiss after' }).selectOption({ label: '10 seconds' });
+  expect((await fixture.input({ action: 'choose', element: 'finishSeconds' })).value).toBe(10);
+  await settings.getByRole('button', { name: 'Close Drovane Settings' }).click();
+  expect(await fixture.input({ action: 'close' })).toEqual({ app: 7001, action: 'close', window: 'w-settings' });
+  await page.screenshot({ path: path.join(shots, 'settings.png') });
+});
+
+test('the first-run flow walks its steps with Continue and Return', async ({ page }) => {
+  await open(page);
+  const order = ['welcome', 'what', 'permission', 'customize', 'finish'];
+  for (const [index, step] of order.entries()) {
+    await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow(step)] }));
+    const flow = page.getByRole('dialog', { name: 'Welcome to Drovane' });
+    await expect(flow.locator(`[data-id="step-${step}"]`)).toBeVisible();
+    if (step === 'welcome') await expect(flow.getByRole('button', { name: 'Back' })).toBeDisabled();
+    else await expect(flow.getByRole('button', { name: 'Back' })).toBeEnabled();
+    const since = fixture.inputs.length;
+    if (index % 2 === 0) {
+      await flow.getByRole('button', { name: step === 'finish' ? 'Done' : 'Continue' }).click();
+      expect(await fixture.input({ action: 'tap' }, since)).toMatchObject({ element: 'continue', window: 'w-welcome' });
+    } else {
+      await page.keyboard.press('Enter');
+      expect(await fixture.input({ action: 'key' }, since)).toEqual({ action: 'key', key: 'return', app: 7001, window: 'w-welcome' });
+    }
+    if (step === 'permission') await page.screenshot({ path: path.join(shots, 'first-run.png') });
+  }
+});
+
+test('Finder: a drag or Copy To starts a copy; rows stop; the sheet and the menus answer', async ({ page }) => {
+  await open(page);
+  const rows = [{ id: 'r1', primary: 'Copying “Holiday video.mov” to “Backups”', secondary: '176 MB of 420 MB — About 7 seconds', fraction: 0.42 }];
+  await fixture.publish(scene.desktop({ finderState: scene.finder({ rows, undo: 'Holiday video.mov', selected: ['fi-video'] }) }));
+
+  await page.locator('[data-item="fi-video"]').dragTo(page.locator('[data-finder-window="fw-backups"] .finder-items'));
+  expect(await fixture.input({ action: 'finder.copy' })).toEqual({ action: 'finder.copy', window: 'fw-home', items: ['fi-video'], destination: 'fw-backups' });
+
+  let since = fixture.inputs.length;
+  await page.locator('[data-finder-window="fw-home"]').getByRole('combobox', { name: 'Copy To' }).selectOption({ label: 'Backups' });
+  expect(await fixture.input({ action: 'finder.copy' }, since)).toMatchObject({ items: ['fi-video'], destination: 'fw-backups' });
+
+  since = fixture.inputs.length;
+  await page.locator('[data-item="fi-archive"]').dragTo(page.locator('[data-item="fi-photos"]'));
+  expect(await fixture.input({ action: 'finder.copy' }, since)).toMatchObject({ items: ['fi-archive'], destination: 'fi-photos' });
+
+  const progress = page.getByRole('dialog', { name: 'Copy' });
+  await expect(progress.locator('.progress-row')).toHaveCount(1);
+  await progress.getByRole('button', { name: /^Stop Copying/ }).click();
+  expect(await fixture.input({ action: 'finder.stop' })).toEqual({ action: 'finder.stop', window: 'fw-progress', row: 'r1' });
+
+  await page.getByRole('button', { name: 'Edit' }).click();
+  await page.getByRole('menuitem', { name: 'Undo Copy of “Holiday video.mov”' }).click();
+  expect(await fixture.input({ action: 'finder.menu' })).toEqual({ action: 'finder.menu', element: 'edit-undo' });
+  await page.getByRole('button', { name: 'Window' }).click();
+  await expect(page.getByRole('menuitem', { name: 'Copy' })).toBeEnabled();
+
+  const sheet = { id: 'sheet-1', text: 'An item named “Holiday video.mov” already exists in this location.', buttons: [
+    { id: 'keepBoth', title: 'Keep Both' }, { id: 'stop', title: 'Stop' }, { id: 'replace', title: 'Replace', default: true }] };
+  await fixture.publish(scene.desktop({ finderState: scene.finder({ rows, sheet }) }));
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Replace' }).click();
+  expect(await fixture.input({ action: 'finder.sheet' })).toEqual({ action: 'finder.sheet', window: 'fw-progress', element: 'replace' });
+  await page.screenshot({ path: path.join(shots, 'finder.png') });
+});
+
+test('notifications: banners, the list, the permission prompt; System Settings panes', async ({ page }) => {
+  await open(page);
+  const delivered = [{ id: 'n1', app: 'Drovane', title: 'Transfer complete', body: '“Holiday video.mov” is in Backups' }];
+  await fixture.publish(scene.desktop({
+    notifications: { banners: delivered, delivered, prompts: [{ id: 'p1', app: 'Drovane' }] },
+    systemSettings: { open: true, pane: 'notifications', apps: [{ name: 'Drovane', trusted: true, notifications: 'denied', loginItem: 'requiresApproval' }] },
+  }));
+  const banner = page.locator('.banner-stack [data-notification="n1"]');
+  await expect(banner).toContainText('Transfer complete');
+  const box = await banner.boundingBox();
+  expect(box.x + box.width).toBeGreaterThan(1400);
+  const stack = await page.locator('.banner-stack').boundingBox();
+  expect(stack.y).toBe(24 + 8);
+  await banner.click();
+  expect(await fixture.input({ action: 'notification.open' })).toEqual({ action: 'notification.open', element: 'n1' });
+  await banner.getByRole('button', { name: 'Dismiss notification' }).click();
+  expect(await fixture.input({ action: 'notification.dismiss' })).toEqual({ action: 'notification.dismiss', element: 'n1' });
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Don’t Allow' }).click();
+  expect(await fixture.input({ action: 'notification.prompt' })).toEqual({ action: 'notification.prompt', element: 'p1', answer: 'deny' });
+
+  await page.getByRole('button', { name: 'Notifications', exact: true }).click();
+  await expect(page.getByRole('dialog', { name: 'Notification list' })).toContainText('Transfer complete');
+
+  const settings = page.getByRole('dialog', { name: 'System Settings' });
+  await settings.getByRole('combobox', { name: 'Drovane notifications' }).selectOption('authorized');
+  expect(await fixture.input({ action: 'settings.notifications' })).toEqual({ action: 'settings.notifications', app: 'Drovane', status: 'authorized' });
+  await settings.getByRole('button', { name: 'Accessibility' }).click();
+  expect(await fixture.input({ action: 'settings.open' })).toEqual({ action: 'settings.open', pane: 'accessibility' });
+  await fixture.publish(scene.desktop({ systemSettings: { open: true, pane: 'loginItems', apps: [{ name: 'Drovane', loginItem: 'requiresApproval' }] } }));
+  await expect(settings).toContainText('Needs approval');
+  await settings.getByRole('switch', { name: 'Drovane login item' }).click();
+  expect(await fixture.input({ action: 'settings.loginItem' })).toEqual({ action: 'settings.loginItem', app: 'Drovane', on: true });
+});
+
+test('the session panel sends faults and the language; refused input is shown', async ({ page }) => {
+  await open(page);
+  const panel = page.getByRole('complementary', { name: 'Session' });
+  await panel.getByRole('checkbox', { name: 'Finder hung' }).check();
+  expect(await fixture.input({ action: 'session.fault' })).toEqual({ action: 'session.fault', element: 'finderHung', on: true });
+  await panel.getByRole('combobox', { name: 'Slow answers' }).selectOption({ label: '500 ms' });
+  expect((await fixture.input({ action: 'session.fault', element: 'slowAnswers' })).value).toBe(0.5);
+  await panel.getByRole('combobox', { name: 'Finder language' }).selectOption('ja');
+  expect(await fixture.input({ action: 'session.language' })).toEqual({ action: 'session.language', value: 'ja' });
+
+  // An element the session does not know is refused with a 400 and shown.
+  const status = await page.evaluate(async () => (await fetch('/input', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ action: 'tap', window: 'w-nowhere' }) })).status);
+  expect(status).toBe(400);
+});
+
+test('two screens side by side, each with its menu bar, and windows on the second', async ({ page }) => {
+  await open(page);
+  const second = [1440, 100, 1280, 800];
+  const notice = { ...scene.noticePanel('started', 'Transfer started', 'Copying “a” to “b”'), frame: [1880, 800, 300, 72] };
+  const state = scene.desktop({ screens: [scene.screen, second], windows: [notice] });
+  state.apps[0].screen.statusItems[0].frame = [2000, 876, 60, 24];
+  await fixture.publish(state);
+  await expect(page.locator('.menubar')).toHaveCount(2);
+  const bars = await page.locator('.menubar').evaluateAll((elements) => elements.map((e) => e.getBoundingClientRect().toJSON()));
+  expect(bars[1].left).toBe(1440);
+  expect(bars[1].top).toBe(0);
+  expect(bars[0].top).toBe(0);
+  const panel = await page.locator('.tk-window.kind-panel').boundingBox();
+  expect(panel.x).toBeGreaterThan(1440);
+});

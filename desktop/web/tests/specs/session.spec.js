@@ -1,0 +1,117 @@
+// The page against a real drovane-desktop session: real copies in the
+// simulated Finder, its progress window and sheet, System Settings, and the
+// session server's own security checks.
+import { test, expect } from '@playwright/test';
+import http from 'node:http';
+import { existsSync, mkdirSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { startSession } from '../support/session.js';
+import { artifacts } from '../support/fixture.js';
+
+const shots = path.join(artifacts, 'screenshots');
+mkdirSync(shots, { recursive: true });
+
+let session;
+test.beforeEach(async () => {
+  // Slow enough that a 320 MB sample stays on screen for seconds.
+  session = await startSession(['--copy-rate', '40000000', '--trust', 'com.example.drovane']);
+});
+test.afterEach(async () => {
+  await session.close();
+});
+
+async function openWindows(page) {
+  await page.goto(session.url);
+  for (const folder of ['Movies', 'Backups']) {
+    await page.getByRole('button', { name: 'Go' }).click();
+    await page.getByRole('menuitem', { name: folder, exact: true }).click();
+    await expect(page.getByRole('dialog', { name: folder })).toBeVisible();
+  }
+}
+
+test('a drag between Finder windows makes a real copy with a live row, and Stop removes it', async ({ page }) => {
+  await page.setViewportSize({ width: 1512, height: 982 });
+  await openWindows(page);
+  const movies = page.getByRole('dialog', { name: 'Movies' });
+  const backups = page.getByRole('dialog', { name: 'Backups' });
+  await movies.locator('[data-name="Holiday.mov"]').dragTo(backups.locator('.finder-items'));
+
+  const progress = page.locator('.finder-window.kind-progress');
+  const row = progress.locator('.progress-row');
+  await expect(row).toHaveCount(1);
+  await expect(row.locator('.progress-primary')).toContainText('Holiday.mov');
+  const fill = row.locator('.v-progress .fill');
+  await expect.poll(async () => parseFloat(await fill.evaluate((e) => e.style.width || '0')), { timeout: 15_000 }).toBeGreaterThan(2);
+  await page.screenshot({ path: path.join(shots, 'live-copy.png') });
+
+  // The Window menu's item is enabled while the row runs.
+  await page.getByRole('button', { name: 'Window' }).click();
+  await expect(page.getByRole('menu').getByRole('menuitem')).toBeEnabled();
+  await page.keyboard.press('Escape');
+
+  await row.getByRole('button', { name: /^Stop/ }).click();
+  await expect(row).toHaveCount(0, { timeout: 15_000 });
+  await expect.poll(() => existsSync(path.join(session.home, 'Backups/Holiday.mov')), { timeout: 10_000 }).toBe(false);
+});
+
+test('Copy To finishes a small copy on disk; a second one raises the sheet and Replace answers it', async ({ page }) => {
+  await page.setViewportSize({ width: 1512, height: 982 });
+  await session.ctl('rate', '1000000000');
+  await openWindows(page);
+  const movies = page.getByRole('dialog', { name: 'Movies' });
+  await movies.locator('[data-name="Interview.mp4"]').click();
+  await expect(movies.locator('[data-name="Interview.mp4"]')).toHaveAttribute('aria-selected', 'true');
+  await movies.getByRole('combobox', { name: 'Copy To' }).selectOption({ label: 'Backups' });
+  const target = path.join(session.home, 'Backups/Interview.mp4');
+  await expect.poll(() => existsSync(target) && statSync(target).size, { timeout: 20_000 }).toBe(statSync(path.join(session.home, 'Movies/Interview.mp4')).size);
+  await expect(page.getByRole('dialog', { name: 'Backups' }).locator('[data-name="Interview.mp4"]')).toBeVisible();
+  await expect(page.locator('.progress-row')).toHaveCount(0, { timeout: 20_000 });
+
+  await movies.getByRole('combobox', { name: 'Copy To' }).selectOption({ label: 'Backups' });
+  const sheet = page.getByRole('alertdialog');
+  await expect(sheet).toBeVisible();
+  await sheet.getByRole('button', { name: /Replace/ }).click();
+  await expect(sheet).toHaveCount(0);
+});
+
+test('System Settings opens from the session panel; faults and the copy rate reach the session', async ({ page }) => {
+  await page.goto(session.url);
+  await page.getByRole('complementary', { name: 'Session' }).getByRole('button', { name: 'System Settings…' }).click();
+  const settings = page.getByRole('dialog', { name: 'System Settings' });
+  await expect(settings).toBeVisible();
+  await expect(settings.locator('[data-pane="accessibility"]')).toBeVisible();
+  await session.ctl('fault', 'hung', 'on');
+  await expect(page.getByRole('checkbox', { name: 'Finder hung' })).toBeChecked();
+  await page.getByRole('checkbox', { name: 'Finder hung' }).uncheck();
+  await expect.poll(async () => (await session.state()).finder.faults.hung).toBe(false);
+  await page.getByRole('combobox', { name: 'Copy rate' }).selectOption({ label: '200 MB/s' });
+  await expect.poll(async () => (await session.state()).copyRate).toBe(200e6);
+});
+
+function raw(method, requestPath, headers, body) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port: session.port, method, path: requestPath, headers, setHost: false }, (res) => {
+      let text = '';
+      res.on('data', (chunk) => { text += chunk; });
+      res.on('end', () => resolve({ status: res.statusCode, body: text }));
+    });
+    req.on('error', reject);
+    if (body) req.write(body);
+    req.end();
+  });
+}
+
+test('the session refuses no token, a foreign Host, a foreign Origin and unknown ids', async () => {
+  const host = `127.0.0.1:${session.port}`;
+  const cookie = `drovane-${session.port}=${session.token}`;
+  expect((await raw('GET', '/state', { Host: host })).status).toBe(403);
+  expect((await raw('GET', `/?token=${session.token}`, { Host: `evil.example:${session.port}` })).status).toBe(403);
+  const input = JSON.stringify({ action: 'finder.stop', row: 'f1.op1' });
+  const base = { Host: host, Cookie: cookie, 'Content-Type': 'application/json' };
+  expect((await raw('POST', '/input', { ...base, Origin: 'http://evil.example' }, input)).status).toBe(403);
+  const unknown = await raw('POST', '/input', { ...base, Origin: `http://${host}` }, input);
+  expect(unknown.status).toBe(400);
+  expect(unknown.body).toContain('unknown row');
+  expect((await raw('POST', '/input', { ...base, Origin: `http://${host}` }, '{"action": "tap", "app": 1')).status).toBe(400);
+  expect((await raw('GET', '/state', { Host: host, Cookie: cookie })).status).toBe(200);
+});

@@ -1,0 +1,73 @@
+// The page over a screen the real desktop toolkit made
+// (drovane-web-sample-screen): the toolkit's own ids, fonts, colours,
+// insets, backgrounds, borders and drawings, as the session passes them on.
+import { test, expect } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { startFixture, root } from '../support/fixture.js';
+import * as scene from '../support/scenes.js';
+
+function sampleScreen() {
+  const program = process.env.DROVANE_WEB_SAMPLE_SCREEN || path.join(root, 'build/test/desktop/web/drovane-web-sample-screen');
+  return JSON.parse(execFileSync(program, { encoding: 'utf8' }));
+}
+
+let fixture;
+test.beforeEach(async () => {
+  const state = scene.desktop();
+  state.apps[0].screen = sampleScreen();
+  fixture = await startFixture(state);
+});
+test.afterEach(async () => {
+  await fixture.close();
+});
+
+test('a toolkit screen renders with its ids, and input names them', async ({ page }) => {
+  await page.goto(fixture.url);
+  const popover = page.locator('.tk-window.kind-popover');
+  await expect(popover).toBeVisible();
+  const box = await popover.boundingBox();
+  expect(box.width).toBe(320);
+
+  // Rows: the toolkit's bar at 42 %, an indeterminate one, the start and end
+  // of a long label kept.
+  await expect(popover.locator('.v-progress')).toHaveCount(2);
+  expect(await popover.locator('.v-progress .fill').first().evaluate((e) => e.style.width)).toBe('42%');
+  await expect(popover.locator('.v-progress').nth(1)).toHaveClass(/indeterminate/);
+  const long = popover.locator('.mid').filter({ hasText: 'An extremely long' });
+  await expect(long.locator('.mid-end')).toHaveText(/“Backups”$/);
+  const fits = await long.evaluate((e) => e.getBoundingClientRect().right <= e.closest('.tk-window').getBoundingClientRect().right);
+  expect(fits).toBe(true);
+
+  // Fonts and colours by the toolkit's names.
+  await expect(popover.getByText('Drovane', { exact: true })).toHaveCSS('font-weight', '600');
+  await expect(popover.getByText('Copying “Holiday.mov” to “Backups”', { exact: false }).first()).toHaveCSS('font-size', '12px');
+
+  await popover.getByRole('button', { name: 'Cancel this transfer' }).first().click();
+  expect(await fixture.input({ action: 'tap' })).toEqual({ app: 7001, action: 'tap', window: 'w1', element: 'w1:2/#5C1D-A/1' });
+  await popover.getByRole('button', { name: 'Settings…' }).click();
+  expect((await fixture.input({ action: 'tap', element: 'w1:4/0' })).window).toBe('w1');
+
+  await page.screenshot({ path: path.join(root, 'build/web-tests/screenshots/toolkit.png') });
+  // The notice: alpha, material, the green border at 0.55, tapped as a whole.
+  const notice = page.locator('.tk-window.kind-panel');
+  await expect(notice).toHaveCSS('opacity', '0.8');
+  const content = notice.locator('.v-hstack').first();
+  await expect(content).toHaveCSS('border-radius', '12px');
+  expect(await content.evaluate((e) => getComputedStyle(e).boxShadow)).toMatch(/inset/);
+  await notice.click();
+  expect((await fixture.input({ action: 'tap', window: 'w2' })).element).toMatch(/^w2:/);
+
+  // The settings form: picker and toggle by their ids.
+  const settings = page.getByRole('dialog', { name: 'Drovane Settings' });
+  await expect(settings.getByRole('combobox', { name: 'Show progress as' })).toHaveValue('2');
+  await expect(settings.getByRole('switch', { name: 'Hide when idle' })).toHaveAttribute('aria-checked', 'true');
+  await settings.getByRole('combobox', { name: 'Show progress as' }).selectOption({ label: 'Bar' });
+  expect(await fixture.input({ action: 'choose' })).toEqual({ app: 7001, action: 'choose', window: 'w3', element: 'w3:0/0', value: 'bar' });
+
+  // The drawn ring: a faint full track and a quarter from 12 o'clock.
+  const ring = page.locator('.status-item svg.drawn path');
+  await expect(ring).toHaveCount(2);
+  await expect(ring.nth(0)).toHaveAttribute('stroke-opacity', '0.3');
+  await expect(page.locator('.status-item')).toHaveText('2 ');
+});

@@ -1,0 +1,85 @@
+// Starts drovane-web-fixture (the web server over scripted states) and talks
+// to it: publish a whole state, wait for the inputs the page sends.
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../../../..');
+export const artifacts = path.join(root, 'build/web-tests');
+
+function fixtureProgram() {
+  return process.env.DROVANE_WEB_FIXTURE || path.join(root, 'build/test/desktop/web/drovane-web-fixture');
+}
+
+export async function startFixture(initialState) {
+  const child = spawn(fixtureProgram(), [], { stdio: ['pipe', 'pipe', 'pipe'] });
+  const lines = createInterface({ input: child.stdout });
+  const inputs = [];
+  const published = [];
+  const waiters = [];
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+
+  const started = new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`fixture exited with ${code}: ${stderr}`)));
+    lines.on('line', (line) => {
+      const message = JSON.parse(line);
+      if (message.url) resolve(message);
+      if (message.input) inputs.push(message.input);
+      if (message.published) published.push(message);
+      for (const waiter of [...waiters]) waiter();
+    });
+  });
+  const { url, port } = await started;
+
+  const fixture = {
+    url,
+    port,
+    origin: `http://127.0.0.1:${port}`,
+    token: new URL(url).searchParams.get('token'),
+    inputs,
+    published,
+    get log() { return stderr; },
+    publish(state) {
+      const count = published.length;
+      child.stdin.write(`${JSON.stringify({ publish: state })}\n`);
+      return fixture.until(() => published.length > count).then(() => published[published.length - 1]);
+    },
+    until(condition, timeout = 10_000) {
+      return new Promise((resolve, reject) => {
+        if (condition()) return resolve();
+        const timer = setTimeout(() => {
+          waiters.splice(waiters.indexOf(check), 1);
+          reject(new Error(`timed out; inputs so far: ${JSON.stringify(inputs)}`));
+        }, timeout);
+        const check = () => {
+          if (!condition()) return;
+          clearTimeout(timer);
+          waiters.splice(waiters.indexOf(check), 1);
+          resolve();
+        };
+        waiters.push(check);
+      });
+    },
+    // The next input matching `fields` (a subset of its keys), sent after
+    // `since` inputs had arrived.
+    async input(fields, since = 0) {
+      const matches = (input) => Object.entries(fields).every(([k, v]) => JSON.stringify(input[k]) === JSON.stringify(v));
+      await fixture.until(() => inputs.slice(since).some(matches));
+      return inputs.slice(since).find(matches);
+    },
+    close() {
+      child.stdin.end();
+      return new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.once('exit', resolve);
+        setTimeout(() => child.kill('SIGTERM'), 3000);
+      });
+    },
+  };
+  if (initialState) await fixture.publish(initialState);
+  return fixture;
+}

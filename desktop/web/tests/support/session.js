@@ -1,0 +1,62 @@
+// Starts a real drovane-desktop session (with its web front end) in a fresh
+// home, and scripts it with `drovane-desktop ctl`.
+import { spawn, execFile } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { root } from './fixture.js';
+
+function program() {
+  return process.env.DROVANE_DESKTOP || path.join(root, 'build/test/desktop/drovane-desktop');
+}
+
+export async function startSession(extra = []) {
+  const home = mkdtempSync(path.join(tmpdir(), 'drovane-web-home-'));
+  const child = spawn(program(), ['--home', home, ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const lines = createInterface({ input: child.stdout });
+  const found = {};
+  await new Promise((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`drovane-desktop exited with ${code}: ${stderr}`)));
+    lines.on('line', (line) => {
+      const [key, ...rest] = line.split('=');
+      if (key === 'DROVANE_DESKTOP_SOCKET') found.socket = rest.join('=');
+      if (key === 'DROVANE_DESKTOP_URL') found.url = rest.join('=');
+      if (found.socket && found.url) resolve();
+    });
+  });
+  const url = new URL(found.url);
+  const session = {
+    home,
+    url: found.url,
+    port: Number(url.port),
+    token: url.searchParams.get('token'),
+    socket: found.socket,
+    get log() { return stderr; },
+    ctl(...args) {
+      return new Promise((resolve, reject) => {
+        execFile(program(), ['ctl', '--socket', found.socket, ...args], (error, stdout) => {
+          try {
+            resolve(JSON.parse(stdout));
+          } catch {
+            reject(error || new Error(`ctl ${args.join(' ')}: ${stdout}`));
+          }
+        });
+      });
+    },
+    async state() {
+      return (await session.ctl('state')).state;
+    },
+    async close() {
+      if (child.exitCode === null) {
+        const exited = new Promise((resolve) => child.once('exit', resolve));
+        child.kill('SIGTERM');
+        await exited;
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+  return session;
+}
