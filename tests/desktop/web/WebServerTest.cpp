@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -235,8 +236,9 @@ TEST_F(WebServerTest, open_event_streams_are_limited_and_a_closed_one_frees_its_
   // The server notices a page gone at its next write (within the keep-alive
   // time); its place is then free again.
   std::string received;
-  for (int attempt = 0; attempt < 100 && received.find("event: state") == std::string::npos;
-       ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;  // reached only when broken
+  while (received.find("event: state") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
     httplib::Client again("127.0.0.1", server_->port());
     again.Get("/events", withCookie(), [&](const char* data, std::size_t length) {
       received.append(data, length);
