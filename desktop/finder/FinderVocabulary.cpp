@@ -1,5 +1,6 @@
 #include "desktop/finder/FinderVocabulary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,21 @@ std::string replaceAll(std::string text, std::string_view marker, std::string_vi
 }  // namespace
 
 FinderVocabulary::FinderVocabulary() : texts_(englishTexts()) {}
+
+std::vector<std::string> FinderVocabulary::available(const std::filesystem::path& resources) {
+  std::vector<std::string> codes;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(resources, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::filesystem::path& folder = it->path();
+    if (folder.extension() != ".lproj") continue;
+    std::error_code missing;
+    if (std::filesystem::is_regular_file(folder / "LocalizableMerged.strings", missing))
+      codes.push_back(folder.stem().string());
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
 
 FinderVocabulary FinderVocabulary::load(const std::filesystem::path& resources,
                                         std::string_view language) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drovane::desktop {
 
@@ -32,6 +33,11 @@ class FinderVocabulary {
   // `language` is an lproj folder's name without its extension ("de").
   // A missing or unreadable table leaves English.
   static FinderVocabulary load(const std::filesystem::path& resources, std::string_view language);
+
+  // The localizations among the resources: every "<code>.lproj" folder
+  // that holds a string table, sorted. Only these codes may be loaded
+  // while a session runs, so a code never names a path of its own.
+  static std::vector<std::string> available(const std::filesystem::path& resources);
 
   const std::string& language() const { return language_; }
 

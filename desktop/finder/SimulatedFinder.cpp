@@ -314,7 +314,8 @@ void SimulatedFinder::launch(ProcessID pid) {
   running_ = true;
   pid_ = pid;
   ++generation_;  // new elements: no handle of the old Finder finds them
-  undoTitle_.clear();
+  undoCount_ = 0;
+  undoName_.clear();
   undoEnabled_ = false;
   changed();
 }
@@ -331,13 +332,23 @@ void SimulatedFinder::ensureTicking() {
 }
 
 void SimulatedFinder::finishOperation(const Operation& operation) {
-  const std::size_t count = operation.items.size();
-  undoTitle_ =
-      count == 1 ? vocabulary_.fill(FinderVocabulary::kUndoCopyOne, "",
-                                    operation.items[0].target.filename().string(), "")
-                 : vocabulary_.fill(FinderVocabulary::kUndoCopyMany, std::to_string(count), "", "");
+  undoCount_ = operation.items.size();
+  undoName_ = operation.items[0].target.filename().string();
   undoEnabled_ = true;
   if (onMessage) onMessage("copy " + std::to_string(operation.number) + " finished");
+}
+
+std::string SimulatedFinder::undoTitle() const {
+  // Worded when shown, so a language switch relabels the item too.
+  if (!undoEnabled_) return vocabulary_.text(FinderVocabulary::kUndo);
+  return undoCount_ == 1 ? vocabulary_.fill(FinderVocabulary::kUndoCopyOne, "", undoName_, "")
+                         : vocabulary_.fill(FinderVocabulary::kUndoCopyMany,
+                                            std::to_string(undoCount_), "", "");
+}
+
+void SimulatedFinder::setVocabulary(FinderVocabulary vocabulary) {
+  vocabulary_ = std::move(vocabulary);
+  changed();
 }
 
 void SimulatedFinder::tick() {
@@ -428,7 +439,7 @@ FinderView SimulatedFinder::view() const {
   }
   view.progressInFront = progressInFront_;
   view.progressTitle = vocabulary_.text(FinderVocabulary::kProgressTitle);
-  view.undoTitle = undoEnabled_ ? undoTitle_ : vocabulary_.text(FinderVocabulary::kUndo);
+  view.undoTitle = undoTitle();
   view.undoEnabled = undoEnabled_;
   view.redoTitle = vocabulary_.text(FinderVocabulary::kRedo);
   view.showProgressTitle = vocabulary_.text(FinderVocabulary::kShowProgress);

@@ -75,6 +75,10 @@ class SimulatedFinder {
   bool copyWorkersIdle() const;
   ProcessID pid() const { return pid_; }
   const FinderVocabulary& vocabulary() const { return vocabulary_; }
+  // Switches Finder's language: every label (rows, menus, the undo item,
+  // window titles) is worded from the new vocabulary from the next view
+  // on; copies in flight keep running.
+  void setVocabulary(FinderVocabulary vocabulary);
 
   // Copies items (paths in the home) into a folder, as a drag from one
   // browser window to another: a window on the sources' folder selects
@@ -124,6 +128,7 @@ class SimulatedFinder {
   void bringToFront(const std::filesystem::path& folder);
   void finishOperation(const Operation& operation);
   std::string idPrefix() const;
+  std::string undoTitle() const;
 
   Runtime& runtime_;
   const SessionHome& home_;
@@ -142,7 +147,8 @@ class SimulatedFinder {
   std::vector<Browser> browsers_;  // front to back
   bool progressClosed_ = false;    // the user closed the progress window
   bool progressInFront_ = true;
-  std::string undoTitle_;
+  std::size_t undoCount_ = 0;  // items of the last finished copy
+  std::string undoName_;       // its first item's name
   bool undoEnabled_ = false;
   bool ticking_ = false;
 };

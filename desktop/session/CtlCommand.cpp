@@ -157,6 +157,10 @@ std::optional<json> ctlRequest(const std::vector<std::string>& arguments, std::s
     if (!rate) return usage("rate BYTES_PER_SECOND");
     return json{{"op", "copyRate"}, {"bytesPerSecond", *rate}};
   }
+  if (command == "language") {
+    if (rest.size() != 1) return usage("language CODE");
+    return json{{"op", "language"}, {"language", rest[0]}};
+  }
   if (command == "activate") {
     auto pid = rest.size() == 1 ? integer(rest[0]) : std::nullopt;
     if (!pid) return usage("activate PID");

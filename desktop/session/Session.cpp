@@ -66,7 +66,8 @@ Session::Session(Runtime& runtime, SessionOptions options)
   hooks.changed = [this] { scheduleDelivery(); };
   control_ = std::make_unique<SessionControl>(
       SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_,
-                               notifications_, loginItems_, windows_, copyRate_},
+                               notifications_, loginItems_, windows_, copyRate_,
+                               options_.finderResources},
       std::move(hooks));
   control_->observe([this](std::uint64_t revision) {
     std::vector<IoLoop::ChannelId> subscribers;

@@ -1,5 +1,7 @@
 #include "desktop/session/SessionControl.h"
 
+#include <algorithm>
+
 namespace drovane::desktop {
 namespace {
 
@@ -242,6 +244,19 @@ json SessionControl::handle(const json& request) {
     markChanged();
     return success();
   }
+  if (op == "language") {
+    auto code = member<std::string>(request, "language", error);
+    if (!code) return failure(error);
+    const std::vector<std::string> known = FinderVocabulary::available(services_.finderResources);
+    if (std::find(known.begin(), known.end(), *code) == known.end()) {
+      std::string list;
+      for (const std::string& each : known) list += (list.empty() ? "" : ", ") + each;
+      return failure("unknown language: " + *code + " (available: " + list + ")");
+    }
+    finder.setVocabulary(FinderVocabulary::load(services_.finderResources, *code));
+    markChanged();
+    return success({{"language", *code}});
+  }
   if (op == "activate") {
     auto pid = member<ProcessID>(request, "pid", error);
     if (!pid) return failure(error);
@@ -274,6 +289,7 @@ json SessionControl::state() const {
   return {{"revision", revision_},
           {"home", services_.home.root().string()},
           {"language", services_.finder.vocabulary().language()},
+          {"languages", FinderVocabulary::available(services_.finderResources)},
           {"copyRate", services_.copyRate.bytesPerSecond()},
           {"applications", applications["applications"]},
           {"frontmost", applications["frontmost"]},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -47,6 +48,8 @@ class SessionControl {
     LoginItems& loginItems;
     WindowServer& windows;
     CopyRate& copyRate;
+    // Finder's string tables: the languages a running session may switch to.
+    const std::filesystem::path& finderResources;
   };
 
   SessionControl(Services services, Hooks hooks);

@@ -230,6 +230,16 @@ json systemSettingsOf(const json& session, const PageLocalState& local) {
   return {{"open", local.settingsOpen}, {"pane", local.settingsPane}, {"apps", std::move(apps)}};
 }
 
+// The picker's names for the sample localizations; any other code is
+// listed by itself.
+std::string languageName(const std::string& code) {
+  static const std::map<std::string, std::string> kNames = {{"ar", "العربية"},  {"de", "Deutsch"},
+                                                            {"en", "English"},  {"es", "Español"},
+                                                            {"fr", "Français"}, {"ja", "日本語"}};
+  auto found = kNames.find(code);
+  return found == kNames.end() ? code : found->second;
+}
+
 json sessionPanelOf(const json& session) {
   const json& faults = member(member(session, "finder"), "faults");
   const double slow = member(faults, "slow").is_number() ? member(faults, "slow").get<double>() : 0;
@@ -250,8 +260,13 @@ json sessionPanelOf(const json& session) {
     rateOptions.push_back(
         {{"label", std::to_string(static_cast<long long>(rate / 1e6)) + " MB/s"}, {"value", rate}});
   }
+  json languages = json::array();
+  for (const json& code : arrayOf(member(session, "languages"))) {
+    if (code.is_string()) languages.push_back({{"code", code}, {"name", languageName(code)}});
+  }
   return {
       {"language", member(session, "language")},
+      {"languages", std::move(languages)},
       {"faults",
        json::array(
            {{{"id", "hung"}, {"label", "Finder hung"}, {"on", flagOf(member(faults, "hung"))}},
@@ -605,6 +620,16 @@ PageInput sessionInput(const json& input) {
   return refused(InputOutcome::unknownTarget, "unknown switch: " + *element);
 }
 
+// Only a localization the session lists is sent; the session checks again.
+PageInput languageInput(const json& input, const json& session) {
+  const json& value = member(input, "value");
+  if (!value.is_string()) return refused(InputOutcome::malformed, "a language code is needed");
+  const json& known = arrayOf(member(session, "languages"));
+  if (std::find(known.begin(), known.end(), value) == known.end())
+    return refused(InputOutcome::unknownTarget, "unknown language: " + value.get<std::string>());
+  return request({{"op", "language"}, {"language", value}});
+}
+
 }  // namespace
 
 HomeReader homeReaderOf(std::filesystem::path home) {
@@ -691,6 +716,7 @@ PageInput translatePageInput(const json& input, const json& session, PageLocalSt
   if (action->rfind("notification.", 0) == 0) return notificationInput(*action, input, session);
   if (action->rfind("settings.", 0) == 0) return settingsInput(*action, input, session, local);
   if (*action == "session.fault") return sessionInput(input);
+  if (*action == "session.language") return languageInput(input, session);
   return refused(InputOutcome::malformed, "unknown action: " + *action);
 }
 

@@ -96,6 +96,39 @@ TEST_F(SimulatedFinderScanTest,
 }
 
 TEST_F(SimulatedFinderScanTest,
+       a_language_switch_relabels_a_running_row_and_the_undo_item_and_the_scanner_still_reads_it) {
+  ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/Report.pdf"}, "Backups")));
+  advance(0.2);
+  ASSERT_EQ(rows().size(), 1u);
+
+  const FinderVocabulary japanese = FinderVocabulary::load(fixturePath("FinderResources"), "ja");
+  finder.setVocabulary(japanese);
+  EXPECT_EQ(finder.vocabulary().language(), "ja");
+  const std::string expected =
+      japanese.fill(FinderVocabulary::kCopyOne, "", "Report.pdf", "Backups");
+  ASSERT_NE(expected, FinderVocabulary::load(fixturePath("FinderResources"), "de")
+                          .fill(FinderVocabulary::kCopyOne, "", "Report.pdf", "Backups"));
+  EXPECT_NE(expected.find("Report.pdf"), std::string::npos);
+
+  advance(0.1);
+  const std::vector<Transfer> relabelled = rows();
+  ASSERT_EQ(relabelled.size(), 1u);
+  EXPECT_EQ(relabelled[0].primaryLabel, expected);
+  EXPECT_TRUE(relabelled[0].cancelButton);
+  ASSERT_TRUE(relabelled[0].destination);
+  EXPECT_EQ(relabelled[0].destination->target.path(),
+            (home.root() / "Backups/Report.pdf").string());
+  EXPECT_EQ(finder.view().progressTitle, japanese.text(FinderVocabulary::kProgressTitle));
+  EXPECT_EQ(finder.view().showProgressTitle, japanese.text(FinderVocabulary::kShowProgress));
+
+  // The copy is still in flight: the switch neither stopped nor abandoned it.
+  advance(0.3);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].primaryLabel, expected);
+  EXPECT_TRUE(fs::exists(home.root() / "Backups/Report.pdf"));
+}
+
+TEST_F(SimulatedFinderScanTest,
        pressing_the_rows_stop_button_stops_the_copy_and_removes_the_partial_item) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
   advance(0.2);
@@ -189,6 +222,21 @@ TEST_F(QuickFinderScanTest, a_finished_copy_is_named_by_the_undo_item_in_finders
   advance(0.3);
   EXPECT_TRUE(rows().empty());
   EXPECT_EQ(fs::file_size(home.root() / "Backups/Report.pdf"), 200'000u);
+  const auto undo = scanner.undoState();
+  ASSERT_TRUE(undo);
+  EXPECT_EQ(undo->kind, UndoState::Kind::copy) << "undo title: " << finder.view().undoTitle;
+  EXPECT_EQ(undo->name, "Report.pdf");
+}
+
+TEST_F(QuickFinderScanTest,
+       a_language_switch_rewords_the_undo_item_and_the_scanner_still_reads_it) {
+  finder.copy({"Documents/Report.pdf"}, "Backups");
+  advance(0.3);
+  ASSERT_TRUE(rows().empty());
+  const FinderVocabulary french = FinderVocabulary::load(fixturePath("FinderResources"), "fr");
+  finder.setVocabulary(french);
+  EXPECT_EQ(finder.view().undoTitle,
+            french.fill(FinderVocabulary::kUndoCopyOne, "", "Report.pdf", ""));
   const auto undo = scanner.undoState();
   ASSERT_TRUE(undo);
   EXPECT_EQ(undo->kind, UndoState::Kind::copy) << "undo title: " << finder.view().undoTitle;

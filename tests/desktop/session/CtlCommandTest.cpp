@@ -41,6 +41,7 @@ TEST(CtlCommandTest, commands_become_control_requests) {
       {{"login-item", "drovane.desktop", "off"},
        {{"op", "loginItem.set"}, {"file", "drovane.desktop"}, {"enabled", false}}},
       {{"rate", "1e6"}, {{"op", "copyRate"}, {"bytesPerSecond", 1e6}}},
+      {{"language", "ja"}, {{"op", "language"}, {"language", "ja"}}},
       {{"raw", R"({"op": "state"})"}, {{"op", "state"}}},
   };
   for (const Case& each : cases) {
@@ -62,6 +63,8 @@ TEST(CtlCommandTest, wrong_arguments_are_refused_with_the_usage) {
                                                          {"finder", "explode"},
                                                          {"raw", "[1]"},
                                                          {"input", "com.x", "not json"},
+                                                         {"language"},
+                                                         {"language", "ja", "de"},
                                                          {"state", "extra"}};
   for (const auto& arguments : refused) {
     std::string error;

@@ -98,6 +98,41 @@ TEST_F(SessionControlTest, refusals_say_why_and_unknown_ops_are_marked) {
   EXPECT_TRUE(session->control().handle({{"op", "launch-missiles"}}).value("unknown", false));
 }
 
+TEST_F(SessionControlTest, the_language_switches_to_a_sample_localization_and_refuses_others) {
+  const json languages = session->control().state()["languages"];
+  EXPECT_EQ(languages, (json{"ar", "de", "en", "es", "fr", "ja"}));
+
+  // Unknown codes, paths and wrong types change nothing.
+  const std::vector<json> refused = {
+      {{"op", "language"}, {"language", "xx"}},
+      {{"op", "language"}, {"language", "../FinderResources/de"}},
+      {{"op", "language"}, {"language", ""}},
+      {{"op", "language"}, {"language", 5}},
+      {{"op", "language"}},
+  };
+  const std::uint64_t before = session->control().revision();
+  for (const json& request : refused) {
+    json reply = session->control().handle(request);
+    EXPECT_FALSE(reply.value("ok", true)) << request.dump();
+    EXPECT_FALSE(reply.value("error", "").empty()) << request.dump();
+  }
+  EXPECT_NE(session->control()
+                .handle({{"op", "language"}, {"language", "xx"}})
+                .value("error", "")
+                .find("unknown language: xx (available: ar, de, en, es, fr, ja)"),
+            std::string::npos);
+  EXPECT_EQ(session->control().revision(), before);
+  EXPECT_EQ(session->control().state()["language"], "fr");
+
+  EXPECT_EQ(ok({{"op", "language"}, {"language", "de"}})["language"], "de");
+  const json state = session->control().state();
+  EXPECT_EQ(state["language"], "de");
+  EXPECT_EQ(state["finder"]["language"], "de");
+  EXPECT_EQ(state["finder"]["undo"]["title"], "Widerrufen");
+  EXPECT_EQ(state["finder"]["showProgress"]["title"], "Fortschrittsfenster einblenden");
+  EXPECT_GT(session->control().revision(), before);
+}
+
 TEST_F(SessionControlTest, login_items_of_the_home_are_listed_and_can_be_switched_off) {
   home.writeFile(".config/autostart/drovane.desktop",
                  "[Desktop Entry]\nType=Application\nName=Drovane\nExec=/opt/drovane --login\n"

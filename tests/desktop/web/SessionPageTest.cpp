@@ -11,7 +11,8 @@ using nlohmann::json;
 // A session state in the form the session publishes (docs/desktop.md).
 json sessionState() {
   return json::parse(R"({
-    "revision": 17, "home": "/tmp/home", "language": "de", "copyRate": 40000000,
+    "revision": 17, "home": "/tmp/home", "language": "de", "languages": ["de", "en", "ja"],
+    "copyRate": 40000000,
     "applications": [
       {"bundleIdentifier": "com.apple.finder", "name": "Finder", "pid": 5000001, "simulated": true},
       {"bundleIdentifier": "com.example.drovane", "name": "Drovane", "pid": 4242, "simulated": false}],
@@ -134,6 +135,9 @@ TEST(SessionPage, shows_the_session_as_the_page_draws_it) {
   EXPECT_EQ(faults[1]["on"], true);
   EXPECT_EQ(faults[2]["value"], 0.5);
   EXPECT_EQ(page["session"]["language"], "de");
+  EXPECT_EQ(page["session"]["languages"],
+            json::parse(R"([{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"},
+                            {"code": "ja", "name": "日本語"}])"));
 }
 
 TEST(SessionPage, a_closed_progress_window_and_a_damaged_state_show_what_they_can) {
@@ -234,6 +238,8 @@ TEST(SessionPage, page_input_becomes_session_requests_and_unknown_ids_are_refuse
        R"({"op": "copyRate", "bytesPerSecond": 1e7})"},
       {R"({"action": "session.fault", "element": "finderRelaunch"})",
        R"({"op": "finder.relaunch"})"},
+      {R"({"action": "session.language", "value": "ja"})",
+       R"({"op": "language", "language": "ja"})"},
 
       {R"({"action": "click", "app": 99, "index": 0})", nullptr, InputOutcome::unknownTarget},
       {R"({"action": "click", "app": 4242, "index": 3})", nullptr, InputOutcome::unknownTarget},
@@ -266,6 +272,9 @@ TEST(SessionPage, page_input_becomes_session_requests_and_unknown_ids_are_refuse
       {R"({"action": "session.fault", "element": "reboot"})", nullptr, InputOutcome::unknownTarget},
       {R"({"action": "session.fault", "element": "slow", "value": -1})", nullptr,
        InputOutcome::malformed},
+      {R"({"action": "session.language", "value": "fr"})", nullptr, InputOutcome::unknownTarget},
+      {R"({"action": "session.language", "value": "../de"})", nullptr, InputOutcome::unknownTarget},
+      {R"({"action": "session.language", "value": 3})", nullptr, InputOutcome::malformed},
       {R"({"action": "explode"})", nullptr, InputOutcome::malformed},
       {R"({"action": 7})", nullptr, InputOutcome::malformed},
   };

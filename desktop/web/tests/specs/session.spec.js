@@ -88,6 +88,38 @@ test('System Settings opens from the session panel; faults and the copy rate rea
   await expect.poll(async () => (await session.state()).copyRate).toBe(200e6);
 });
 
+test('the session panel switches Finder to Japanese while a copy runs; an unknown code is refused', async ({ page }) => {
+  await page.setViewportSize({ width: 1512, height: 982 });
+  await page.goto(session.url);
+  expect((await session.ctl('copy', 'Movies/Holiday.mov', '--to', 'Backups')).ok).toBe(true);
+  const primary = page.locator('.finder-window.kind-progress .progress-row .progress-primary');
+  await expect(primary).toHaveText('Copying “Holiday.mov” to “Backups”', { timeout: 15_000 });
+
+  const picker = page.getByRole('complementary', { name: 'Session' }).getByRole('combobox', { name: 'Finder language' });
+  await expect(picker).toHaveValue('en');
+  await picker.selectOption('ja');
+  await expect.poll(async () => (await session.state()).language).toBe('ja');
+  const state = await session.state();
+  expect(state.finder.language).toBe('ja');
+  // The running row is relabelled from the Japanese table, and the copy goes on.
+  const japanese = state.finder.operations[0].primary;
+  expect(japanese).toContain('Holiday.mov');
+  expect(japanese).toMatch(/[\u3040-\u30ff]/);
+  await expect(primary).toHaveText(japanese);
+  await expect(picker).toHaveValue('ja');
+  expect(state.finder.operations[0].stage).toBe('copying');
+  await page.getByRole('button', { name: 'Window' }).click();
+  await expect(page.getByRole('menu').getByRole('menuitem')).toHaveText(state.finder.showProgress.title);
+  await page.keyboard.press('Escape');
+
+  const host = `127.0.0.1:${session.port}`;
+  const headers = { Host: host, Origin: `http://${host}`, Cookie: `drovane-${session.port}=${session.token}`, 'Content-Type': 'application/json' };
+  const refused = await raw('POST', '/input', headers, JSON.stringify({ action: 'session.language', value: 'xx' }));
+  expect(refused.status).toBe(400);
+  expect(refused.body).toContain('unknown language');
+  expect((await session.state()).language).toBe('ja');
+});
+
 function raw(method, requestPath, headers, body) {
   return new Promise((resolve, reject) => {
     const req = http.request({ host: '127.0.0.1', port: session.port, method, path: requestPath, headers, setHost: false }, (res) => {
