@@ -22,12 +22,12 @@ function chromium() {
 // once its sources are in the tree; from then on they always run.
 const hasApplication = existsSync(path.join(root, 'src/app/entry/drovane.cpp'));
 if (!hasApplication) {
-  console.log('web tests: drovane.spec.js not run: this tree has no drovane application (src/app/entry)');
+  console.log('web tests: drovane.test.js not run: this tree has no drovane application (src/app/entry)');
 }
 
 export default defineConfig({
-  testDir: './specs',
-  testIgnore: hasApplication ? [] : ['drovane.spec.js'],
+  testDir: './cases',
+  testIgnore: hasApplication ? [] : ['drovane.test.js'],
   outputDir: path.join(root, 'build/web-tests/results'),
   timeout: 60_000,
   expect: { timeout: 10_000 },
