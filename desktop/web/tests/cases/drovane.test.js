@@ -136,7 +136,9 @@ test('refused notifications fall back to the menu bar notice', async ({ page }) 
   await prompt.getByRole('button', { name: 'Don’t Allow' }).click();
   await expect(settings.getByText('Notifications aren’t allowed for Drovane. Using Menu bar notice instead.')).toBeVisible({ timeout: 15_000 });
   await settings.getByRole('button', { name: 'Close Drovane Settings' }).click();
-  await session.ctl('rate', '1000000000');
+  // Slow enough that the copy always shows a row: a copy that may or may not
+  // beat the row (a quick copy) would make this test race two paths.
+  await session.ctl('rate', '160000000');
   await copyHoliday(page);
   await expect(page.locator('.tk-window.kind-panel').filter({ hasText: 'Transfer complete' })).toBeVisible({ timeout: 30_000 });
 });
