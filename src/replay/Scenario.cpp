@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/accessibility/FinderTreeJSON.h"
+#include "replay/ScenarioProblems.h"
 
 namespace drovane {
 
@@ -20,10 +21,6 @@ using nlohmann::json;
 constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 40;
 constexpr std::uintmax_t kMaxCancelIndex = 1'000'000;
 
-std::string member(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-
 std::string item(const std::string& path, std::size_t index) {
   return path + "[" + std::to_string(index) + "]";
 }
@@ -35,8 +32,9 @@ class Reader {
   explicit Reader(std::string_view root) : root_(root) {}
 
   std::optional<Scenario> scenario(const json& value) {
-    if (!value.is_object()) return fail("scenario", "must be an object");
-    if (!knownKeys(value, {"defaults", "trusted", "frontmost", "fs", "until", "steps"}, "")) {
+    if (!value.is_object()) return problems_.fail("scenario", "must be an object");
+    if (!problems_.knownKeys(value, {"defaults", "trusted", "frontmost", "fs", "until", "steps"},
+                             "")) {
       return std::nullopt;
     }
     Scenario scenario;
@@ -55,46 +53,30 @@ class Reader {
     const double lastStep = scenario.steps.empty() ? 0 : scenario.steps.back().at;
     if (value.contains("until")) {
       if (!seconds(value["until"], "until", scenario.until)) return std::nullopt;
-      if (lastStep > scenario.until) return fail("steps", "a step comes after until");
+      if (lastStep > scenario.until) return problems_.fail("steps", "a step comes after until");
     } else {
       scenario.until = std::min(lastStep + kDefaultTail, kMaxScenarioSeconds);
     }
     return scenario;
   }
 
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return problems_.error(); }
 
  private:
-  std::nullopt_t fail(const std::string& path, std::string_view problem) {
-    if (error_.empty()) error_ = path + ": " + std::string(problem);
-    return std::nullopt;
-  }
-
-  bool failed(const std::string& path, std::string_view problem) {
-    fail(path, problem);
-    return false;
-  }
-
-  bool knownKeys(const json& object, const std::set<std::string_view>& known,
-                 const std::string& path) {
-    for (const auto& [key, entry] : object.items()) {
-      if (!known.contains(key)) return failed(member(path, key), "unknown key");
-    }
-    return true;
-  }
-
   bool boolean(const json& value, const std::string& path, bool& out) {
-    if (!value.is_boolean()) return failed(path, "must be true or false");
+    if (!value.is_boolean()) return problems_.failed(path, "must be true or false");
     out = value.get<bool>();
     return true;
   }
 
   // A time or a cost: finite, not negative, at most a day.
   bool seconds(const json& value, const std::string& path, double& out) {
-    if (!value.is_number()) return failed(path, "must be a number of seconds");
+    if (!value.is_number()) return problems_.failed(path, "must be a number of seconds");
     const double number = value.get<double>();
-    if (!std::isfinite(number) || number < 0) return failed(path, "must be at least 0 seconds");
-    if (number > kMaxScenarioSeconds) return failed(path, "must be at most 86400 seconds");
+    if (!std::isfinite(number) || number < 0)
+      return problems_.failed(path, "must be at least 0 seconds");
+    if (number > kMaxScenarioSeconds)
+      return problems_.failed(path, "must be at most 86400 seconds");
     out = number;
     return true;
   }
@@ -110,8 +92,8 @@ class Reader {
              std::uintmax_t& out) {
     const bool whole =
         value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
-    if (!whole) return failed(path, "must be a whole number, at least 0");
-    if (value.get<std::uint64_t>() > maximum) return failed(path, "is too large");
+    if (!whole) return problems_.failed(path, "must be a whole number, at least 0");
+    if (value.get<std::uint64_t>() > maximum) return problems_.failed(path, "is too large");
     out = value.get<std::uint64_t>();
     return true;
   }
@@ -123,7 +105,7 @@ class Reader {
     }
     const bool positive = value.is_number_integer() && value.get<std::int64_t>() > 0 &&
                           value.get<std::int64_t>() <= std::numeric_limits<ProcessID>::max();
-    if (!positive) return failed(path, "must be a positive process id or null");
+    if (!positive) return problems_.failed(path, "must be a positive process id or null");
     out = static_cast<ProcessID>(value.get<std::int64_t>());
     return true;
   }
@@ -131,8 +113,8 @@ class Reader {
   // `depth` is the value's level: 1 directly under a key of `defaults`.
   bool defaultsValue(const json& value, const std::string& path, int depth, DefaultsValue& out) {
     if (depth > kMaxDefaultsDepth) {
-      return failed(path, "nests arrays and objects deeper than " +
-                              std::to_string(kMaxDefaultsDepth) + " levels");
+      return problems_.failed(path, "nests arrays and objects deeper than " +
+                                        std::to_string(kMaxDefaultsDepth) + " levels");
     }
     switch (value.type()) {
       case json::value_t::string:
@@ -147,7 +129,7 @@ class Reader {
       case json::value_t::number_unsigned:
         if (value.get<std::uint64_t>() >
             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-          return failed(path, "is too large for a stored integer");
+          return problems_.failed(path, "is too large for a stored integer");
         }
         out = DefaultsValue(value.get<std::int64_t>());
         return true;
@@ -168,25 +150,26 @@ class Reader {
         DefaultsDictionary dictionary;
         for (const auto& [key, entry] : value.items()) {
           DefaultsValue stored;
-          if (!defaultsValue(entry, member(path, key), depth + 1, stored)) return false;
+          if (!defaultsValue(entry, memberPath(path, key), depth + 1, stored)) return false;
           dictionary.emplace(key, std::move(stored));
         }
         out = DefaultsValue(std::move(dictionary));
         return true;
       }
       default:
-        return failed(path, "cannot be stored (null removes a key only directly under defaults)");
+        return problems_.failed(
+            path, "cannot be stored (null removes a key only directly under defaults)");
     }
   }
 
   bool defaults(const json& value, const std::string& path, std::vector<DefaultsChange>& out) {
-    if (!value.is_object()) return failed(path, "must be an object");
+    if (!value.is_object()) return problems_.failed(path, "must be an object");
     for (const auto& [key, entry] : value.items()) {
-      if (key.empty()) return failed(path, "a key must not be empty");
+      if (key.empty()) return problems_.failed(path, "a key must not be empty");
       DefaultsChange change{key, std::nullopt};
       if (!entry.is_null()) {
         change.value.emplace();
-        if (!defaultsValue(entry, member(path, key), 1, *change.value)) return false;
+        if (!defaultsValue(entry, memberPath(path, key), 1, *change.value)) return false;
       }
       out.push_back(std::move(change));
     }
@@ -194,32 +177,33 @@ class Reader {
   }
 
   bool fileOperation(const json& value, const std::string& path, FileOperation& out) {
-    if (!value.is_object()) return failed(path, "must be an object");
-    if (!knownKeys(value, {"op", "path", "size"}, path)) return false;
-    const std::string opPath = member(path, "op");
+    if (!value.is_object()) return problems_.failed(path, "must be an object");
+    if (!problems_.knownKeys(value, {"op", "path", "size"}, path)) return false;
+    const std::string opPath = memberPath(path, "op");
     if (!value.contains("op") || !value["op"].is_string())
-      return failed(opPath, "must be \"mkdir\", \"write\" or \"remove\"");
+      return problems_.failed(opPath, "must be \"mkdir\", \"write\" or \"remove\"");
     const auto kind = parseFileOperationKind(value["op"].get<std::string>());
-    if (!kind) return failed(opPath, "must be \"mkdir\", \"write\" or \"remove\"");
+    if (!kind) return problems_.failed(opPath, "must be \"mkdir\", \"write\" or \"remove\"");
     out.kind = *kind;
 
-    const std::string pathPath = member(path, "path");
+    const std::string pathPath = memberPath(path, "path");
     if (!value.contains("path") || !value["path"].is_string())
-      return failed(pathPath, "must be a relative path");
+      return problems_.failed(pathPath, "must be a relative path");
     out.path = value["path"].get<std::string>();
     if (!isContainedPath(out.path))
-      return failed(pathPath, "must be a relative path inside $ROOT, without \".\" or \"..\"");
+      return problems_.failed(pathPath,
+                              "must be a relative path inside $ROOT, without \".\" or \"..\"");
 
     if (value.contains("size")) {
       if (*kind != FileOperation::Kind::write)
-        return failed(member(path, "size"), "only a write has a size");
-      return count(value["size"], member(path, "size"), kMaxFileSize, out.size);
+        return problems_.failed(memberPath(path, "size"), "only a write has a size");
+      return count(value["size"], memberPath(path, "size"), kMaxFileSize, out.size);
     }
     return true;
   }
 
   bool fileOperations(const json& value, const std::string& path, std::vector<FileOperation>& out) {
-    if (!value.is_array()) return failed(path, "must be a list");
+    if (!value.is_array()) return problems_.failed(path, "must be a list");
     out.resize(value.size());
     for (std::size_t index = 0; index < value.size(); ++index) {
       if (!fileOperation(value[index], item(path, index), out[index])) return false;
@@ -229,23 +213,24 @@ class Reader {
 
   bool finder(const json& value, const std::string& path, std::optional<FinderState>& out) {
     auto loaded = finderTreeFromJSON(value, root_);
-    if (auto* error = std::get_if<FinderTreeError>(&loaded)) return failed(path, error->message);
+    if (auto* error = std::get_if<FinderTreeError>(&loaded))
+      return problems_.failed(path, error->message);
     out = std::get<FinderState>(std::move(loaded));
     return true;
   }
 
   bool step(const json& value, const std::string& path, ScenarioStep& out) {
-    if (!value.is_object()) return failed(path, "must be an object");
-    if (!knownKeys(value,
-                   {"at", "finder", "fs", "defaults", "trusted", "cancel", "frontmost", "scanCost",
-                    "checkCost"},
-                   path)) {
+    if (!value.is_object()) return problems_.failed(path, "must be an object");
+    if (!problems_.knownKeys(value,
+                             {"at", "finder", "fs", "defaults", "trusted", "cancel", "frontmost",
+                              "scanCost", "checkCost"},
+                             path)) {
       return false;
     }
-    if (!value.contains("at")) return failed(member(path, "at"), "is required");
-    if (!seconds(value["at"], member(path, "at"), out.at)) return false;
+    if (!value.contains("at")) return problems_.failed(memberPath(path, "at"), "is required");
+    if (!seconds(value["at"], memberPath(path, "at"), out.at)) return false;
     const auto has = [&](const char* key) { return value.contains(key); };
-    const auto at = [&](const char* key) { return member(path, key); };
+    const auto at = [&](const char* key) { return memberPath(path, key); };
     if (has("defaults") && !defaults(value["defaults"], at("defaults"), out.defaults)) return false;
     if (has("fs") && !fileOperations(value["fs"], at("fs"), out.fs)) return false;
     if (has("frontmost")) {
@@ -272,7 +257,7 @@ class Reader {
   }
 
   bool steps(const json& value, std::vector<ScenarioStep>& out) {
-    if (!value.is_array()) return failed("steps", "must be a list");
+    if (!value.is_array()) return problems_.failed("steps", "must be a list");
     out.resize(value.size());
     for (std::size_t index = 0; index < value.size(); ++index) {
       if (!step(value[index], item("steps", index), out[index])) return false;
@@ -281,7 +266,7 @@ class Reader {
   }
 
   std::string root_;
-  std::string error_;
+  ScenarioProblems problems_;
 };
 
 }  // namespace

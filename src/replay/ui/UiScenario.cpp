@@ -7,6 +7,7 @@
 #include <numeric>
 #include <set>
 
+#include "replay/ScenarioProblems.h"
 namespace drovane {
 
 namespace {
@@ -23,10 +24,6 @@ const std::set<std::string_view> kStepKeys = {"notifications", "ui", "snapshot"}
 const std::set<std::string_view> kApplicationTopKeys = {"launch", "loginItem", "updater"};
 const std::set<std::string_view> kApplicationStepKeys = {"loginItem"};
 
-std::string member(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-
 class Reader {
  public:
   // Takes the menu-bar keys out of `document`, leaving a replay scenario.
@@ -34,7 +31,7 @@ class Reader {
     UiScenario scenario;
     if (!document.is_object()) return std::nullopt;  // the replay's reader says why
     for (const auto& key : kApplicationTopKeys) {
-      if (document.contains(key)) return fail(std::string(key), kNeedsApplication);
+      if (document.contains(key)) return problems_.fail(std::string(key), kNeedsApplication);
     }
     if (document.contains("notifications") &&
         !answers(document["notifications"], "notifications", scenario.notifications)) {
@@ -51,7 +48,7 @@ class Reader {
       const json& count = document["trackedTransfers"];
       if (!count.is_number_unsigned() &&
           !(count.is_number_integer() && count.get<std::int64_t>() >= 0)) {
-        return fail("trackedTransfers", "must be a whole number, at least 0");
+        return problems_.fail("trackedTransfers", "must be a whole number, at least 0");
       }
       scenario.trackedTransfers = count.get<std::uint64_t>();
     }
@@ -69,59 +66,43 @@ class Reader {
     return scenario;
   }
 
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return problems_.error(); }
 
  private:
   static constexpr std::string_view kNeedsApplication =
       "needs the whole application; this replay runs the menu bar only";
 
-  std::nullopt_t fail(const std::string& path, std::string_view problem) {
-    if (error_.empty()) error_ = path + ": " + std::string(problem);
-    return std::nullopt;
-  }
-  bool failed(const std::string& path, std::string_view problem) {
-    fail(path, problem);
-    return false;
-  }
-
-  bool knownKeys(const json& object, const std::set<std::string_view>& known,
-                 const std::string& path) {
-    for (const auto& [key, entry] : object.items()) {
-      if (!known.contains(key)) return failed(member(path, key), "unknown key");
-    }
-    return true;
-  }
-
   bool index(const json& value, const std::string& path, std::size_t& out) {
     const bool whole =
         value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
-    if (!whole) return failed(path, "must be a whole number, at least 0");
-    if (value.get<std::uint64_t>() > kMaxIndex) return failed(path, "is too large");
+    if (!whole) return problems_.failed(path, "must be a whole number, at least 0");
+    if (value.get<std::uint64_t>() > kMaxIndex) return problems_.failed(path, "is too large");
     out = value.get<std::size_t>();
     return true;
   }
 
   bool text(const json& value, const std::string& path, std::string& out) {
-    if (!value.is_string()) return failed(path, "must be a string");
+    if (!value.is_string()) return problems_.failed(path, "must be a string");
     out = value.get<std::string>();
     return true;
   }
 
   bool answers(const json& value, const std::string& path, NotificationAnswers& out) {
-    if (!value.is_object()) return failed(path, "must be an object");
-    if (!knownKeys(value, {"status", "answer", "delay", "postFails"}, path)) return false;
+    if (!value.is_object()) return problems_.failed(path, "must be an object");
+    if (!problems_.knownKeys(value, {"status", "answer", "delay", "postFails"}, path)) return false;
     if (value.contains("status")) {
       std::string name;
-      if (!text(value["status"], member(path, "status"), name)) return false;
+      if (!text(value["status"], memberPath(path, "status"), name)) return false;
       out.status = authorizationStatusNamed(name);
       if (!out.status) {
-        return failed(member(path, "status"),
-                      "must be notDetermined, denied, authorized, provisional or ephemeral");
+        return problems_.failed(
+            memberPath(path, "status"),
+            "must be notDetermined, denied, authorized, provisional or ephemeral");
       }
     }
     if (value.contains("answer")) {
       std::string name;
-      if (!text(value["answer"], member(path, "answer"), name)) return false;
+      if (!text(value["answer"], memberPath(path, "answer"), name)) return false;
       if (name == "grant") {
         out.answer = PromptAnswer::grant;
       } else if (name == "refuse") {
@@ -129,20 +110,21 @@ class Reader {
       } else if (name == "fail") {
         out.answer = PromptAnswer::fail;
       } else {
-        return failed(member(path, "answer"), "must be grant, refuse or fail");
+        return problems_.failed(memberPath(path, "answer"), "must be grant, refuse or fail");
       }
     }
     if (value.contains("delay")) {
       const json& delay = value["delay"];
       if (!delay.is_number() || !std::isfinite(delay.get<double>()) || delay.get<double>() < 0 ||
           delay.get<double>() > kMaxScenarioSeconds) {
-        return failed(member(path, "delay"), "must be a number of seconds from 0 to 86400");
+        return problems_.failed(memberPath(path, "delay"),
+                                "must be a number of seconds from 0 to 86400");
       }
       out.delay = delay.get<double>();
     }
     if (value.contains("postFails")) {
       if (!value["postFails"].is_boolean()) {
-        return failed(member(path, "postFails"), "must be true or false");
+        return problems_.failed(memberPath(path, "postFails"), "must be true or false");
       }
       out.postFails = value["postFails"].get<bool>();
     }
@@ -150,21 +132,23 @@ class Reader {
   }
 
   bool screens(const json& value, std::optional<std::vector<Rect>>& out) {
-    if (!value.is_array()) return failed("screens", "must be a list of [x, y, width, height]");
+    if (!value.is_array())
+      return problems_.failed("screens", "must be a list of [x, y, width, height]");
     std::vector<Rect> frames;
     for (std::size_t i = 0; i < value.size(); ++i) {
       const std::string path = "screens[" + std::to_string(i) + "]";
       const json& frame = value[i];
-      if (!frame.is_array() || frame.size() != 4) return failed(path, "must be [x, y, w, h]");
+      if (!frame.is_array() || frame.size() != 4)
+        return problems_.failed(path, "must be [x, y, w, h]");
       double numbers[4];
       for (std::size_t k = 0; k < 4; ++k) {
         if (!frame[k].is_number() || !std::isfinite(frame[k].get<double>()) ||
             std::abs(frame[k].get<double>()) > 1e6) {
-          return failed(path, "must hold four numbers of at most 1000000 points");
+          return problems_.failed(path, "must hold four numbers of at most 1000000 points");
         }
         numbers[k] = frame[k].get<double>();
       }
-      if (numbers[2] <= 0 || numbers[3] <= 0) return failed(path, "must have a size");
+      if (numbers[2] <= 0 || numbers[3] <= 0) return problems_.failed(path, "must have a size");
       frames.emplace_back(numbers[0], numbers[1], numbers[2], numbers[3]);
     }
     out = std::move(frames);
@@ -173,23 +157,23 @@ class Reader {
 
   bool uiStep(json& step, const std::string& path, UiStep& out) {
     for (const auto& key : kApplicationStepKeys) {
-      if (step.contains(key)) return failed(member(path, key), kNeedsApplication);
+      if (step.contains(key)) return problems_.failed(memberPath(path, key), kNeedsApplication);
     }
     if (step.contains("notifications")) {
       NotificationAnswers answers;
-      if (!this->answers(step["notifications"], member(path, "notifications"), answers)) {
+      if (!this->answers(step["notifications"], memberPath(path, "notifications"), answers)) {
         return false;
       }
       out.notifications = answers;
     }
     if (step.contains("ui")) {
       UiInput input;
-      if (!this->input(step["ui"], member(path, "ui"), input)) return false;
+      if (!this->input(step["ui"], memberPath(path, "ui"), input)) return false;
       out.ui = std::move(input);
     }
     if (step.contains("snapshot")) {
       if (!step["snapshot"].is_boolean()) {
-        return failed(member(path, "snapshot"), "must be true or false");
+        return problems_.failed(memberPath(path, "snapshot"), "must be true or false");
       }
       out.snapshot = step["snapshot"].get<bool>();
     }
@@ -201,7 +185,7 @@ class Reader {
   bool labelled(const json& value, const std::string& path, std::string& label,
                 const json*& entry) {
     if (!value.is_object() || value.size() != 1) {
-      return failed(path, "must be an object with one label");
+      return problems_.failed(path, "must be an object with one label");
     }
     label = value.begin().key();
     entry = &value.begin().value();
@@ -214,32 +198,32 @@ class Reader {
       if (name == "reopen") return out = ui_input::Reopen{}, true;
       if (name == "activate") return out = ui_input::Activate{}, true;
       if (name == "deactivate") return out = ui_input::Deactivate{}, true;
-      return failed(path, "must be reopen, activate, deactivate or an object");
+      return problems_.failed(path, "must be reopen, activate, deactivate or an object");
     }
-    if (!value.is_object()) return failed(path, "must be a string or an object");
+    if (!value.is_object()) return problems_.failed(path, "must be a string or an object");
     if (value.contains("notification")) {
-      if (!knownKeys(value, {"notification", "action"}, path)) return false;
+      if (!problems_.knownKeys(value, {"notification", "action"}, path)) return false;
       ui_input::RespondToNotification respond;
-      if (!index(value["notification"], member(path, "notification"), respond.index)) {
+      if (!index(value["notification"], memberPath(path, "notification"), respond.index)) {
         return false;
       }
       if (value.contains("action")) {
         std::string action;
-        if (!text(value["action"], member(path, "action"), action)) return false;
+        if (!text(value["action"], memberPath(path, "action"), action)) return false;
         if (action != "default" && action != "dismiss") {
-          return failed(member(path, "action"), "must be default or dismiss");
+          return problems_.failed(memberPath(path, "action"), "must be default or dismiss");
         }
         respond.dismiss = action == "dismiss";
       }
       out = respond;
       return true;
     }
-    if (value.size() != 1) return failed(path, "must hold one input");
+    if (value.size() != 1) return problems_.failed(path, "must hold one input");
     const std::string kind = value.begin().key();
     const json& argument = value.begin().value();
-    const std::string where = member(path, kind);
+    const std::string where = memberPath(path, kind);
     if (kind == "click") {
-      if (argument != "statusItem") return failed(where, "must be statusItem");
+      if (argument != "statusItem") return problems_.failed(where, "must be statusItem");
       out = ui_input::ClickStatusItem{};
       return true;
     }
@@ -258,13 +242,14 @@ class Reader {
     if (kind == "key") {
       if (argument == "return") return out = ui_input::PressKey{Key::returnKey}, true;
       if (argument == "escape") return out = ui_input::PressKey{Key::escape}, true;
-      return failed(where, "must be return or escape");
+      return problems_.failed(where, "must be return or escape");
     }
     if (kind == "toggle") {
       ui_input::Toggle toggle;
       const json* on = nullptr;
       if (!labelled(argument, where, toggle.label, on)) return false;
-      if (!on->is_boolean()) return failed(member(where, toggle.label), "must be true or false");
+      if (!on->is_boolean())
+        return problems_.failed(memberPath(where, toggle.label), "must be true or false");
       toggle.on = on->get<bool>();
       out = std::move(toggle);
       return true;
@@ -278,26 +263,27 @@ class Reader {
       } else if (chosen->is_number_integer()) {
         choose.value = std::to_string(chosen->get<std::int64_t>());
       } else {
-        return failed(member(where, choose.label), "must be a string or a whole number");
+        return problems_.failed(memberPath(where, choose.label),
+                                "must be a string or a whole number");
       }
       out = std::move(choose);
       return true;
     }
     if (kind == "statusItemButton") return statusItemButton(argument, where, out);
-    return failed(where, "unknown input");
+    return problems_.failed(where, "unknown input");
   }
 
   // {"window": bool, "emptyBounds": bool, "button": bool}, each optional:
   // no button wins over no window, which wins over empty bounds.
   bool statusItemButton(const json& value, const std::string& path, UiInput& out) {
-    if (!value.is_object()) return failed(path, "must be an object");
-    if (!knownKeys(value, {"window", "emptyBounds", "button"}, path)) return false;
+    if (!value.is_object()) return problems_.failed(path, "must be an object");
+    if (!problems_.knownKeys(value, {"window", "emptyBounds", "button"}, path)) return false;
     bool flags[3] = {true, false, true};
     const char* names[3] = {"window", "emptyBounds", "button"};
     for (int i = 0; i < 3; ++i) {
       if (!value.contains(names[i])) continue;
       if (!value[names[i]].is_boolean())
-        return failed(member(path, names[i]), "must be true or false");
+        return problems_.failed(memberPath(path, names[i]), "must be true or false");
       flags[i] = value[names[i]].get<bool>();
     }
     const auto [window, emptyBounds, button] = flags;
@@ -313,7 +299,7 @@ class Reader {
     return true;
   }
 
-  std::string error_;
+  ScenarioProblems problems_;
 };
 
 }  // namespace
