@@ -138,7 +138,7 @@ function browserWindow(finder, win, ui) {
     },
     ...(item.kind === 'folder' ? dropHandlers(item.id, ui) : {}),
   },
-  symbol(item.kind === 'folder' ? 'folder' : 'doc', { size: 44, className: item.kind === 'folder' ? 'folder-icon' : 'doc-icon' }),
+  symbol(item.kind === 'folder' ? 'folder' : 'doc', { size: 44, decorative: true, className: item.kind === 'folder' ? 'folder-icon' : 'doc-icon' }),
   h('span', { class: 'finder-item-name' }, item.name),
   item.kind === 'folder' ? null : h('span', { class: 'finder-item-size' }, formatSize(item.size))));
   return chrome(win, win.title ?? 'Finder', ui, 'finder-browser', [

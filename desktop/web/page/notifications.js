@@ -24,7 +24,7 @@ function banner(notification, ui, key) {
       ui.send({ action: 'notification.open', element: notification.id });
     },
   },
-  h('div', { class: 'banner-app' }, symbol('bell', { size: 12 }), h('span', null, notification.app ?? '')),
+  h('div', { class: 'banner-app' }, symbol('bell', { size: 12, decorative: true }), h('span', null, notification.app ?? '')),
   h('div', { class: 'banner-title' }, notification.title ?? ''),
   notification.body ? h('div', { class: 'banner-body' }, notification.body) : null,
   h('button', {

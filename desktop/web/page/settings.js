@@ -98,7 +98,7 @@ export function systemSettings(state, layout, ui) {
       class: `sidebar-item${p.id === pane.id ? ' selected' : ''}`,
       'aria-current': p.id === pane.id ? 'page' : undefined,
       onclick: () => ui.send({ action: 'settings.open', pane: p.id }),
-    }, symbol(p.symbol, { size: 14 }), p.title))),
+    }, symbol(p.symbol, { size: 14, decorative: true }), p.title))),
     h('div', { class: 'settings-pane', 'data-pane': pane.id },
       h('h2', null, pane.title),
       pane.id === 'accessibility' ? accessibilityPane(apps, ui)

@@ -56,7 +56,8 @@ export const symbolNames = Object.keys(glyphs);
 
 // An <svg> for the named symbol at `size` points; an empty box for a name we
 // have no glyph for (the title beside it still shows, as the platform does).
-export function symbol(name, { size = 16, color, title, className } = {}) {
+// A decorative symbol (beside its own text) stays out of the accessible name.
+export function symbol(name, { size = 16, color, title, className, decorative = false } = {}) {
   const shapes = glyphs[name] || [];
   const maskId = `cut-${name.replaceAll('.', '-')}`;
   const cuts = shapes.filter(([kind]) => kind === 'cut');
@@ -70,8 +71,7 @@ export function symbol(name, { size = 16, color, title, className } = {}) {
       height: size,
       'data-symbol': name,
       style,
-      role: 'img',
-      'aria-label': title || name,
+      ...(decorative ? { 'aria-hidden': 'true' } : { role: 'img', 'aria-label': title || name }),
     },
     cuts.length
       ? h('defs', null, h('mask', { id: maskId }, h('rect', { x: 0, y: 0, width: 20, height: 20, fill: 'white' }),

@@ -158,12 +158,18 @@ function tapAction(view, context) {
   };
 }
 
+function buttonContent(view, style) {
+  const text = view.label ?? view.text ?? '';
+  const size = Number(style['font-size']?.replace('px', '')) * 1.15 || 15;
+  return [view.symbol ? symbol(view.symbol, { size, decorative: text !== '' }) : null, text];
+}
+
 function buttonNode(view, context, key) {
   const style = commonStyle(view, context);
   const kind = view.style || 'bordered';
   const content = view.children?.length
     ? view.children.map((child, i) => viewNode(child, context, i))
-    : [view.symbol ? symbol(view.symbol, { size: Number(style['font-size']?.replace('px', '')) * 1.15 || 15 }) : null, view.label ?? view.text ?? ''];
+    : buttonContent(view, style);
   const isDefault = view.default || view.keyShortcut === 'return';
   return h('button', {
     key,

@@ -25,7 +25,7 @@ test.afterEach(async ({}, testInfo) => {
   await session.close();
 });
 
-const welcome = (page) => page.getByRole('dialog', { name: 'Welcome to Drovane' });
+const welcome = (page) => page.getByRole('dialog', { name: 'Welcome to Drovane', exact: true });
 const statusItem = (page) => page.locator('.status-item[data-app="Drovane"]');
 const popover = (page) => page.locator('.tk-window.kind-popover');
 
@@ -33,19 +33,19 @@ async function openDesktop(page, { finishWelcome = true } = {}) {
   await page.goto(session.url);
   await expect(welcome(page)).toBeVisible({ timeout: 20_000 });
   if (finishWelcome) {
-    await welcome(page).getByRole('button', { name: 'Close Welcome to Drovane' }).click();
+    await welcome(page).getByRole('button', { name: 'Close Welcome to Drovane', exact: true }).click();
     await expect(welcome(page)).toHaveCount(0);
   }
   for (const folder of ['Movies', 'Backups']) {
-    await page.getByRole('button', { name: 'Go' }).click();
+    await page.getByRole('button', { name: 'Go', exact: true }).click();
     await page.getByRole('menuitem', { name: folder, exact: true }).click();
-    await expect(page.getByRole('dialog', { name: folder })).toBeVisible();
+    await expect(page.getByRole('dialog', { name: folder, exact: true })).toBeVisible();
   }
 }
 
 async function copyHoliday(page) {
-  await page.getByRole('dialog', { name: 'Movies' }).locator('[data-name="Holiday.mov"]')
-    .dragTo(page.getByRole('dialog', { name: 'Backups' }).locator('.finder-items'));
+  await page.getByRole('dialog', { name: 'Movies', exact: true }).locator('[data-name="Holiday.mov"]')
+    .dragTo(page.getByRole('dialog', { name: 'Backups', exact: true }).locator('.finder-items'));
 }
 
 test('the first-run flow walks to Done, granting Accessibility through the session\'s prompt', async ({ page }) => {
@@ -57,14 +57,14 @@ test('the first-run flow walks to Done, granting Accessibility through the sessi
   for (const [index, title] of titles.entries()) {
     await expect(flow.getByText(title)).toBeVisible();
     if (index === 2) {
-      await flow.getByRole('button', { name: 'Grant Access' }).click();
+      await flow.getByRole('button', { name: 'Grant Access', exact: true }).click();
       const prompt = page.locator('.banner.prompt');
       await expect(prompt).toContainText('would like to control this computer');
       await prompt.getByRole('button', { name: 'Allow', exact: true }).click();
       await expect(flow.getByText('Access granted')).toBeVisible({ timeout: 15_000 });
       await page.screenshot({ path: path.join(shots, 'drovane-first-run.png') });
     }
-    await flow.getByRole('button', { name: index === titles.length - 1 ? 'Done' : 'Continue' }).click();
+    await flow.getByRole('button', { name: index === titles.length - 1 ? 'Done' : 'Continue', exact: true }).click();
   }
   await expect(flow).toHaveCount(0);
 });
@@ -100,8 +100,8 @@ test('a copy stopped from the popover row disappears and is reported stopped', a
   await copyHoliday(page);
   await expect(statusItem(page)).toHaveText(/ \d+%/, { timeout: 15_000 });
   await statusItem(page).click();
-  await popover(page).getByRole('button', { name: 'Cancel this transfer' }).click();
-  await expect(popover(page).getByRole('button', { name: 'Cancel this transfer' })).toHaveCount(0, { timeout: 15_000 });
+  await popover(page).getByRole('button', { name: 'Cancel this transfer', exact: true }).click();
+  await expect(popover(page).getByRole('button', { name: 'Cancel this transfer', exact: true })).toHaveCount(0, { timeout: 15_000 });
   await page.mouse.click(700, 700);
   const notice = page.locator('.tk-window.kind-panel').filter({ hasText: 'Copy stopped' });
   await expect(notice).toBeVisible({ timeout: 30_000 });
@@ -112,11 +112,11 @@ test('a copy stopped from the popover row disappears and is reported stopped', a
 test('the settings window switches the status item to a ring', async ({ page }) => {
   await openDesktop(page);
   await statusItem(page).click();
-  await popover(page).getByRole('button', { name: 'Settings…' }).click();
-  const settings = page.getByRole('dialog', { name: 'Drovane Settings' });
+  await popover(page).getByRole('button', { name: 'Settings…', exact: true }).click();
+  const settings = page.getByRole('dialog', { name: 'Drovane Settings', exact: true });
   await expect(settings).toBeVisible();
-  await settings.getByRole('combobox', { name: 'Show progress as' }).selectOption({ label: 'Progress ring' });
-  await settings.getByRole('button', { name: 'Close Drovane Settings' }).click();
+  await settings.getByRole('combobox', { name: 'Show progress as', exact: true }).selectOption({ label: 'Progress ring' });
+  await settings.getByRole('button', { name: 'Close Drovane Settings', exact: true }).click();
   await copyHoliday(page);
   const ring = statusItem(page).locator('svg.drawn');
   await expect(ring).toBeVisible({ timeout: 15_000 });
@@ -128,14 +128,14 @@ test('the settings window switches the status item to a ring', async ({ page }) 
 test('refused notifications fall back to the menu bar notice', async ({ page }) => {
   await openDesktop(page);
   await statusItem(page).click();
-  await popover(page).getByRole('button', { name: 'Settings…' }).click();
-  const settings = page.getByRole('dialog', { name: 'Drovane Settings' });
-  await settings.getByRole('combobox', { name: 'Notification style' }).selectOption({ label: 'macOS notification' });
+  await popover(page).getByRole('button', { name: 'Settings…', exact: true }).click();
+  const settings = page.getByRole('dialog', { name: 'Drovane Settings', exact: true });
+  await settings.getByRole('combobox', { name: 'Notification style', exact: true }).selectOption({ label: 'macOS notification' });
   const prompt = page.locator('.banner.prompt');
   await expect(prompt).toBeVisible({ timeout: 15_000 });
-  await prompt.getByRole('button', { name: 'Don’t Allow' }).click();
+  await prompt.getByRole('button', { name: 'Don’t Allow', exact: true }).click();
   await expect(settings.getByText('Notifications aren’t allowed for Drovane. Using Menu bar notice instead.')).toBeVisible({ timeout: 15_000 });
-  await settings.getByRole('button', { name: 'Close Drovane Settings' }).click();
+  await settings.getByRole('button', { name: 'Close Drovane Settings', exact: true }).click();
   // Slow enough that the copy always shows a row: a copy that may or may not
   // beat the row (a quick copy) would make this test race two paths.
   await session.ctl('rate', '160000000');

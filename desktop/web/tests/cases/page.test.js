@@ -119,9 +119,9 @@ test('the popover lists rows with their bars, truncates in the middle and cancel
   expect(fits).toBe(true);
 
   // The placeholder has no cancel button; the others do.
-  await expect(popover.getByRole('button', { name: 'Cancel this transfer' })).toHaveCount(2);
+  await expect(popover.getByRole('button', { name: 'Cancel this transfer', exact: true })).toHaveCount(2);
   await page.screenshot({ path: path.join(shots, 'popover.png') });
-  await popover.getByRole('button', { name: 'Cancel this transfer' }).first().click();
+  await popover.getByRole('button', { name: 'Cancel this transfer', exact: true }).first().click();
   expect(await fixture.input({ action: 'tap' })).toEqual({ app: 7001, action: 'tap', window: 'w-popover', element: 'cancel-A1' });
 
   // A click on the desktop closes the transient popover.
@@ -149,15 +149,15 @@ test('notice panels sit at their frames with their alpha and are dismissed by a 
 test('the settings window sends toggles and choices by element id', async ({ page }) => {
   await open(page);
   await fixture.publish(scene.desktop({ windows: [scene.settingsWindow()] }));
-  const settings = page.getByRole('dialog', { name: 'Drovane Settings' });
+  const settings = page.getByRole('dialog', { name: 'Drovane Settings', exact: true });
   await expect(settings).toBeVisible();
-  await settings.getByRole('combobox', { name: 'Show progress as' }).selectOption({ label: 'Ring' });
+  await settings.getByRole('combobox', { name: 'Show progress as', exact: true }).selectOption({ label: 'Ring' });
   expect(await fixture.input({ action: 'choose' })).toEqual({ app: 7001, action: 'choose', window: 'w-settings', element: 'displayMode', value: 'ring' });
-  await settings.getByRole('switch', { name: 'Hide when idle' }).click();
+  await settings.getByRole('switch', { name: 'Hide when idle', exact: true }).click();
   expect(await fixture.input({ action: 'toggle' })).toEqual({ app: 7001, action: 'toggle', window: 'w-settings', element: 'hideWhenIdle', on: true });
-  await settings.getByRole('combobox', { name: 'Dismiss after' }).selectOption({ label: '10 seconds' });
+  await settings.getByRole('combobox', { name: 'Dismiss after', exact: true }).selectOption({ label: '10 seconds' });
   expect((await fixture.input({ action: 'choose', element: 'finishSeconds' })).value).toBe(10);
-  await settings.getByRole('button', { name: 'Close Drovane Settings' }).click();
+  await settings.getByRole('button', { name: 'Close Drovane Settings', exact: true }).click();
   expect(await fixture.input({ action: 'close' })).toEqual({ app: 7001, action: 'close', window: 'w-settings' });
   await page.screenshot({ path: path.join(shots, 'settings.png') });
 });
@@ -167,13 +167,13 @@ test('the first-run flow walks its steps with Continue and Return', async ({ pag
   const order = ['welcome', 'what', 'permission', 'customize', 'finish'];
   for (const [index, step] of order.entries()) {
     await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow(step)] }));
-    const flow = page.getByRole('dialog', { name: 'Welcome to Drovane' });
+    const flow = page.getByRole('dialog', { name: 'Welcome to Drovane', exact: true });
     await expect(flow.locator(`[data-id="step-${step}"]`)).toBeVisible();
-    if (step === 'welcome') await expect(flow.getByRole('button', { name: 'Back' })).toBeDisabled();
-    else await expect(flow.getByRole('button', { name: 'Back' })).toBeEnabled();
+    if (step === 'welcome') await expect(flow.getByRole('button', { name: 'Back', exact: true })).toBeDisabled();
+    else await expect(flow.getByRole('button', { name: 'Back', exact: true })).toBeEnabled();
     const since = fixture.inputs.length;
     if (index % 2 === 0) {
-      await flow.getByRole('button', { name: step === 'finish' ? 'Done' : 'Continue' }).click();
+      await flow.getByRole('button', { name: step === 'finish' ? 'Done' : 'Continue', exact: true }).click();
       expect(await fixture.input({ action: 'tap' }, since)).toMatchObject({ element: 'continue', window: 'w-welcome' });
     } else {
       await page.keyboard.press('Enter');
@@ -192,28 +192,28 @@ test('Finder: a drag or Copy To starts a copy; rows stop; the sheet and the menu
   expect(await fixture.input({ action: 'finder.copy' })).toEqual({ action: 'finder.copy', window: 'fw-home', items: ['fi-video'], destination: 'fw-backups' });
 
   let since = fixture.inputs.length;
-  await page.locator('[data-finder-window="fw-home"]').getByRole('combobox', { name: 'Copy To' }).selectOption({ label: 'Backups' });
+  await page.locator('[data-finder-window="fw-home"]').getByRole('combobox', { name: 'Copy To', exact: true }).selectOption({ label: 'Backups' });
   expect(await fixture.input({ action: 'finder.copy' }, since)).toMatchObject({ items: ['fi-video'], destination: 'fw-backups' });
 
   since = fixture.inputs.length;
   await page.locator('[data-item="fi-archive"]').dragTo(page.locator('[data-item="fi-photos"]'));
   expect(await fixture.input({ action: 'finder.copy' }, since)).toMatchObject({ items: ['fi-archive'], destination: 'fi-photos' });
 
-  const progress = page.getByRole('dialog', { name: 'Copy' });
+  const progress = page.getByRole('dialog', { name: 'Copy', exact: true });
   await expect(progress.locator('.progress-row')).toHaveCount(1);
-  await progress.getByRole('button', { name: /^Stop Copying/ }).click();
+  await progress.getByRole('button', { name: /^Stop Copying/, exact: true }).click();
   expect(await fixture.input({ action: 'finder.stop' })).toEqual({ action: 'finder.stop', window: 'fw-progress', row: 'r1' });
 
-  await page.getByRole('button', { name: 'Edit' }).click();
-  await page.getByRole('menuitem', { name: 'Undo Copy of “Holiday video.mov”' }).click();
+  await page.getByRole('button', { name: 'Edit', exact: true }).click();
+  await page.getByRole('menuitem', { name: 'Undo Copy of “Holiday video.mov”', exact: true }).click();
   expect(await fixture.input({ action: 'finder.menu' })).toEqual({ action: 'finder.menu', element: 'edit-undo' });
-  await page.getByRole('button', { name: 'Window' }).click();
-  await expect(page.getByRole('menuitem', { name: 'Copy' })).toBeEnabled();
+  await page.getByRole('button', { name: 'Window', exact: true }).click();
+  await expect(page.getByRole('menuitem', { name: 'Copy', exact: true })).toBeEnabled();
 
   const sheet = { id: 'sheet-1', text: 'An item named “Holiday video.mov” already exists in this location.', buttons: [
     { id: 'keepBoth', title: 'Keep Both' }, { id: 'stop', title: 'Stop' }, { id: 'replace', title: 'Replace', default: true }] };
   await fixture.publish(scene.desktop({ finderState: scene.finder({ rows, sheet }) }));
-  await page.getByRole('alertdialog').getByRole('button', { name: 'Replace' }).click();
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Replace', exact: true }).click();
   expect(await fixture.input({ action: 'finder.sheet' })).toEqual({ action: 'finder.sheet', window: 'fw-progress', element: 'replace' });
   await page.screenshot({ path: path.join(shots, 'finder.png') });
 });
@@ -233,33 +233,33 @@ test('notifications: banners, the list, the permission prompt; System Settings p
   expect(stack.y).toBe(24 + 8);
   await banner.click();
   expect(await fixture.input({ action: 'notification.open' })).toEqual({ action: 'notification.open', element: 'n1' });
-  await banner.getByRole('button', { name: 'Dismiss notification' }).click();
+  await banner.getByRole('button', { name: 'Dismiss notification', exact: true }).click();
   expect(await fixture.input({ action: 'notification.dismiss' })).toEqual({ action: 'notification.dismiss', element: 'n1' });
-  await page.getByRole('alertdialog').getByRole('button', { name: 'Don’t Allow' }).click();
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Don’t Allow', exact: true }).click();
   expect(await fixture.input({ action: 'notification.prompt' })).toEqual({ action: 'notification.prompt', element: 'p1', answer: 'deny' });
 
-  await page.getByRole('button', { name: 'Notifications', exact: true }).click();
-  await expect(page.getByRole('dialog', { name: 'Notification list' })).toContainText('Transfer complete');
+  await page.locator('.menubar').getByRole('button', { name: 'Notifications', exact: true }).click();
+  await expect(page.getByRole('dialog', { name: 'Notification list', exact: true })).toContainText('Transfer complete');
 
-  const settings = page.getByRole('dialog', { name: 'System Settings' });
-  await settings.getByRole('combobox', { name: 'Drovane notifications' }).selectOption('authorized');
+  const settings = page.getByRole('dialog', { name: 'System Settings', exact: true });
+  await settings.getByRole('combobox', { name: 'Drovane notifications', exact: true }).selectOption('authorized');
   expect(await fixture.input({ action: 'settings.notifications' })).toEqual({ action: 'settings.notifications', app: 'Drovane', status: 'authorized' });
-  await settings.getByRole('button', { name: 'Accessibility' }).click();
+  await settings.getByRole('button', { name: 'Accessibility', exact: true }).click();
   expect(await fixture.input({ action: 'settings.open' })).toEqual({ action: 'settings.open', pane: 'accessibility' });
   await fixture.publish(scene.desktop({ systemSettings: { open: true, pane: 'loginItems', apps: [{ name: 'Drovane', loginItem: 'requiresApproval' }] } }));
   await expect(settings).toContainText('Needs approval');
-  await settings.getByRole('switch', { name: 'Drovane login item' }).click();
+  await settings.getByRole('switch', { name: 'Drovane login item', exact: true }).click();
   expect(await fixture.input({ action: 'settings.loginItem' })).toEqual({ action: 'settings.loginItem', app: 'Drovane', on: true });
 });
 
 test('the session panel sends faults and the language; refused input is shown', async ({ page }) => {
   await open(page);
-  const panel = page.getByRole('complementary', { name: 'Session' });
-  await panel.getByRole('checkbox', { name: 'Finder hung' }).check();
+  const panel = page.getByRole('complementary', { name: 'Session', exact: true });
+  await panel.getByRole('checkbox', { name: 'Finder hung', exact: true }).check();
   expect(await fixture.input({ action: 'session.fault' })).toEqual({ action: 'session.fault', element: 'finderHung', on: true });
-  await panel.getByRole('combobox', { name: 'Slow answers' }).selectOption({ label: '500 ms' });
+  await panel.getByRole('combobox', { name: 'Slow answers', exact: true }).selectOption({ label: '500 ms' });
   expect((await fixture.input({ action: 'session.fault', element: 'slowAnswers' })).value).toBe(0.5);
-  await panel.getByRole('combobox', { name: 'Finder language' }).selectOption('ja');
+  await panel.getByRole('combobox', { name: 'Finder language', exact: true }).selectOption('ja');
   expect(await fixture.input({ action: 'session.language' })).toEqual({ action: 'session.language', value: 'ja' });
 
   // An element the session does not know is refused with a 400 and shown.

@@ -23,17 +23,17 @@ test.afterEach(async () => {
 async function openWindows(page) {
   await page.goto(session.url);
   for (const folder of ['Movies', 'Backups']) {
-    await page.getByRole('button', { name: 'Go' }).click();
+    await page.getByRole('button', { name: 'Go', exact: true }).click();
     await page.getByRole('menuitem', { name: folder, exact: true }).click();
-    await expect(page.getByRole('dialog', { name: folder })).toBeVisible();
+    await expect(page.getByRole('dialog', { name: folder, exact: true })).toBeVisible();
   }
 }
 
 test('a drag between Finder windows makes a real copy with a live row, and Stop removes it', async ({ page }) => {
   await page.setViewportSize({ width: 1512, height: 982 });
   await openWindows(page);
-  const movies = page.getByRole('dialog', { name: 'Movies' });
-  const backups = page.getByRole('dialog', { name: 'Backups' });
+  const movies = page.getByRole('dialog', { name: 'Movies', exact: true });
+  const backups = page.getByRole('dialog', { name: 'Backups', exact: true });
   await movies.locator('[data-name="Holiday.mov"]').dragTo(backups.locator('.finder-items'));
 
   const progress = page.locator('.finder-window.kind-progress');
@@ -45,11 +45,11 @@ test('a drag between Finder windows makes a real copy with a live row, and Stop 
   await page.screenshot({ path: path.join(shots, 'live-copy.png') });
 
   // The Window menu's item is enabled while the row runs.
-  await page.getByRole('button', { name: 'Window' }).click();
+  await page.getByRole('button', { name: 'Window', exact: true }).click();
   await expect(page.getByRole('menu').getByRole('menuitem')).toBeEnabled();
   await page.keyboard.press('Escape');
 
-  await row.getByRole('button', { name: /^Stop/ }).click();
+  await row.getByRole('button', { name: /^Stop/, exact: true }).click();
   await expect(row).toHaveCount(0, { timeout: 15_000 });
   await expect.poll(() => existsSync(path.join(session.home, 'Backups/Holiday.mov')), { timeout: 10_000 }).toBe(false);
 });
@@ -58,33 +58,33 @@ test('Copy To finishes a small copy on disk; a second one raises the sheet and R
   await page.setViewportSize({ width: 1512, height: 982 });
   await session.ctl('rate', '1000000000');
   await openWindows(page);
-  const movies = page.getByRole('dialog', { name: 'Movies' });
+  const movies = page.getByRole('dialog', { name: 'Movies', exact: true });
   await movies.locator('[data-name="Interview.mp4"]').click();
   await expect(movies.locator('[data-name="Interview.mp4"]')).toHaveAttribute('aria-selected', 'true');
-  await movies.getByRole('combobox', { name: 'Copy To' }).selectOption({ label: 'Backups' });
+  await movies.getByRole('combobox', { name: 'Copy To', exact: true }).selectOption({ label: 'Backups' });
   const target = path.join(session.home, 'Backups/Interview.mp4');
   await expect.poll(() => existsSync(target) && statSync(target).size, { timeout: 20_000 }).toBe(statSync(path.join(session.home, 'Movies/Interview.mp4')).size);
-  await expect(page.getByRole('dialog', { name: 'Backups' }).locator('[data-name="Interview.mp4"]')).toBeVisible();
+  await expect(page.getByRole('dialog', { name: 'Backups', exact: true }).locator('[data-name="Interview.mp4"]')).toBeVisible();
   await expect(page.locator('.progress-row')).toHaveCount(0, { timeout: 20_000 });
 
-  await movies.getByRole('combobox', { name: 'Copy To' }).selectOption({ label: 'Backups' });
+  await movies.getByRole('combobox', { name: 'Copy To', exact: true }).selectOption({ label: 'Backups' });
   const sheet = page.getByRole('alertdialog');
   await expect(sheet).toBeVisible();
-  await sheet.getByRole('button', { name: /Replace/ }).click();
+  await sheet.getByRole('button', { name: /Replace/, exact: true }).click();
   await expect(sheet).toHaveCount(0);
 });
 
 test('System Settings opens from the session panel; faults and the copy rate reach the session', async ({ page }) => {
   await page.goto(session.url);
-  await page.getByRole('complementary', { name: 'Session' }).getByRole('button', { name: 'System Settings…' }).click();
-  const settings = page.getByRole('dialog', { name: 'System Settings' });
+  await page.getByRole('complementary', { name: 'Session', exact: true }).getByRole('button', { name: 'System Settings…', exact: true }).click();
+  const settings = page.getByRole('dialog', { name: 'System Settings', exact: true });
   await expect(settings).toBeVisible();
   await expect(settings.locator('[data-pane="accessibility"]')).toBeVisible();
   await session.ctl('fault', 'hung', 'on');
-  await expect(page.getByRole('checkbox', { name: 'Finder hung' })).toBeChecked();
-  await page.getByRole('checkbox', { name: 'Finder hung' }).uncheck();
+  await expect(page.getByRole('checkbox', { name: 'Finder hung', exact: true })).toBeChecked();
+  await page.getByRole('checkbox', { name: 'Finder hung', exact: true }).uncheck();
   await expect.poll(async () => (await session.state()).finder.faults.hung).toBe(false);
-  await page.getByRole('combobox', { name: 'Copy rate' }).selectOption({ label: '200 MB/s' });
+  await page.getByRole('combobox', { name: 'Copy rate', exact: true }).selectOption({ label: '200 MB/s' });
   await expect.poll(async () => (await session.state()).copyRate).toBe(200e6);
 });
 
@@ -95,7 +95,7 @@ test('the session panel switches Finder to Japanese while a copy runs; an unknow
   const primary = page.locator('.finder-window.kind-progress .progress-row .progress-primary');
   await expect(primary).toHaveText('Copying “Holiday.mov” to “Backups”', { timeout: 15_000 });
 
-  const picker = page.getByRole('complementary', { name: 'Session' }).getByRole('combobox', { name: 'Finder language' });
+  const picker = page.getByRole('complementary', { name: 'Session', exact: true }).getByRole('combobox', { name: 'Finder language', exact: true });
   await expect(picker).toHaveValue('en');
   await picker.selectOption('ja');
   await expect.poll(async () => (await session.state()).language).toBe('ja');
@@ -108,7 +108,7 @@ test('the session panel switches Finder to Japanese while a copy runs; an unknow
   await expect(primary).toHaveText(japanese);
   await expect(picker).toHaveValue('ja');
   expect(state.finder.operations[0].stage).toBe('copying');
-  await page.getByRole('button', { name: 'Window' }).click();
+  await page.getByRole('button', { name: 'Window', exact: true }).click();
   await expect(page.getByRole('menu').getByRole('menuitem')).toHaveText(state.finder.showProgress.title);
   await page.keyboard.press('Escape');
 

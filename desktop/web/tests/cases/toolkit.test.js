@@ -43,9 +43,9 @@ test('a toolkit screen renders with its ids, and input names them', async ({ pag
   await expect(popover.getByText('Drovane', { exact: true })).toHaveCSS('font-weight', '600');
   await expect(popover.getByText('Copying “Holiday.mov” to “Backups”', { exact: false }).first()).toHaveCSS('font-size', '12px');
 
-  await popover.getByRole('button', { name: 'Cancel this transfer' }).first().click();
+  await popover.getByRole('button', { name: 'Cancel this transfer', exact: true }).first().click();
   expect(await fixture.input({ action: 'tap' })).toEqual({ app: 7001, action: 'tap', window: 'w1', element: 'w1:2/#5C1D-A/1' });
-  await popover.getByRole('button', { name: 'Settings…' }).click();
+  await popover.getByRole('button', { name: 'Settings…', exact: true }).click();
   expect((await fixture.input({ action: 'tap', element: 'w1:4/0' })).window).toBe('w1');
 
   await page.screenshot({ path: path.join(root, 'build/web-tests/screenshots/toolkit.png') });
@@ -59,10 +59,10 @@ test('a toolkit screen renders with its ids, and input names them', async ({ pag
   expect((await fixture.input({ action: 'tap', window: 'w2' })).element).toMatch(/^w2:/);
 
   // The settings form: picker and toggle by their ids.
-  const settings = page.getByRole('dialog', { name: 'Drovane Settings' });
-  await expect(settings.getByRole('combobox', { name: 'Show progress as' })).toHaveValue('2');
-  await expect(settings.getByRole('switch', { name: 'Hide when idle' })).toHaveAttribute('aria-checked', 'true');
-  await settings.getByRole('combobox', { name: 'Show progress as' }).selectOption({ label: 'Bar' });
+  const settings = page.getByRole('dialog', { name: 'Drovane Settings', exact: true });
+  await expect(settings.getByRole('combobox', { name: 'Show progress as', exact: true })).toHaveValue('2');
+  await expect(settings.getByRole('switch', { name: 'Hide when idle', exact: true })).toHaveAttribute('aria-checked', 'true');
+  await settings.getByRole('combobox', { name: 'Show progress as', exact: true }).selectOption({ label: 'Bar' });
   expect(await fixture.input({ action: 'choose' })).toEqual({ app: 7001, action: 'choose', window: 'w3', element: 'w3:0/0', value: 'bar' });
 
   // The drawn ring: a faint full track and a quarter from 12 o'clock.

@@ -2,7 +2,7 @@
 // home, and scripts it with `drovane-desktop ctl`.
 import { spawn, execFile } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { root } from './fixture.js';
@@ -12,7 +12,11 @@ function program() {
 }
 
 export async function startSession(extra = []) {
-  const home = mkdtempSync(path.join(tmpdir(), 'drovane-web-home-'));
+  // A fixed home name: its Finder window is titled after it, and a random
+  // title could match the names the tests look for.
+  const scratch = mkdtempSync(path.join(tmpdir(), 'drovane-web-'));
+  const home = path.join(scratch, 'Dana');
+  mkdirSync(home);
   const child = spawn(program(), ['--home', home, ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
@@ -55,7 +59,7 @@ export async function startSession(extra = []) {
         child.kill('SIGTERM');
         await exited;
       }
-      rmSync(home, { recursive: true, force: true });
+      rmSync(scratch, { recursive: true, force: true });
     },
   };
   return session;
