@@ -160,6 +160,8 @@ StateBroadcast::StateBroadcast(nlohmann::json initial, std::size_t queueLimit)
     : state_(std::move(initial)), queueLimit_(std::max<std::size_t>(queueLimit, 1)) {}
 
 void StateBroadcast::publish(nlohmann::json state) {
+  // Latency counts from the moment the session has the change.
+  const double receivedAt = wallMilliseconds();
   std::lock_guard lock(mutex_);
   if (closed_) return;
   nlohmann::json operations = patchOperations(state_, state);
@@ -168,7 +170,7 @@ void StateBroadcast::publish(nlohmann::json state) {
   ++revision_;
   auto frame = std::make_shared<const std::string>(
       eventFrame("patch", {{"revision", revision_},
-                           {"sentAt", wallMilliseconds()},
+                           {"sentAt", receivedAt},
                            {"ops", compactOperations(operations)}}));
   lastPatchBytes_ = frame->size();
   deliver(frame);

@@ -43,7 +43,8 @@ class StateListener {
 // for a page that connects, then only what changed. Each change is a list of
 // operations on the previous state (see `patchOperations`), numbered by
 // revision so the page can tell a gap, and stamped with the wall-clock time
-// of sending (milliseconds since the epoch) so the page can measure latency.
+// the session had the change (milliseconds since the epoch) so the page can
+// measure latency.
 //
 // `publish` may be called from any thread and never waits on a page: frames
 // are serialised once and queued; each listener's queue is bounded.

@@ -1,6 +1,7 @@
 // The desktop session in a browser: one event stream brings the whole state
-// and then patches; the page draws it at the next animation frame and sends
-// input back. Nothing is polled: with no change, no request is made.
+// and then patches; the page draws each change before the next animation
+// frame and sends input back. Nothing is polled: with no change, no request
+// is made.
 import { h, reconcile } from './dom.js';
 import { desktopLayout } from './geometry.js';
 import { menuBar, statusItems } from './menubar.js';
@@ -22,6 +23,9 @@ let state = null;
 let revision = 0;
 let pendingSentAt = [];
 let frameRequested = false;
+let drawnThisFrame = false;
+let rendering = false;
+let dirty = false;
 let logCount = 0;
 
 const ui = {
@@ -62,7 +66,6 @@ onInputResult((result) => {
 const root = document.getElementById('desktop-root');
 
 function render() {
-  frameRequested = false;
   if (!state) return;
   const started = performance.now();
   const layout = desktopLayout(state);
@@ -96,17 +99,47 @@ function render() {
   ]);
   metrics.renders += 1;
   metrics.renderTimes.push(performance.now() - started);
-  const renderedAt = performance.timeOrigin + performance.now();
+  // The session stamps with its wall clock; so must we.
+  const renderedAt = Date.now();
   for (const sentAt of pendingSentAt) metrics.latencies.push(renderedAt - sentAt);
   pendingSentAt = [];
   metrics.revision = revision;
   document.body.dataset.revision = String(revision);
 }
 
+function draw() {
+  rendering = true;
+  try {
+    render();
+  } finally {
+    rendering = false;
+  }
+  drawnThisFrame = true;
+  requestFrame();
+}
+
+// A change is drawn at once when nothing was drawn since the last frame (the
+// browser paints it at the coming frame); otherwise at the next frame, so a
+// burst of changes still costs at most one render per frame.
 function schedule() {
+  if (rendering || drawnThisFrame) {
+    dirty = true;
+    requestFrame();
+    return;
+  }
+  draw();
+}
+
+function requestFrame() {
   if (frameRequested) return;
   frameRequested = true;
-  requestAnimationFrame(render);
+  requestAnimationFrame(() => {
+    frameRequested = false;
+    drawnThisFrame = false;
+    if (!dirty) return;
+    dirty = false;
+    draw();
+  });
 }
 
 // The clock changes once a minute; waking for it makes no request.
@@ -147,7 +180,7 @@ function connect() {
     }
     revision = message.revision;
     pendingSentAt.push(message.sentAt);
-    metrics.arrivals.push(performance.timeOrigin + performance.now() - message.sentAt);
+    metrics.arrivals.push(Date.now() - message.sentAt);
     schedule();
   });
   events.onerror = () => {

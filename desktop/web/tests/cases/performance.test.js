@@ -3,7 +3,7 @@
 import { test, expect } from '@playwright/test';
 import { writeFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { startFixture, artifacts } from '../support/fixture.js';
+import { root, startFixture, measuredFixtureProgram, artifacts } from '../support/fixture.js';
 import * as scene from '../support/scenes.js';
 
 function percentile(values, p) {
@@ -17,7 +17,8 @@ function rows(count, tick) {
 }
 
 test('a 20-row popover: latency from send to render, bytes per progress tick, and no polling when idle', async ({ page }) => {
-  const fixture = await startFixture(scene.desktop());
+  const program = measuredFixtureProgram();
+  const fixture = await startFixture(scene.desktop(), { program });
   try {
     await page.goto(fixture.url);
     await expect(page.locator('.status-item')).toHaveCount(1);
@@ -40,6 +41,7 @@ test('a 20-row popover: latency from send to render, bytes per progress tick, an
     const latencies = metrics.latencies.slice(2);
     const arrivals = metrics.arrivals.slice(1);
     const figures = {
+      fixture: path.relative(root, program),
       latencyP50Ms: percentile(latencies, 50),
       latencyP95Ms: percentile(latencies, 95),
       latencySamples: latencies.length,

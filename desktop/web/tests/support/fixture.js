@@ -13,8 +13,14 @@ function fixtureProgram() {
   return process.env.DROVANE_WEB_FIXTURE || path.join(root, 'build/test/desktop/web/drovane-web-fixture');
 }
 
-export async function startFixture(initialState) {
-  const child = spawn(fixtureProgram(), [], { stdio: ['pipe', 'pipe', 'pipe'] });
+// The optimised build, where one is given, for the figures: the sanitised
+// test build is several times slower at serialising a change.
+export function measuredFixtureProgram() {
+  return process.env.DROVANE_WEB_FIXTURE_OPTIMISED || fixtureProgram();
+}
+
+export async function startFixture(initialState, { program = fixtureProgram() } = {}) {
+  const child = spawn(program, [], { stdio: ['pipe', 'pipe', 'pipe'] });
   const lines = createInterface({ input: child.stdout });
   const inputs = [];
   const published = [];
