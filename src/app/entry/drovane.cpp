@@ -158,6 +158,9 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
     }).detach();
   }
   runtime.run();
+  // A scan or disk check may still be running on a queue: it uses what this
+  // function is about to destroy.
+  runtime.stopQueues();
   {
     std::lock_guard lock(inbox->mutex);
     inbox->runtime = nullptr;
@@ -232,6 +235,9 @@ int runInSession(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& too
   toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
   session->start();
   runtime.run();
+  // Queued work uses the application, its strings and the session's
+  // Accessibility: it ends before they go.
+  runtime.stopQueues();
   launched.reset();
   toolkit.setNotificationCenter(nullptr);
   return 0;

@@ -46,7 +46,11 @@ class ThreadedRuntime::Queue final : public SerialQueue {
     worker_ = std::thread([this, priority] { work(priority); });
   }
 
-  ~Queue() override {
+  ~Queue() override { shutDown(); }
+
+  // Finishes the running item, drops the rest and ends the worker; later
+  // posts are dropped. Once is enough; again does nothing.
+  void shutDown() {
     std::deque<Work> dropped;
     {
       std::lock_guard lock(mutex_);
@@ -55,7 +59,7 @@ class ThreadedRuntime::Queue final : public SerialQueue {
     }
     wake_.notify_one();
     dropped.clear();  // outside the lock: captures may post elsewhere as they go
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
   }
 
   const std::string& label() const override { return label_; }
@@ -175,6 +179,16 @@ void ThreadedRuntime::stop() {
     stopRequested_ = true;
   }
   wake_.notify_one();
+}
+
+void ThreadedRuntime::stopQueues() {
+  // Outside the lock: a finishing item may still post to the main queue.
+  std::vector<Queue*> queues;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& queue : queues_) queues.push_back(queue.get());
+  }
+  for (Queue* queue : queues) queue->shutDown();
 }
 
 std::optional<Work> ThreadedRuntime::takeDueWork(double now, std::optional<double>& wakeAt) {

@@ -57,6 +57,13 @@ class ThreadedRuntime final : public Runtime {
   // that is running now.
   void stop();
 
+  // Main thread, once `run` has returned: stops every serial queue's worker
+  // as destruction does (the item running now is finished, the rest is
+  // dropped) and returns when they have stopped. Whatever queued work uses
+  // may then be destroyed before the runtime. The queues stay valid; work
+  // posted to them later is dropped at once.
+  void stopQueues();
+
  private:
   class SystemClock;
   class Queue;

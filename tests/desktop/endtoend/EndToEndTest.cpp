@@ -59,6 +59,9 @@ class EndToEndTest : public ::testing::Test {
     runUntil([&] { return connection->connected(); });
     store->start();
   }
+  // A scan may still be reading through the connection, with the strings:
+  // it ends before the members it uses go.
+  ~EndToEndTest() override { runtime.stopQueues(); }
 
   // Runs Drovane's main loop (this thread) until `done`, for at most `seconds`.
   template <typename Condition>

@@ -151,6 +151,40 @@ TEST(ThreadedRuntimeTest, DestroyingTheRuntimeFinishesTheRunningItemAndDropsTheR
   EXPECT_EQ(ran, 1);
 }
 
+// What queued work uses may go once stopQueues returns, before the runtime:
+// the running item has finished by then and nothing else will run.
+TEST(ThreadedRuntimeTest, StoppingTheQueuesWaitsForTheRunningItemAndDropsTheRestAndLaterWork) {
+  ThreadedRuntime runtime;
+  SerialQueue& queue = runtime.makeSerialQueue("scan", QueuePriority::userInitiated);
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> queuedWork = token;
+  std::atomic<bool> started = false;
+  std::atomic<bool> finished = false;
+  std::atomic<int> ran = 0;
+  queue.post([&, queuedWork] {
+    started = true;
+    while (!queuedWork.expired()) std::this_thread::yield();
+    // Still running after the rest was dropped: stopQueues must wait for this.
+    runtime.postToMain([] {});
+    finished = true;
+  });
+  for (int i = 0; i < 10; ++i) queue.post([&, token] { ++ran; });
+  token.reset();
+  while (!started) std::this_thread::yield();
+
+  runtime.stopQueues();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(ran, 0);
+
+  auto later = std::make_shared<int>(0);
+  std::weak_ptr<int> laterWork = later;
+  queue.post([&, later] { ++ran; });
+  later.reset();
+  EXPECT_TRUE(laterWork.expired());  // dropped at once, never queued
+  runtime.stopQueues();              // again: nothing left to stop
+  EXPECT_EQ(ran, 0);
+}
+
 }  // namespace
 }  // namespace drovane
 
