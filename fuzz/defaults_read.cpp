@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/defaults/DefaultsPlist.h"
 #include "platform/defaults/FileUserDefaults.h"
@@ -17,13 +18,32 @@
 
 namespace {
 
-const std::filesystem::path& scratchFolder() {
-  static const std::filesystem::path folder = [] {
+// The run's one scratch folder, made for the first input and removed when
+// the fuzzer exits (libFuzzer ends a run with exit, which runs this
+// destructor; a crash leaves the folder with the input that caused it).
+class ScratchFolder {
+ public:
+  ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "drovane-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& scratchFolder() {
+  static const ScratchFolder folder;
+  return folder.path();
 }
 
 void checkRoundTrips(const drovane::DefaultsDictionary& domain) {
