@@ -231,6 +231,8 @@ TEST_F(QuickFinderScanTest, a_finished_copy_is_named_by_the_undo_item_in_finders
 TEST_F(QuickFinderScanTest,
        a_language_switch_rewords_the_undo_item_and_the_scanner_still_reads_it) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
+  // The copy writes on a real thread: virtual time alone does not end it.
+  ASSERT_TRUE(copiesEnded());
   advance(0.3);
   ASSERT_TRUE(rows().empty());
   const FinderVocabulary french = FinderVocabulary::load(fixturePath("FinderResources"), "fr");
