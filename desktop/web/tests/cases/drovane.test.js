@@ -12,11 +12,18 @@ import { artifacts } from '../support/fixture.js';
 const shots = path.join(artifacts, 'screenshots');
 mkdirSync(shots, { recursive: true });
 
+// Copies crawl while a test looks at them running: the 320 MB sample then
+// takes 80 s, longer than a test may run, so no check of a running copy can
+// find it finished however slow the machine. A test that wants the finish
+// speeds the copy up once it has seen what it needs.
+const crawl = '4000000';
+const fast = '1000000000';
+
 let session;
 let drovane;
 test.beforeEach(async ({ page }) => {
   await page.setViewportSize({ width: 1512, height: 982 });
-  session = await startSession(['--copy-rate', '40000000', '--trust', 'com.drovane.Drovane']);
+  session = await startSession(['--copy-rate', crawl, '--trust', 'com.drovane.Drovane']);
   drovane = await startDrovane(session);
 });
 test.afterEach(async ({}, testInfo) => {
@@ -82,6 +89,7 @@ test('a real copy shows in the status item and the popover, finishes, and the no
   // Closing the popover uncovers the finish notice when it comes.
   await page.mouse.click(700, 700);
   await expect(popover(page)).toHaveCount(0);
+  await session.ctl('rate', fast);
   const notice = page.locator('.tk-window.kind-panel').filter({ hasText: 'Transfer complete' });
   await expect(notice).toBeVisible({ timeout: 30_000 });
   await page.screenshot({ path: path.join(shots, 'drovane-finished.png') });
@@ -136,9 +144,10 @@ test('refused notifications fall back to the menu bar notice', async ({ page }) 
   await prompt.getByRole('button', { name: 'Don’t Allow', exact: true }).click();
   await expect(settings.getByText('Notifications aren’t allowed for Drovane. Using Menu bar notice instead.')).toBeVisible({ timeout: 15_000 });
   await settings.getByRole('button', { name: 'Close Drovane Settings', exact: true }).click();
-  // Slow enough that the copy always shows a row: a copy that may or may not
-  // beat the row (a quick copy) would make this test race two paths.
-  await session.ctl('rate', '160000000');
+  // The copy finishes only once Drovane shows its row: a copy that may or
+  // may not beat the row (a quick copy) would make this test race two paths.
   await copyHoliday(page);
+  await expect(statusItem(page)).toHaveText(/ \d+%/, { timeout: 15_000 });
+  await session.ctl('rate', fast);
   await expect(page.locator('.tk-window.kind-panel').filter({ hasText: 'Transfer complete' })).toBeVisible({ timeout: 30_000 });
 });

@@ -13,8 +13,10 @@ mkdirSync(shots, { recursive: true });
 
 let session;
 test.beforeEach(async () => {
-  // Slow enough that a 320 MB sample stays on screen for seconds.
-  session = await startSession(['--copy-rate', '40000000', '--trust', 'com.example.drovane']);
+  // Slow enough that the 320 MB sample takes 80 s, longer than a test may
+  // run: a check of a running copy never finds it finished, however slow
+  // the machine.
+  session = await startSession(['--copy-rate', '4000000', '--trust', 'com.example.drovane']);
 });
 test.afterEach(async () => {
   await session.close();
