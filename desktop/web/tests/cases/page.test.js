@@ -201,7 +201,7 @@ test('Finder: a drag or Copy To starts a copy; rows stop; the sheet and the menu
 
   const progress = page.getByRole('dialog', { name: 'Copy', exact: true });
   await expect(progress.locator('.progress-row')).toHaveCount(1);
-  await progress.getByRole('button', { name: /^Stop Copying/, exact: true }).click();
+  await progress.getByRole('button', { name: /^Stop Copying/ }).click();
   expect(await fixture.input({ action: 'finder.stop' })).toEqual({ action: 'finder.stop', window: 'fw-progress', row: 'r1' });
 
   await page.getByRole('button', { name: 'Edit', exact: true }).click();
