@@ -246,9 +246,23 @@ function progressNode(view, context, key) {
   }, h('div', { class: 'fill', style: determinate ? { width: `${(fraction * 100).toFixed(2)}%` } : {} }));
 }
 
+// A stack in a frame larger than its content sits where the frame's
+// alignment puts it along the stack's direction (the centre unless told), as
+// the declarative toolkit places content in a frame.
+function mainAxisPlacement(frame, direction) {
+  if (!frame || typeof frame !== 'object' || Array.isArray(frame)) return undefined;
+  const start = direction === 'row' ? 'leading' : 'top';
+  const end = direction === 'row' ? 'trailing' : 'bottom';
+  if (frame.alignment === start) return 'flex-start';
+  if (frame.alignment === end) return 'flex-end';
+  return 'center';
+}
+
 function stackNode(view, context, key, direction) {
   const style = commonStyle(view, context);
   style.gap = `${view.spacing ?? 8}px`;
+  const placement = mainAxisPlacement(view.frame, direction);
+  if (placement) style['justify-content'] = placement;
   const align = alignItems[view.alignment] || (direction === 'row' ? 'center' : 'center');
   style['align-items'] = align;
   const tappable = view.tappable || view.onTap;
