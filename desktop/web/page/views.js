@@ -5,6 +5,7 @@
 import { h } from './dom.js';
 import { imageNode } from './images.js';
 import { symbol } from './symbols.js';
+import { playAnimations } from './animations.js';
 
 const fontSizes = {
   largeTitle: 26, title: 22, title2: 17, title3: 15, headline: 13, body: 13,
@@ -266,6 +267,15 @@ function children(view, context) {
 
 export function viewNode(view, context, key) {
   if (!view || typeof view !== 'object' || view.hidden) return null;
+  const node = viewElement(view, context, key);
+  if (node?.props && Array.isArray(view.animations) && view.animations.length) {
+    const tracks = view.animations;
+    node.props.oncreate = (element) => playAnimations(element, tracks);
+  }
+  return node;
+}
+
+function viewElement(view, context, key) {
   switch (view.type) {
     case 'vstack':
       return stackNode(view, context, key, 'column');

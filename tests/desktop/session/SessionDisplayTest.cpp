@@ -81,8 +81,9 @@ TEST_F(SessionDisplayTest, the_status_item_reaches_the_window_server_and_a_click
 TEST_F(SessionDisplayTest, the_sessions_displays_become_the_toolkits_screens) {
   Toolkit toolkit(runtime);
   SessionDisplay display(toolkit, *connection);
-  EXPECT_EQ(toolkit.screens().frames(),
-            (std::vector<Rect>{{{0, 0}, {1512, 982}}, {{1512, 182}, {1280, 800}}}));
+  // The welcome reaches the main thread after the connection counts as up.
+  const std::vector<Rect> expected = {{{0, 0}, {1512, 982}}, {{1512, 182}, {1280, 800}}};
+  EXPECT_TRUE(runUntil([&] { return toolkit.screens().frames() == expected; }));
   EXPECT_EQ(session.state()["displays"],
             json::parse("[[0, 0, 1512, 982], [1512, 182, 1280, 800]]"));
 }
