@@ -31,6 +31,10 @@ Session::Session(Runtime& runtime, SessionOptions options)
       options_(std::move(options)),
       home_(options_.home),
       copyRate_(options_.copyBytesPerSecond),
+      notifications_(runtime,
+                     [this] {
+                       if (control_) control_->markChanged();
+                     }),
       loginItems_(home_.root()),
       accessibility_(runtime.clock()) {
   if (options_.samples) home_.addSamples();

@@ -74,16 +74,19 @@ function frameStyle(frame) {
 const infinite = (value) => value === 'infinity' || value === Infinity;
 
 // Whether a view takes all the width (or height) it is offered, as the
-// declarative toolkit's flexible views do: spacers, dividers, progress bars,
-// form rows, an infinite maximum frame, or a stack holding any of them.
-function expands(view, axis) {
+// declarative toolkit's flexible views do: spacers (along their stack's
+// direction only), dividers, progress bars, form rows, an infinite maximum
+// frame, or a stack holding any of them. `parentAxis` is the direction of
+// the stack the view sits in.
+function expands(view, axis, parentAxis = axis) {
   if (!view || typeof view !== 'object' || view.hidden) return false;
   const frame = view.frame && !Array.isArray(view.frame) ? view.frame : {};
   if (typeof frame[axis === 'row' ? 'width' : 'height'] === 'number') return false;
   if (infinite(frame[axis === 'row' ? 'maxWidth' : 'maxHeight'])) return true;
   if (axis === 'row' && ['divider', 'progress', 'form', 'section', 'toggle', 'picker'].includes(view.type)) return true;
-  if (view.type === 'spacer') return true;
-  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis));
+  if (view.type === 'spacer') return axis === parentAxis;
+  const ownAxis = view.type === 'hstack' ? 'row' : 'column';
+  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
 }
 
 // How a view sits in its parent stack (`axis` is the parent's direction):

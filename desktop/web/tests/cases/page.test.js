@@ -205,6 +205,15 @@ test('the first-run flow walks its steps with Continue and Return', async ({ pag
     await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow(step)] }));
     const flow = page.getByRole('dialog', { name: 'Welcome to Drovane', exact: true });
     await expect(flow.locator(`[data-id="step-${step}"]`)).toBeVisible();
+    if (step === 'welcome') {
+      // The content runs under the hidden title, and the navigation row, a
+      // spacer between its buttons, stays at the bottom instead of growing.
+      const window = await flow.boundingBox();
+      const button = await flow.getByRole('button', { name: 'Continue', exact: true }).boundingBox();
+      expect(window.height).toBe(660);
+      expect(window.y + window.height - (button.y + button.height)).toBeLessThan(40);
+      await expect(flow.locator('.window-title')).toHaveText('');
+    }
     if (step === 'welcome') await expect(flow.getByRole('button', { name: 'Back', exact: true })).toBeDisabled();
     else await expect(flow.getByRole('button', { name: 'Back', exact: true })).toBeEnabled();
     const since = fixture.inputs.length;

@@ -166,7 +166,7 @@ const stepAnimations = [
 export function firstRunWindow(step = 'welcome') {
   const [title, text] = steps[step];
   return {
-    id: 'w-welcome', kind: 'window', title: 'Welcome to Drovane', hideTitle: true, frame: [430, 110, 580, 688], alpha: 1, visible: true, key: true, level: 0,
+    id: 'w-welcome', kind: 'window', title: 'Welcome to Drovane', titleHidden: true, fullSizeContent: true, frame: [430, 110, 580, 660], alpha: 1, visible: true, key: true, level: 0,
     content: { type: 'vstack', spacing: 20, padding: 32, frame: { width: 580, height: 660 }, children: [
       { type: 'spacer' },
       // Keyed by step, as the toolkit keys an element with tracks: a new step
