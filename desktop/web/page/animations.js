@@ -83,6 +83,12 @@ export function playAnimations(element, tracks) {
     const [target, frames] = found;
     // Two offsets of one element add up instead of replacing each other.
     const composite = frames.translate ? 'add' : 'replace';
-    target.animate(frames, { ...timing(track), composite });
+    try {
+      target.animate(frames, { ...timing(track), composite });
+    } catch (error) {
+      // A browser without linear() easing, or a value it refuses: the
+      // element simply shows at rest, and the page draws on.
+      console.warn('animation not played', track, error);
+    }
   }
 }
