@@ -27,7 +27,7 @@ using nlohmann::json;
 constexpr const char* kUsage =
     "usage: drovane-desktop [--home DIR] [--language CODE] [--resources DIR] [--socket PATH]\n"
     "                       [--copy-rate BYTES_PER_SECOND] [--row-delay SECONDS] [--no-samples]\n"
-    "                       [--trust BUNDLE_ID]... [--port N | --no-web]\n"
+    "                       [--trust BUNDLE_ID]... [--screens WxH[,WxH...]] [--port N | --no-web]\n"
     "       drovane-desktop ctl [--socket PATH] COMMAND [ARGS]   (see docs/desktop.md)\n";
 
 int fail(const std::string& message) {
@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
         options.copyBytesPerSecond = std::stod(value());
       } else if (argument == "--row-delay" && hasValue) {
         options.rowDelay = std::stod(value());
+      } else if (argument == "--screens" && hasValue) {
+        std::string problem;
+        auto displays = drovane::desktop::Displays::parse(value(), problem);
+        if (!displays) return fail(problem);
+        options.displays = *displays;
       } else if (argument == "--trust" && hasValue) {
         options.trusted.push_back(value());
       } else if (argument == "--port" && hasValue) {

@@ -52,6 +52,16 @@ std::string replaceAll(std::string text, std::string_view marker, std::string_vi
 
 FinderVocabulary::FinderVocabulary() : texts_(englishTexts()) {}
 
+std::optional<std::string> FinderVocabulary::unavailable(const std::filesystem::path& resources,
+                                                         std::string_view language) {
+  if (language == "en") return std::nullopt;
+  const std::vector<std::string> known = available(resources);
+  if (std::find(known.begin(), known.end(), language) != known.end()) return std::nullopt;
+  std::string list;
+  for (const std::string& each : known) list += (list.empty() ? "" : ", ") + each;
+  return "unknown language: " + std::string(language) + " (available: " + list + ")";
+}
+
 std::vector<std::string> FinderVocabulary::available(const std::filesystem::path& resources) {
   std::vector<std::string> codes;
   std::error_code error;

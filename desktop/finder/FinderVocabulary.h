@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ class FinderVocabulary {
   // that holds a string table, sorted. Only these codes may be loaded
   // while a session runs, so a code never names a path of its own.
   static std::vector<std::string> available(const std::filesystem::path& resources);
+  // Why `language` may not be loaded ("unknown language: xx (available:
+  // ...)"), or nothing when it is available. English, built in, always is.
+  static std::optional<std::string> unavailable(const std::filesystem::path& resources,
+                                                std::string_view language);
 
   const std::string& language() const { return language_; }
 

@@ -16,6 +16,9 @@ std::string_view authorizationText(NotificationAuthorization status) {
   return "notDetermined";
 }
 
+NotificationCentre::NotificationCentre(Runtime& runtime, std::function<void()> bannersChanged)
+    : runtime_(runtime), bannersChanged_(std::move(bannersChanged)) {}
+
 NotificationAuthorization NotificationCentre::status(const std::string& bundleIdentifier) const {
   auto found = statuses_.find(bundleIdentifier);
   return found == statuses_.end() ? NotificationAuthorization::notDetermined : found->second;
@@ -56,8 +59,24 @@ bool NotificationCentre::post(DeliveredNotification notification) {
   std::erase_if(delivered_, [&](const DeliveredNotification& each) {
     return each.id == notification.id && each.bundleIdentifier == notification.bundleIdentifier;
   });
+  notification.banner = true;
+  notification.posting = ++postings_;
+  const std::uint64_t posting = notification.posting;
   delivered_.push_back(std::move(notification));
+  runtime_.postToMainAfter(kBannerSeconds, [this, posting, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) endBanner(posting);
+  });
   return true;
+}
+
+void NotificationCentre::endBanner(std::uint64_t posting) {
+  // A replaced or removed notification is not this posting any more.
+  auto found =
+      std::find_if(delivered_.begin(), delivered_.end(),
+                   [&](const DeliveredNotification& each) { return each.posting == posting; });
+  if (found == delivered_.end() || !found->banner) return;
+  found->banner = false;
+  if (bannersChanged_) bannersChanged_();
 }
 
 void NotificationCentre::remove(const std::string& bundleIdentifier,

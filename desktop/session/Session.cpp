@@ -31,6 +31,10 @@ Session::Session(Runtime& runtime, SessionOptions options)
       options_(std::move(options)),
       home_(options_.home),
       copyRate_(options_.copyBytesPerSecond),
+      notifications_(runtime,
+                     [this] {
+                       if (control_) control_->markChanged();
+                     }),
       loginItems_(home_.root()),
       accessibility_(runtime.clock()) {
   if (options_.samples) home_.addSamples();
@@ -67,7 +71,7 @@ Session::Session(Runtime& runtime, SessionOptions options)
   control_ = std::make_unique<SessionControl>(
       SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_,
                                notifications_, loginItems_, windows_, copyRate_,
-                               options_.finderResources},
+                               options_.finderResources, options_.displays},
       std::move(hooks));
   control_->observe([this](std::uint64_t revision) {
     std::vector<IoLoop::ChannelId> subscribers;
@@ -96,6 +100,10 @@ std::unique_ptr<Session> Session::start(Runtime& runtime, SessionOptions options
   std::error_code code;
   if (!std::filesystem::is_directory(options.home, code)) {
     error = "no such home folder: " + options.home.string();
+    return nullptr;
+  }
+  if (auto problem = FinderVocabulary::unavailable(options.finderResources, options.language)) {
+    error = *problem;
     return nullptr;
   }
   std::unique_ptr<Session> session(new Session(runtime, std::move(options)));
@@ -256,6 +264,7 @@ void Session::hello(IoLoop::ChannelId channel, const WireFrame& frame) {
                     {"configHome", (home_.root() / ".config").string()},
                     {"language", finder_->vocabulary().language()},
                     {"finderResources", options_.finderResources.string()},
+                    {"displays", options_.displays.framesJSON()},
                     {"notifications", authorizationText(notifications_.status(bundle))}});
     reply(channel, frame.serial, welcome);
     broadcastApplications();

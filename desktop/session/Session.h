@@ -12,6 +12,7 @@
 #include "desktop/finder/SessionHome.h"
 #include "desktop/finder/SimulatedFinder.h"
 #include "desktop/session/Applications.h"
+#include "desktop/session/Displays.h"
 #include "desktop/session/LoginItems.h"
 #include "desktop/session/NotificationCentre.h"
 #include "desktop/session/SessionAccessibility.h"
@@ -35,6 +36,7 @@ struct SessionOptions {
   bool samples = true;  // fill the home with sample folders and files
   // Applications trusted for Accessibility from the start.
   std::vector<std::string> trusted;
+  Displays displays;
   Logger log;  // connection closes and their reasons, copies
 };
 

@@ -247,11 +247,8 @@ json SessionControl::handle(const json& request) {
   if (op == "language") {
     auto code = member<std::string>(request, "language", error);
     if (!code) return failure(error);
-    const std::vector<std::string> known = FinderVocabulary::available(services_.finderResources);
-    if (std::find(known.begin(), known.end(), *code) == known.end()) {
-      std::string list;
-      for (const std::string& each : known) list += (list.empty() ? "" : ", ") + each;
-      return failure("unknown language: " + *code + " (available: " + list + ")");
+    if (auto problem = FinderVocabulary::unavailable(services_.finderResources, *code)) {
+      return failure(*problem);
     }
     finder.setVocabulary(FinderVocabulary::load(services_.finderResources, *code));
     markChanged();
@@ -297,6 +294,7 @@ json SessionControl::state() const {
           {"trust", services_.trust.toJSON()},
           {"notifications", services_.notifications.toJSON()},
           {"loginItems", services_.loginItems.toJSON()},
+          {"displays", services_.displays.framesJSON()},
           {"screens", screens},
           {"systemSettings", {{"url", settingsURL ? json(*settingsURL) : json(nullptr)}}}};
 }

@@ -11,6 +11,7 @@
 #include "desktop/finder/SessionHome.h"
 #include "desktop/finder/SimulatedFinder.h"
 #include "desktop/session/Applications.h"
+#include "desktop/session/Displays.h"
 #include "desktop/session/LoginItems.h"
 #include "desktop/session/NotificationCentre.h"
 #include "desktop/session/SessionAccessibility.h"
@@ -50,6 +51,7 @@ class SessionControl {
     CopyRate& copyRate;
     // Finder's string tables: the languages a running session may switch to.
     const std::filesystem::path& finderResources;
+    const Displays& displays;
   };
 
   SessionControl(Services services, Hooks hooks);
@@ -60,7 +62,8 @@ class SessionControl {
   nlohmann::json handle(const nlohmann::json& request);
 
   // The whole session: applications, Finder's windows and rows, faults,
-  // trust, notifications, login items, each application's screen.
+  // trust, notifications, login items, the displays, each application's
+  // screen.
   nlohmann::json state() const;
 
   // Called on the main thread after the state changed, at most every

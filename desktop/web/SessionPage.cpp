@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string_view>
 
@@ -630,6 +631,21 @@ PageInput languageInput(const json& input, const json& session) {
   return request({{"op", "language"}, {"language", value}});
 }
 
+// The session's displays as the page lays them out; the default screen when
+// the list is missing or any entry is not four finite numbers with a size.
+json displaysOf(const json& session) {
+  const json& displays = member(session, "displays");
+  if (!displays.is_array() || displays.empty()) return kDefaultScreens;
+  for (const json& frame : displays) {
+    if (!frame.is_array() || frame.size() != 4) return kDefaultScreens;
+    for (const json& number : frame) {
+      if (!number.is_number() || !std::isfinite(number.get<double>())) return kDefaultScreens;
+    }
+    if (frame[2].get<double>() <= 0 || frame[3].get<double>() <= 0) return kDefaultScreens;
+  }
+  return displays;
+}
+
 }  // namespace
 
 HomeReader homeReaderOf(std::filesystem::path home) {
@@ -661,7 +677,7 @@ HomeReader homeReaderOf(std::filesystem::path home) {
 json pageStateOf(const json& session, const PageLocalState& local, const HomeReader& reader) {
   const Names names = applicationNames(session);
   json apps = json::array();
-  json screens = kDefaultScreens;
+  json screens = displaysOf(session);
   for (const json& entry : arrayOf(member(session, "screens"))) {
     const json& pid = member(entry, "pid");
     std::string name = textOf(member(entry, "bundleIdentifier"));
@@ -670,8 +686,6 @@ json pageStateOf(const json& session, const PageLocalState& local, const HomeRea
         name = found->second;
     }
     const json& screen = member(entry, "screen");
-    if (member(screen, "screens").is_array() && !member(screen, "screens").empty())
-      screens = screen["screens"];
     apps.push_back({{"name", name}, {"pid", pid}, {"screen", screen}});
   }
   std::string frontmost;

@@ -230,15 +230,19 @@ View OnboardingFlowView::body() {
       content = stepContent().view;
       break;
   }
-  return vstack({vstack({std::move(content)})
-                     .frame(window_frame::fill())
-                     .padding(Insets{40, 32, 12, 32})
-                     .id("step." + std::string(onboardingStepName(step_.get()))),
-                 navigation()},
-                Alignment::center, 0)
-      .frame(window_frame::fixed(580, 660))
-      .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
-      .id("flow");
+  View flow =
+      vstack({vstack({std::move(content)})
+                  .frame(window_frame::fill())
+                  .padding(Insets{40, 32, 12, 32})
+                  .id("step." + std::string(onboardingStepName(step_.get()))),
+              navigation()},
+             Alignment::center, 0)
+          .frame(window_frame::fixed(580, 660))
+          .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
+          .id("flow");
+  // The tracks ride on their elements, so a display that animates can play
+  // them; the background has no place in the tree, so its tracks drop out.
+  return withAnimations(std::move(flow), animations());
 }
 
 Decoration OnboardingFlowView::background() const { return AnimatedBackground(step_.get()); }

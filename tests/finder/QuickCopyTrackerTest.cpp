@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "finder/QuickCopyTracker.h"
+#include "support/Abbreviated.h"
 #include "support/FinderTestSupport.h"
 
 namespace drovane {
@@ -25,6 +26,10 @@ struct Observation {
 struct Sequence {
   const char* what;
   std::vector<Observation> observations;
+
+  friend void PrintTo(const Sequence& s, std::ostream* out) {
+    *out << testing::abbreviated(s.what, 60);
+  }
 };
 
 class QuickCopySequenceTest : public ::testing::TestWithParam<Sequence> {};

@@ -19,6 +19,8 @@ struct TitleCase {
   const char* what;
   EditMenu edit;
   std::optional<std::string> expected;
+
+  friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class ReadUndoTitleTest : public ::testing::TestWithParam<TitleCase> {};

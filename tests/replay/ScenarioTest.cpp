@@ -68,6 +68,8 @@ struct BadScenario {
   const char* name;
   const char* json;
   const char* message;
+
+  friend void PrintTo(const BadScenario& c, std::ostream* out) { *out << c.name; }
 };
 
 class BadScenarioTest : public ::testing::TestWithParam<BadScenario> {};

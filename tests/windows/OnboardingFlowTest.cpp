@@ -32,6 +32,15 @@ struct FlowFixture {
   OnboardingWindowController onboarding;
 };
 
+const View* findById(const View* view, std::string_view id) {
+  if (!view) return nullptr;
+  if (view->explicitId == id) return view;
+  for (const View& child : view->children) {
+    if (const View* found = findById(&child, id)) return found;
+  }
+  return nullptr;
+}
+
 TEST(OnboardingFlowTest, opening_marks_the_flow_shown_and_builds_the_window_as_described) {
   FlowFixture f;
   EXPECT_FALSE(f.world.defaults.hasStoredValue("completedOnboarding"));
@@ -186,8 +195,23 @@ TEST(OnboardingFlowTest, steps_change_on_the_spring_and_the_first_two_slide_in) 
   EXPECT_TRUE(has("slide.illustration", "offsetY", Animation::spring(0.5, 0.82, 0.05)));
   EXPECT_TRUE(has("slide.text", "opacity", Animation::spring(0.5, 0.82, 0.16)));
   EXPECT_TRUE(has("background.first", "offsetX", kStepSpring));
+
+  // The tracks ride on their elements in the window's content, each element
+  // keyed by its id so that a new step is a new element to a renderer.
+  const View* step = findById(f.content(), "step.welcome");
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->key, "step.welcome");
+  EXPECT_THAT(step->animationsValue,
+              ElementsAre(AnimationTrack{"step.welcome", "opacity", 0, 1, kStepSpring}));
+  const View* slide = findById(f.content(), "slide.text");
+  ASSERT_NE(slide, nullptr);
+  EXPECT_EQ(slide->animationsValue.size(), 2u);
+  EXPECT_EQ(findById(f.content(), "background"), nullptr);
+
   f.tap("Continue");
   f.tap("Continue");
+  ASSERT_NE(findById(f.content(), "step.permission"), nullptr);
+  EXPECT_EQ(findById(f.content(), "step.permission")->animationsValue.size(), 1u);
   const auto permission = f.onboarding.flow()->animations();
   EXPECT_THAT(permission, Not(Contains(::testing::Field(&AnimationTrack::element, "slide.text"))));
 }

@@ -6,6 +6,7 @@
 const SVG = 'http://www.w3.org/2000/svg';
 
 // h('div', {class: 'a', style: {left: '3px'}, onclick: f, key: 'k'}, children...)
+// `oncreate(element)` runs once, when the element is first made.
 export function h(tag, props, ...children) {
   return { tag, props: props || {}, children: flatten(children) };
 }
@@ -30,11 +31,12 @@ function create(node, inSvg) {
   const element = svg ? document.createElementNS(SVG, node.tag) : document.createElement(node.tag);
   element.__props = {};
   update(element, node, svg);
+  node.props.oncreate?.(element);
   return element;
 }
 
 function setProp(element, name, value, previous) {
-  if (name === 'key' || name === 'ref') return;
+  if (name === 'key' || name === 'ref' || name === 'oncreate') return;
   if (name === 'style') {
     const before = previous || {};
     const after = value || {};

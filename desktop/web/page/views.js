@@ -5,6 +5,7 @@
 import { h } from './dom.js';
 import { imageNode } from './images.js';
 import { symbol } from './symbols.js';
+import { playAnimations } from './animations.js';
 
 const fontSizes = {
   largeTitle: 26, title: 22, title2: 17, title3: 15, headline: 13, body: 13,
@@ -73,16 +74,19 @@ function frameStyle(frame) {
 const infinite = (value) => value === 'infinity' || value === Infinity;
 
 // Whether a view takes all the width (or height) it is offered, as the
-// declarative toolkit's flexible views do: spacers, dividers, progress bars,
-// form rows, an infinite maximum frame, or a stack holding any of them.
-function expands(view, axis) {
+// declarative toolkit's flexible views do: spacers (along their stack's
+// direction only), dividers, progress bars, form rows, an infinite maximum
+// frame, or a stack holding any of them. `parentAxis` is the direction of
+// the stack the view sits in.
+function expands(view, axis, parentAxis = axis) {
   if (!view || typeof view !== 'object' || view.hidden) return false;
   const frame = view.frame && !Array.isArray(view.frame) ? view.frame : {};
   if (typeof frame[axis === 'row' ? 'width' : 'height'] === 'number') return false;
   if (infinite(frame[axis === 'row' ? 'maxWidth' : 'maxHeight'])) return true;
   if (axis === 'row' && ['divider', 'progress', 'form', 'section', 'toggle', 'picker'].includes(view.type)) return true;
-  if (view.type === 'spacer') return true;
-  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis));
+  if (view.type === 'spacer') return axis === parentAxis;
+  const ownAxis = view.type === 'hstack' ? 'row' : 'column';
+  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
 }
 
 // How a view sits in its parent stack (`axis` is the parent's direction):
@@ -242,9 +246,23 @@ function progressNode(view, context, key) {
   }, h('div', { class: 'fill', style: determinate ? { width: `${(fraction * 100).toFixed(2)}%` } : {} }));
 }
 
+// A stack in a frame larger than its content sits where the frame's
+// alignment puts it along the stack's direction (the centre unless told), as
+// the declarative toolkit places content in a frame.
+function mainAxisPlacement(frame, direction) {
+  if (!frame || typeof frame !== 'object' || Array.isArray(frame)) return undefined;
+  const start = direction === 'row' ? 'leading' : 'top';
+  const end = direction === 'row' ? 'trailing' : 'bottom';
+  if (frame.alignment === start) return 'flex-start';
+  if (frame.alignment === end) return 'flex-end';
+  return 'center';
+}
+
 function stackNode(view, context, key, direction) {
   const style = commonStyle(view, context);
   style.gap = `${view.spacing ?? 8}px`;
+  const placement = mainAxisPlacement(view.frame, direction);
+  if (placement) style['justify-content'] = placement;
   const align = alignItems[view.alignment] || (direction === 'row' ? 'center' : 'center');
   style['align-items'] = align;
   const tappable = view.tappable || view.onTap;
@@ -266,6 +284,15 @@ function children(view, context) {
 
 export function viewNode(view, context, key) {
   if (!view || typeof view !== 'object' || view.hidden) return null;
+  const node = viewElement(view, context, key);
+  if (node?.props && Array.isArray(view.animations) && view.animations.length) {
+    const tracks = view.animations;
+    node.props.oncreate = (element) => playAnimations(element, tracks);
+  }
+  return node;
+}
+
+function viewElement(view, context, key) {
   switch (view.type) {
     case 'vstack':
       return stackNode(view, context, key, 'column');

@@ -39,13 +39,14 @@ export function appWindows(state, layout, ui) {
                   context.send({ action: 'close', window: win.id });
                 },
               }),
-              h('span', { class: 'window-title' }, win.hideTitle ? '' : win.title ?? '')),
-            h('div', { class: 'window-content', style: { height: `${Math.max(0, win.frame[3] - titleBarHeight)}px` } }, content),
+              h('span', { class: 'window-title' }, win.titleHidden ? '' : win.title ?? '')),
+            // Full-size content runs under the (then transparent) title bar.
+            h('div', { class: 'window-content', style: { height: `${Math.max(0, win.frame[3] - (win.fullSizeContent ? 0 : titleBarHeight))}px` } }, content),
           ]
         : [kind === 'popover' ? h('div', { class: 'popover-arrow' }) : null, h('div', { class: `${kind}-content` }, content)];
       nodes.push(h('div', {
         key: `win-${app.pid}-${win.id}`,
-        class: `tk-window kind-${kind}${win.key ? ' key' : ''}`,
+        class: `tk-window kind-${kind}${win.key ? ' key' : ''}${kind === 'window' && win.fullSizeContent ? ' full-size' : ''}`,
         style,
         role: kind === 'window' ? 'dialog' : kind === 'popover' ? 'dialog' : 'status',
         'aria-label': win.title ?? (kind === 'popover' ? `${app.name} popover` : `${app.name} ${kind}`),

@@ -79,16 +79,21 @@ json statusItemJSON(const StatusItem& item) {
 }
 
 json windowJSON(const Window& window) {
-  return {{"id", window.id()},
-          {"kind", windowKindName(window.kind())},
-          {"title", window.title() ? json(*window.title()) : json()},
-          {"frame", rectJSON(window.frame())},
-          {"alpha", number(window.alpha())},
-          {"visible", window.isVisible()},
-          {"key", window.isKey()},
-          {"level", window.level()},
-          {"content",
-           window.content() ? viewJSON(window.content()->view(), window.id() + ":") : json()}};
+  json out = {{"id", window.id()},
+              {"kind", windowKindName(window.kind())},
+              {"title", window.title() ? json(*window.title()) : json()},
+              {"frame", rectJSON(window.frame())},
+              {"alpha", number(window.alpha())},
+              {"visible", window.isVisible()},
+              {"key", window.isKey()},
+              {"level", window.level()},
+              {"content",
+               window.content() ? viewJSON(window.content()->view(), window.id() + ":") : json()}};
+  // Only when set, so most windows read as before: content that reaches under
+  // the title bar, and a title the bar does not show.
+  if (window.styleMask() & kWindowStyleFullSizeContentView) out["fullSizeContent"] = true;
+  if (window.isTitleHidden()) out["titleHidden"] = true;
+  return out;
 }
 
 }  // namespace

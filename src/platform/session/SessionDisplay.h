@@ -18,7 +18,9 @@ namespace drovane {
 // from the change stream) and dispatches the session's input events (a
 // status-item click, a tap, a toggle, a choice, a close, Return,
 // activation) into the toolkit. After a reconnect, or when the server
-// refuses a patch, it sends a whole snapshot again.
+// refuses a patch, it sends a whole snapshot again. Each welcome's
+// "displays" ([[x, y, w, h], ...], the first the main screen) become the
+// toolkit's screens; a welcome without a valid list leaves them as they are.
 //
 // Threads: main thread only. The toolkit and the connection must outlive it.
 class SessionDisplay final : public DisplayBackEnd {
@@ -36,6 +38,7 @@ class SessionDisplay final : public DisplayBackEnd {
 
  private:
   void resend();
+  void adoptDisplays();
 
   Toolkit& toolkit_;
   SessionConnection& connection_;

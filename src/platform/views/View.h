@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/views/Animation.h"
 #include "platform/views/Binding.h"
 #include "platform/views/Color.h"
 #include "platform/views/Font.h"
@@ -163,7 +164,8 @@ struct View {
   ControlSize controlSizeValue = ControlSize::regular;
   std::optional<Background> backgroundValue;
   std::optional<Border> borderValue;
-  bool defaultActionValue = false;  // activated by the Return key in its window
+  bool defaultActionValue = false;              // activated by the Return key in its window
+  std::vector<AnimationTrack> animationsValue;  // played when the element appears
 
   // Identity.
   std::optional<std::string> key;
@@ -204,6 +206,7 @@ struct View {
   DROVANE_VIEW_MODIFIER(background, Background, backgroundValue)
   DROVANE_VIEW_MODIFIER(border, Border, borderValue)
   DROVANE_VIEW_MODIFIER(defaultAction, bool, defaultActionValue)
+  DROVANE_VIEW_MODIFIER(animations, std::vector<AnimationTrack>, animationsValue)
   DROVANE_VIEW_MODIFIER(id, std::string, explicitId)
   DROVANE_VIEW_MODIFIER(keyed, std::string, key)
   DROVANE_VIEW_MODIFIER(onTapGesture, std::function<void()>, onTap)

@@ -191,6 +191,36 @@ void putContent(json& out, const View& view) {
   }
 }
 
+std::string_view curveName(Animation::Curve curve) {
+  switch (curve) {
+    case Animation::Curve::spring:
+      return "spring";
+    case Animation::Curve::easeInOut:
+      return "easeInOut";
+    case Animation::Curve::linear:
+      return "linear";
+  }
+  return "spring";
+}
+
+json animationJSON(const AnimationTrack& track) {
+  const Animation& animation = track.animation;
+  json out = {{"property", track.property},
+              {"from", track.from},
+              {"to", track.to},
+              {"curve", curveName(animation.curve)}};
+  if (animation.curve == Animation::Curve::spring) {
+    out["response"] = animation.response;
+    out["dampingFraction"] = animation.dampingFraction;
+  } else {
+    out["duration"] = animation.duration;
+  }
+  if (animation.delay > 0) out["delay"] = animation.delay;
+  if (animation.repeatsForever) out["repeatsForever"] = true;
+  if (animation.autoreverses) out["autoreverses"] = true;
+  return out;
+}
+
 void putModifiers(json& out, const View& view) {
   if (view.fontValue) putFont(out, *view.fontValue);
   if (view.colorValue) out["color"] = colorName(*view.colorValue);
@@ -233,6 +263,13 @@ void putModifiers(json& out, const View& view) {
   }
   if (view.defaultActionValue) out["keyShortcut"] = "return";
   if (view.key) out["key"] = *view.key;
+  if (!view.animationsValue.empty()) {
+    json animations = json::array();
+    for (const AnimationTrack& track : view.animationsValue) {
+      animations.push_back(animationJSON(track));
+    }
+    out["animations"] = std::move(animations);
+  }
 }
 
 }  // namespace

@@ -133,6 +133,19 @@ TEST_F(SessionControlTest, the_language_switches_to_a_sample_localization_and_re
   EXPECT_GT(session->control().revision(), before);
 }
 
+TEST_F(SessionControlTest, a_session_does_not_start_in_a_language_it_lacks) {
+  SessionOptions options;
+  options.home = home.path();
+  options.finderResources = drovane::testing::fixturePath("FinderResources");
+  options.samples = false;
+  for (const char* code : {"xx", "../FinderResources/de", ""}) {
+    options.language = code;
+    std::string error;
+    EXPECT_FALSE(Session::start(runtime, options, error)) << code;
+    EXPECT_EQ(error.rfind("unknown language: ", 0), 0u) << error;
+  }
+}
+
 TEST_F(SessionControlTest, login_items_of_the_home_are_listed_and_can_be_switched_off) {
   home.writeFile(".config/autostart/drovane.desktop",
                  "[Desktop Entry]\nType=Application\nName=Drovane\nExec=/opt/drovane --login\n"

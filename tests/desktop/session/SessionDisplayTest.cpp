@@ -18,6 +18,13 @@ using testing::RunningSession;
 
 constexpr const char* kBundle = "com.example.drovane";
 
+SessionOptions twoDisplays() {
+  SessionOptions options;
+  std::string error;
+  options.displays = *Displays::parse("1512x982,1280x800", error);
+  return options;
+}
+
 class SessionDisplayTest : public ::testing::Test {
  protected:
   SessionDisplayTest() {
@@ -45,7 +52,7 @@ class SessionDisplayTest : public ::testing::Test {
     return screens.empty() ? json() : screens[0]["screen"];
   }
 
-  RunningSession session;
+  RunningSession session{twoDisplays()};
   ThreadedRuntime runtime;
   std::shared_ptr<SessionConnection> connection;
 };
@@ -69,6 +76,16 @@ TEST_F(SessionDisplayTest, the_status_item_reaches_the_window_server_and_a_click
 
   session.ask({{"op", "statusItem.click"}, {"bundleIdentifier", kBundle}});
   EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
+}
+
+TEST_F(SessionDisplayTest, the_sessions_displays_become_the_toolkits_screens) {
+  Toolkit toolkit(runtime);
+  SessionDisplay display(toolkit, *connection);
+  // The welcome reaches the main thread after the connection counts as up.
+  const std::vector<Rect> expected = {{{0, 0}, {1512, 982}}, {{1512, 182}, {1280, 800}}};
+  EXPECT_TRUE(runUntil([&] { return toolkit.screens().frames() == expected; }));
+  EXPECT_EQ(session.state()["displays"],
+            json::parse("[[0, 0, 1512, 982], [1512, 182, 1280, 800]]"));
 }
 
 TEST_F(SessionDisplayTest, the_screen_is_sent_again_after_the_session_restarts) {

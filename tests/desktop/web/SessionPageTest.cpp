@@ -157,6 +157,18 @@ TEST(SessionPage, a_closed_progress_window_and_a_damaged_state_show_what_they_ca
   }
 }
 
+TEST(SessionPage, lays_out_the_sessions_displays_and_falls_back_to_one_screen) {
+  json session = sessionState();
+  session["displays"] = json::parse("[[0, 0, 1512, 982], [1512, 182, 1280, 800]]");
+  EXPECT_EQ(pageStateOf(session, {}, fakeHome())["screens"], session["displays"]);
+  const json oneScreen = json::parse("[[0, 0, 1512, 982]]");
+  for (const char* damaged : {"null", "[]", "{}", "[[0, 0, 1512]]", "[[0, 0, 1512, \"982\"]]",
+                              "[[0, 0, 0, 982]]", "[[0, 0, 1512, 982], 7]"}) {
+    session["displays"] = json::parse(damaged);
+    EXPECT_EQ(pageStateOf(session, {}, fakeHome())["screens"], oneScreen) << damaged;
+  }
+}
+
 TEST(SessionPage, settings_open_at_a_pane_an_application_asks_for) {
   json session = sessionState();
   PageLocalState local;

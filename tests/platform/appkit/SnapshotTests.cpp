@@ -115,6 +115,25 @@ TEST_F(ScreenTest, theSnapshotShowsStatusItemsWindowsAndNotifications) {
       "body": "“a.mov” was copied to Desktop."}])"));
 }
 
+TEST_F(ScreenTest, aWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
+  auto flow = toolkit.makeWindow(WindowKind::window, Rect(400, 200, 580, 660),
+                                 kWindowStyleTitled | kWindowStyleFullSizeContentView);
+  flow->setTitle("Welcome to Drovane");
+  flow->setTitleHidden(true);
+  auto settings =
+      toolkit.makeWindow(WindowKind::window, Rect(100, 200, 460, 600), kWindowStyleTitled);
+  settings->setTitle("Drovane Settings");
+  flow->orderFrontRegardless();
+  settings->orderFrontRegardless();
+  json windows = screenSnapshot(toolkit)["windows"];
+  ASSERT_EQ(windows.size(), 2u);
+  for (const json& window : windows) {
+    const bool isFlow = window["title"] == "Welcome to Drovane";
+    EXPECT_EQ(window.value("fullSizeContent", false), isFlow) << window["title"];
+    EXPECT_EQ(window.value("titleHidden", false), isFlow) << window["title"];
+  }
+}
+
 TEST_F(ScreenTest, aHiddenItemHasNoFrameAndASymbolImageIsNamed) {
   item->button()->setImage(Image::symbol("exclamationmark.triangle"));
   item->button()->setToolTip("Drovane needs Accessibility access");

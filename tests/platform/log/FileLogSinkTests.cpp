@@ -151,6 +151,20 @@ struct FolderCase {
   const char* xdgStateHome;
   const char* home;
   std::optional<std::string> expected;
+
+  friend void PrintTo(const FolderCase& c, std::ostream* out) {
+    const auto variable = [out](const char* name, const char* value) {
+      *out << name;
+      if (value) {
+        *out << " \"" << value << '"';
+      } else {
+        *out << " unset";
+      }
+    };
+    variable("XDG_STATE_HOME", c.xdgStateHome);
+    *out << ", ";
+    variable("HOME", c.home);
+  }
 };
 
 class LogFolderCases : public ::testing::TestWithParam<FolderCase> {};

@@ -63,6 +63,8 @@ struct FormatCase {
   std::string format;
   std::vector<LogValue> values;
   std::string expected;
+
+  friend void PrintTo(const FormatCase& c, std::ostream* out) { *out << '"' << c.format << '"'; }
 };
 
 class LogFormatCases : public LogFormatTest, public ::testing::WithParamInterface<FormatCase> {};

@@ -6,6 +6,7 @@
 
 #include "platform/log/HmacSha256.h"
 #include "platform/log/Sha256.h"
+#include "support/Abbreviated.h"
 
 namespace drovane {
 namespace {
@@ -23,6 +24,10 @@ std::string hex(const Sha256Digest& digest) {
 struct DigestCase {
   std::string message;
   std::string digest;
+
+  friend void PrintTo(const DigestCase& c, std::ostream* out) {
+    *out << '"' << testing::abbreviated(c.message, 24) << "\" (" << c.message.size() << " bytes)";
+  }
 };
 
 class Sha256KnownVectors : public ::testing::TestWithParam<DigestCase> {};
@@ -67,6 +72,11 @@ struct HmacCase {
   std::vector<std::uint8_t> key;
   std::string message;
   std::string mac;
+
+  friend void PrintTo(const HmacCase& c, std::ostream* out) {
+    *out << '"' << testing::abbreviated(c.message, 32) << "\" with a " << c.key.size()
+         << "-byte key";
+  }
 };
 
 class HmacSha256KnownVectors : public ::testing::TestWithParam<HmacCase> {};

@@ -45,6 +45,21 @@ struct PromptCase {
   bool granted;
   std::optional<NotificationError> error;
   AuthorizationStatus statusAfter;
+
+  // The scripted answer tells the cases apart.
+  std::string name() const {
+    switch (answer) {
+      case PromptAnswer::grant:
+        return "grant";
+      case PromptAnswer::refuse:
+        return "refuse";
+      case PromptAnswer::fail:
+        return "fail";
+    }
+    return "unknown";
+  }
+
+  friend void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name(); }
 };
 
 class PromptTest : public NotificationCenterTest,
@@ -71,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, PromptTest,
                                                       AuthorizationStatus::denied},
                                            PromptCase{PromptAnswer::fail, false,
                                                       NotificationError::requestFailed,
-                                                      AuthorizationStatus::notDetermined}));
+                                                      AuthorizationStatus::notDetermined}),
+                         [](const auto& info) { return info.param.name(); });
 
 TEST_F(NotificationCenterTest, aDeterminedStatusAnswersWithoutPromptingAndNeverInline) {
   center.setStatus(AuthorizationStatus::provisional);

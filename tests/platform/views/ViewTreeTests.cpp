@@ -89,6 +89,20 @@ TEST(ViewJSON, controlsCarryTheirValuesAndTapGesturesAreMarked) {
   EXPECT_EQ(out["children"][3]["enabled"], false);
 }
 
+TEST(ViewJSON, animationsCarryTheirCurveTimingAndRepetition) {
+  Animation breathe = Animation::ease(8.0, 0.5);
+  breathe.repeatsForever = true;
+  breathe.autoreverses = true;
+  View tree = text("Hi").animations(
+      {{"", "opacity", 0, 1, Animation::spring(0.5, 0.82)}, {"", "scale", 0.94, 1.06, breathe}});
+  EXPECT_EQ(viewJSON(tree, "")["animations"], json::parse(R"([
+    {"property": "opacity", "from": 0, "to": 1, "curve": "spring", "response": 0.5,
+     "dampingFraction": 0.82},
+    {"property": "scale", "from": 0.94, "to": 1.06, "curve": "easeInOut", "duration": 8,
+     "delay": 0.5, "repeatsForever": true, "autoreverses": true}])"));
+  EXPECT_FALSE(viewJSON(text("Hi"), "").contains("animations"));
+}
+
 TEST(Layout, aFixedWidthListGrowsWithEveryRowAndKeepsItsWidth) {
   Size one = fittingSize(list({row("A", 0.1)}));
   Size two = fittingSize(list({row("A", 0.1), row("B", 0.2)}));

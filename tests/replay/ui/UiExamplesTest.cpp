@@ -26,6 +26,8 @@ struct ModeCase {
   std::string file;
   Json runningImage;  // the status item's image while the copy runs
   std::string runningTitle;
+
+  friend void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.file; }
 };
 
 class CopyInEachModeTest : public ::testing::TestWithParam<ModeCase> {};

@@ -162,6 +162,42 @@ test('the settings window sends toggles and choices by element id', async ({ pag
   await page.screenshot({ path: path.join(shots, 'settings.png') });
 });
 
+test('a new step plays its tracks once: a spring fade and a delayed slide; reduced motion plays none', async ({ page }) => {
+  await open(page);
+  const running = () => page.locator('[data-id="step-what"]').locator('xpath=..').evaluate((element) =>
+    element.getAnimations().map((animation) => ({
+      easing: animation.effect.getTiming().easing,
+      delay: animation.effect.getTiming().delay,
+      translate: 'translate' in animation.effect.getKeyframes()[0],
+    })));
+  await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow('welcome')] }));
+  await expect(page.locator('[data-id="step-welcome"]')).toBeVisible();
+  await page.evaluate(() => document.getAnimations().forEach((animation) => animation.pause()));
+  await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow('what')] }));
+  await expect(page.locator('[data-id="step-what"]')).toBeVisible();
+  const tracks = await running();
+  expect(tracks).toHaveLength(2);
+  expect(tracks[0]).toMatchObject({ delay: 0, translate: false });
+  expect(tracks[1]).toMatchObject({ delay: 50, translate: true });
+  // A spring of damping 0.82 overshoots a little before it settles.
+  const points = tracks[0].easing.match(/^linear\((.*)\)$/)[1].split(', ').map((point) => parseFloat(point));
+  expect(points[0]).toBe(0);
+  expect(points.at(-1)).toBe(1);
+  expect(Math.max(...points)).toBeGreaterThan(1);
+
+  // The same step drawn again keeps its element: nothing starts over.
+  const window = scene.firstRunWindow('what');
+  window.frame = [440, 110, 580, 688];
+  await fixture.publish(scene.desktop({ windows: [window] }));
+  await expect(page.locator('.tk-window.kind-window')).toHaveCSS('left', '440px');
+  expect(await running()).toHaveLength(2);
+
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow('permission')] }));
+  await expect(page.locator('[data-id="step-permission"]')).toBeVisible();
+  expect(await page.locator('[data-id="step-permission"]').locator('xpath=..').evaluate((element) => element.getAnimations().length)).toBe(0);
+});
+
 test('the first-run flow walks its steps with Continue and Return', async ({ page }) => {
   await open(page);
   const order = ['welcome', 'what', 'permission', 'customize', 'finish'];
@@ -169,6 +205,15 @@ test('the first-run flow walks its steps with Continue and Return', async ({ pag
     await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow(step)] }));
     const flow = page.getByRole('dialog', { name: 'Welcome to Drovane', exact: true });
     await expect(flow.locator(`[data-id="step-${step}"]`)).toBeVisible();
+    if (step === 'welcome') {
+      // The content runs under the hidden title, and the navigation row, a
+      // spacer between its buttons, stays at the bottom instead of growing.
+      const window = await flow.boundingBox();
+      const button = await flow.getByRole('button', { name: 'Continue', exact: true }).boundingBox();
+      expect(window.height).toBe(660);
+      expect(window.y + window.height - (button.y + button.height)).toBeLessThan(40);
+      await expect(flow.locator('.window-title')).toHaveText('');
+    }
     if (step === 'welcome') await expect(flow.getByRole('button', { name: 'Back', exact: true })).toBeDisabled();
     else await expect(flow.getByRole('button', { name: 'Back', exact: true })).toBeEnabled();
     const since = fixture.inputs.length;
@@ -201,7 +246,7 @@ test('Finder: a drag or Copy To starts a copy; rows stop; the sheet and the menu
 
   const progress = page.getByRole('dialog', { name: 'Copy', exact: true });
   await expect(progress.locator('.progress-row')).toHaveCount(1);
-  await progress.getByRole('button', { name: /^Stop Copying/, exact: true }).click();
+  await progress.getByRole('button', { name: /^Stop Copying/ }).click();
   expect(await fixture.input({ action: 'finder.stop' })).toEqual({ action: 'finder.stop', window: 'fw-progress', row: 'r1' });
 
   await page.getByRole('button', { name: 'Edit', exact: true }).click();

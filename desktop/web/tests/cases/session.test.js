@@ -51,7 +51,7 @@ test('a drag between Finder windows makes a real copy with a live row, and Stop 
   await expect(page.getByRole('menu').getByRole('menuitem')).toBeEnabled();
   await page.keyboard.press('Escape');
 
-  await row.getByRole('button', { name: /^Stop/, exact: true }).click();
+  await row.getByRole('button', { name: /^Stop/ }).click();
   await expect(row).toHaveCount(0, { timeout: 15_000 });
   await expect.poll(() => existsSync(path.join(session.home, 'Backups/Holiday.mov')), { timeout: 10_000 }).toBe(false);
 });
@@ -72,7 +72,7 @@ test('Copy To finishes a small copy on disk; a second one raises the sheet and R
   await movies.getByRole('combobox', { name: 'Copy To', exact: true }).selectOption({ label: 'Backups' });
   const sheet = page.getByRole('alertdialog');
   await expect(sheet).toBeVisible();
-  await sheet.getByRole('button', { name: /Replace/, exact: true }).click();
+  await sheet.getByRole('button', { name: /Replace/ }).click();
   await expect(sheet).toHaveCount(0);
 });
 
@@ -148,4 +148,15 @@ test('the session refuses no token, a foreign Host, a foreign Origin and unknown
   expect(unknown.body).toContain('unknown row');
   expect((await raw('POST', '/input', { ...base, Origin: `http://${host}` }, '{"action": "tap", "app": 1')).status).toBe(400);
   expect((await raw('GET', '/state', { Host: host, Cookie: cookie })).status).toBe(200);
+});
+
+test('a session started with two displays draws both, each with its menu bar', async ({ page }) => {
+  await session.close();
+  session = await startSession(['--screens', '1512x982,1280x800']);
+  expect((await session.state()).displays).toEqual([[0, 0, 1512, 982], [1512, 182, 1280, 800]]);
+  await page.setViewportSize({ width: 2792, height: 982 });
+  await page.goto(session.url);
+  await expect(page.locator('.menubar')).toHaveCount(2);
+  const screens = await page.locator('.screen').evaluateAll((elements) => elements.map((e) => e.getBoundingClientRect().toJSON()));
+  expect(screens.map(({ left, top, width, height }) => [left, top, width, height])).toEqual([[0, 0, 1512, 982], [1512, 0, 1280, 800]]);
 });

@@ -7,9 +7,10 @@ import path from 'node:path';
 import { startFixture, root } from '../support/fixture.js';
 import * as scene from '../support/scenes.js';
 
+const sampleProgram = () => process.env.DROVANE_WEB_SAMPLE_SCREEN || path.join(root, 'build/test/desktop/web/drovane-web-sample-screen');
+
 function sampleScreen() {
-  const program = process.env.DROVANE_WEB_SAMPLE_SCREEN || path.join(root, 'build/test/desktop/web/drovane-web-sample-screen');
-  return JSON.parse(execFileSync(program, { encoding: 'utf8' }));
+  return JSON.parse(execFileSync(sampleProgram(), { encoding: 'utf8' }));
 }
 
 let fixture;
@@ -70,4 +71,12 @@ test('a toolkit screen renders with its ids, and input names them', async ({ pag
   await expect(ring).toHaveCount(2);
   await expect(ring.nth(0)).toHaveAttribute('stroke-opacity', '0.3');
   await expect(page.locator('.status-item')).toHaveText('2 ');
+});
+
+test('the page has a glyph for every symbol the toolkit names', async ({ page }) => {
+  const toolkit = JSON.parse(execFileSync(sampleProgram(), ['--symbols'], { encoding: 'utf8' }));
+  expect(toolkit.length).toBeGreaterThan(10);
+  await page.goto(fixture.url);
+  const drawn = await page.evaluate(async () => (await import('/symbols.js')).symbolNames);
+  expect(toolkit.filter((name) => !drawn.includes(name))).toEqual([]);
 });

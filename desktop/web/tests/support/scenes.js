@@ -158,15 +158,24 @@ const steps = {
   finish: ['That\'s the lot. Go move something big.', ''],
 };
 
+const stepAnimations = [
+  { property: 'opacity', from: 0, to: 1, curve: 'spring', response: 0.5, dampingFraction: 0.82 },
+  { property: 'offsetY', from: -12, to: 0, curve: 'spring', response: 0.5, dampingFraction: 0.82, delay: 0.05 },
+];
+
 export function firstRunWindow(step = 'welcome') {
   const [title, text] = steps[step];
   return {
-    id: 'w-welcome', kind: 'window', title: 'Welcome to Drovane', hideTitle: true, frame: [430, 110, 580, 688], alpha: 1, visible: true, key: true, level: 0,
+    id: 'w-welcome', kind: 'window', title: 'Welcome to Drovane', titleHidden: true, fullSizeContent: true, frame: [430, 110, 580, 660], alpha: 1, visible: true, key: true, level: 0,
     content: { type: 'vstack', spacing: 20, padding: 32, frame: { width: 580, height: 660 }, children: [
       { type: 'spacer' },
-      { type: 'image', symbol: step === 'permission' ? 'lock.shield' : step === 'finish' ? 'checkmark.circle.fill' : 'tray.and.arrow.down.fill', font: { size: 52 }, color: step === 'finish' ? 'systemGreen' : 'systemBlue' },
-      { type: 'text', text: title, font: 'title', weight: 'bold', textAlignment: 'center', id: `step-${step}` },
-      text ? { type: 'text', text, color: 'secondary', textAlignment: 'center' } : null,
+      // Keyed by step, as the toolkit keys an element with tracks: a new step
+      // is a new element, which fades and slides in.
+      { type: 'vstack', spacing: 20, key: `step.${step}`, animations: stepAnimations, children: [
+        { type: 'image', symbol: step === 'permission' ? 'lock.shield' : step === 'finish' ? 'checkmark.circle.fill' : 'tray.and.arrow.down.fill', font: { size: 52 }, color: step === 'finish' ? 'systemGreen' : 'systemBlue' },
+        { type: 'text', text: title, font: 'title', weight: 'bold', textAlignment: 'center', id: `step-${step}` },
+        text ? { type: 'text', text, color: 'secondary', textAlignment: 'center' } : null,
+      ].filter(Boolean) },
       { type: 'spacer' },
       { type: 'hstack', children: [
         { type: 'button', id: 'back', label: 'Back', opacity: step === 'welcome' ? 0 : 1, enabled: step !== 'welcome' },
