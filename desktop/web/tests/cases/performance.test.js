@@ -26,11 +26,15 @@ test('a 20-row popover: latency from send to render, bytes per progress tick, an
     page.on('request', (request) => requests.push(request.url()));
 
     // Ticks at the session's own pace (it sends at most every 50 ms), with
-    // nothing polling the page meanwhile; the page is checked once at the end.
+    // no request from the page meanwhile. Each tick is sent once the page has
+    // drawn the one before: the page draws a burst of changes in one frame,
+    // and a loaded machine that holds its frames back would otherwise bunch
+    // the ticks into fewer renders than ticks.
     const ticks = 60;
     for (let tick = 0; tick < ticks; tick += 1) {
       const transfers = rows(20, tick);
-      await fixture.publish(scene.desktop({ transfers, windows: [scene.popoverWindow(transfers)] }));
+      const { published } = await fixture.publish(scene.desktop({ transfers, windows: [scene.popoverWindow(transfers)] }));
+      await page.waitForFunction((revision) => window.drovaneMetrics.revision >= revision, published, { polling: 'raf' });
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     await expect(page.locator('body')).toHaveAttribute('data-revision', String(fixture.published.at(-1).published));
