@@ -173,6 +173,12 @@ test('a new step plays its tracks once: a spring fade and a delayed slide; reduc
   await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow('welcome')] }));
   await expect(page.locator('[data-id="step-welcome"]')).toBeVisible();
   await page.evaluate(() => document.getAnimations().forEach((animation) => animation.pause()));
+  // The page's clock for animations stands still while the tracks are read:
+  // on a loaded machine a spring could otherwise end, and leave the element,
+  // before the test gets to look.
+  const devtools = await page.context().newCDPSession(page);
+  await devtools.send('Animation.enable');
+  await devtools.send('Animation.setPlaybackRate', { playbackRate: 0 });
   await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow('what')] }));
   await expect(page.locator('[data-id="step-what"]')).toBeVisible();
   const tracks = await running();
@@ -191,6 +197,7 @@ test('a new step plays its tracks once: a spring fade and a delayed slide; reduc
   await fixture.publish(scene.desktop({ windows: [window] }));
   await expect(page.locator('.tk-window.kind-window')).toHaveCSS('left', '440px');
   expect(await running()).toHaveLength(2);
+  await devtools.send('Animation.setPlaybackRate', { playbackRate: 1 });
 
   await page.emulateMedia({ reducedMotion: 'reduce' });
   await fixture.publish(scene.desktop({ windows: [scene.firstRunWindow('permission')] }));
