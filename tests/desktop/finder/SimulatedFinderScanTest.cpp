@@ -45,15 +45,24 @@ class SimulatedFinderScanTest : public ::testing::Test {
     for (double done = 0; done < seconds; done += 0.1) runtime.advanceBy(0.1);
   }
 
-  // The copies write on real threads: waits until every one has ended, for
-  // at most a bound that only a broken copy reaches.
-  bool copiesEnded() {
+  // The copies write on real threads: waits until `done` holds, for at most
+  // a bound that only a broken copy reaches.
+  template <typename Condition>
+  bool eventually(Condition done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!finder.copyWorkersIdle()) {
+    while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+  bool copiesEnded() {
+    return eventually([this] { return finder.copyWorkersIdle(); });
+  }
+  // Until a copy's thread has made its target, which Finder's windows list
+  // from their next refresh on.
+  bool targetMade(const std::string& relative) {
+    return eventually([&] { return fs::exists(home.root() / relative); });
   }
 
   std::vector<Transfer> rows(ScanMode mode = ScanMode::active) {
@@ -76,6 +85,8 @@ class SimulatedFinderScanTest : public ::testing::Test {
 TEST_F(SimulatedFinderScanTest,
        a_running_copy_reads_as_a_row_with_its_label_button_and_destination) {
   ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/Report.pdf"}, "Backups")));
+  // The source is paired through the new item the destination window lists.
+  ASSERT_TRUE(targetMade("Backups/Report.pdf"));
   advance(0.2);
 
   const std::vector<Transfer> found = rows();
@@ -98,6 +109,7 @@ TEST_F(SimulatedFinderScanTest,
 TEST_F(SimulatedFinderScanTest,
        a_language_switch_relabels_a_running_row_and_the_undo_item_and_the_scanner_still_reads_it) {
   ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/Report.pdf"}, "Backups")));
+  ASSERT_TRUE(targetMade("Backups/Report.pdf"));  // shown as written at the end
   advance(0.2);
   ASSERT_EQ(rows().size(), 1u);
 
