@@ -17,6 +17,7 @@ void attach(View& view, TracksByElement& tracks) {
     }
   }
   for (View& child : view.children) attach(child, tracks);
+  for (View& behind : view.backdropValue) attach(behind, tracks);
 }
 
 }  // namespace

@@ -43,18 +43,20 @@ std::pair<BlobPlace, BlobPlace> blobPlaces(OnboardingStep step) {
 Decoration AnimatedBackground(OnboardingStep step) {
   const auto [first, second] = blobPlaces(step);
   Decoration decoration;
-  decoration.view = vstack({circleBlob("background.first", Color::systemBlue, 320),
-                            circleBlob("background.second", Color::systemGreen, 280)})
+  // The circles keep their ids from step to step, so a display moves them
+  // to the new step's places on the step spring.
+  decoration.view = vstack({circleBlob("background.first", Color::systemBlue, 320)
+                                .offset({first.x, first.y})
+                                .animatesChanges(kStepSpring),
+                            circleBlob("background.second", Color::systemGreen, 280)
+                                .offset({second.x, second.y})
+                                .animatesChanges(kStepSpring)})
                         .frame(window_frame::fill())
                         .id("background");
   Animation breathe = Animation::ease(8.0);
   breathe.repeatsForever = true;
   breathe.autoreverses = true;
   decoration.tracks = {
-      {"background.first", "offsetX", first.x, first.x, kStepSpring},
-      {"background.first", "offsetY", first.y, first.y, kStepSpring},
-      {"background.second", "offsetX", second.x, second.x, kStepSpring},
-      {"background.second", "offsetY", second.y, second.y, kStepSpring},
       {"background.first", "scale", 0.94, 1.06, breathe},
       {"background.second", "scale", 1.06, 0.94, breathe},
   };

@@ -239,9 +239,10 @@ View OnboardingFlowView::body() {
              Alignment::center, 0)
           .frame(window_frame::fixed(580, 660))
           .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
+          .backdrop(background().view)
           .id("flow");
   // The tracks ride on their elements, so a display that animates can play
-  // them; the background has no place in the tree, so its tracks drop out.
+  // them.
   return withAnimations(std::move(flow), animations());
 }
 

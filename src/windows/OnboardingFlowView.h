@@ -59,12 +59,13 @@ class OnboardingFlowView {
   void primary();
 
   // The tracks a renderer plays for what the body shows now: the step's
-  // fade on the step spring, the background following the step, the slides
-  // of the welcome and what steps, and the illustrations' own.
+  // fade on the step spring, the background's breathing, the slides of the
+  // welcome and what steps, and the illustrations' own. The body carries
+  // them on their elements.
   std::vector<AnimationTrack> animations() const;
 
-  // The animated background, drawn behind the whole view (the view tree has
-  // no layering of its own, so a renderer puts it there).
+  // The animated background: the body's backdrop, its circles at the step's
+  // places, moving there on the step spring.
   Decoration background() const;
 
  private:

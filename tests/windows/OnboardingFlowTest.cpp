@@ -194,7 +194,10 @@ TEST(OnboardingFlowTest, steps_change_on_the_spring_and_the_first_two_slide_in) 
   EXPECT_TRUE(has("step.welcome", "opacity", Animation::spring(0.5, 0.82)));
   EXPECT_TRUE(has("slide.illustration", "offsetY", Animation::spring(0.5, 0.82, 0.05)));
   EXPECT_TRUE(has("slide.text", "opacity", Animation::spring(0.5, 0.82, 0.16)));
-  EXPECT_TRUE(has("background.first", "offsetX", kStepSpring));
+  Animation breathe = Animation::ease(8.0);
+  breathe.repeatsForever = true;
+  breathe.autoreverses = true;
+  EXPECT_TRUE(has("background.first", "scale", breathe));
 
   // The tracks ride on their elements in the window's content, each element
   // keyed by its id so that a new step is a new element to a renderer.
@@ -206,11 +209,21 @@ TEST(OnboardingFlowTest, steps_change_on_the_spring_and_the_first_two_slide_in) 
   const View* slide = findById(f.content(), "slide.text");
   ASSERT_NE(slide, nullptr);
   EXPECT_EQ(slide->animationsValue.size(), 2u);
-  EXPECT_EQ(findById(f.content(), "background"), nullptr);
+  // The background is the flow's backdrop: its circles rest at the step's
+  // places and move to the next step's on the step spring.
+  ASSERT_EQ(f.content()->backdropValue.size(), 1u);
+  const View* circle = findById(&f.content()->backdropValue[0], "background.first");
+  ASSERT_NE(circle, nullptr);
+  ASSERT_TRUE(circle->offsetValue);
+  EXPECT_EQ(circle->changeAnimationValue, kStepSpring);
+  const Point welcomePlace = *circle->offsetValue;
+  EXPECT_EQ(circle->animationsValue.size(), 1u) << "its breathing";
 
   f.tap("Continue");
   f.tap("Continue");
   ASSERT_NE(findById(f.content(), "step.permission"), nullptr);
+  EXPECT_NE(*findById(&f.content()->backdropValue[0], "background.first")->offsetValue,
+            welcomePlace);
   EXPECT_EQ(findById(f.content(), "step.permission")->animationsValue.size(), 1u);
   const auto permission = f.onboarding.flow()->animations();
   EXPECT_THAT(permission, Not(Contains(::testing::Field(&AnimationTrack::element, "slide.text"))));

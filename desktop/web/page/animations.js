@@ -32,6 +32,15 @@ export function springEasing(response, damping, samples = 40) {
   return { duration, easing: `linear(${points.join(', ')})` };
 }
 
+// A CSS transition for the properties an element's changes move (its
+// offset), with the curve the view names; null for anything unusable.
+export function changeTransition(animation) {
+  if (!animation || typeof animation !== 'object' || reducedMotion()) return null;
+  const { duration, easing, delay } = timing(animation);
+  if (!(duration > 0)) return null;
+  return `translate ${duration}ms ${easing} ${delay}ms`;
+}
+
 function timing(track) {
   const number = (value, fallback) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
   const base = {

@@ -5,7 +5,7 @@
 import { h } from './dom.js';
 import { imageNode } from './images.js';
 import { symbol } from './symbols.js';
-import { playAnimations } from './animations.js';
+import { playAnimations, changeTransition } from './animations.js';
 
 const fontSizes = {
   largeTitle: 26, title: 22, title2: 17, title3: 15, headline: 13, body: 13,
@@ -285,11 +285,34 @@ function children(view, context) {
 export function viewNode(view, context, key) {
   if (!view || typeof view !== 'object' || view.hidden) return null;
   const node = viewElement(view, context, key);
-  if (node?.props && Array.isArray(view.animations) && view.animations.length) {
+  if (!node?.props) return node;
+  if (Array.isArray(view.animations) && view.animations.length) {
     const tracks = view.animations;
     node.props.oncreate = (element) => playAnimations(element, tracks);
   }
+  decorate(node, view, context);
   return node;
+}
+
+const finite = (value) => typeof value === 'number' && Number.isFinite(value);
+
+// What the toolkit draws around an element without laying it out: an offset
+// (points, y up), how changes move it, and a backdrop behind its content.
+function decorate(node, view, context) {
+  const style = { ...(node.props.style || {}) };
+  if (Array.isArray(view.offset) && finite(view.offset[0]) && finite(view.offset[1])) {
+    style.translate = `${view.offset[0]}px ${-view.offset[1]}px`;
+  }
+  const transition = changeTransition(view.changes);
+  if (transition) style.transition = transition;
+  node.props.style = style;
+  if (view.backdrop && typeof view.backdrop === 'object') {
+    const behind = viewNode(view.backdrop, { ...context, axis: undefined }, 'backdrop-view');
+    if (behind) {
+      node.props.class = `${node.props.class || ''} has-backdrop`.trim();
+      node.children = [h('div', { key: 'backdrop', class: 'v-backdrop', 'aria-hidden': 'true' }, behind), ...node.children];
+    }
+  }
 }
 
 function viewElement(view, context, key) {

@@ -11,6 +11,7 @@
 #include "platform/views/Binding.h"
 #include "platform/views/Color.h"
 #include "platform/views/Font.h"
+#include "platform/views/Geometry.h"
 
 namespace drovane {
 
@@ -166,6 +167,13 @@ struct View {
   std::optional<Border> borderValue;
   bool defaultActionValue = false;              // activated by the Return key in its window
   std::vector<AnimationTrack> animationsValue;  // played when the element appears
+  // Drawn moved by this much (points, y up); its place in the layout stays.
+  std::optional<Point> offsetValue;
+  // How a display moves the element to changed values (a new offset).
+  std::optional<Animation> changeAnimationValue;
+  // At most one view drawn behind the element's content and filling it; it
+  // takes no part in layout or input (a decoration).
+  std::vector<View> backdropValue;
 
   // Identity.
   std::optional<std::string> key;
@@ -207,6 +215,16 @@ struct View {
   DROVANE_VIEW_MODIFIER(border, Border, borderValue)
   DROVANE_VIEW_MODIFIER(defaultAction, bool, defaultActionValue)
   DROVANE_VIEW_MODIFIER(animations, std::vector<AnimationTrack>, animationsValue)
+  DROVANE_VIEW_MODIFIER(offset, Point, offsetValue)
+  DROVANE_VIEW_MODIFIER(animatesChanges, Animation, changeAnimationValue)
+  View& backdrop(View view) & {
+    backdropValue = {std::move(view)};
+    return *this;
+  }
+  View&& backdrop(View view) && {
+    backdropValue = {std::move(view)};
+    return std::move(*this);
+  }
   DROVANE_VIEW_MODIFIER(id, std::string, explicitId)
   DROVANE_VIEW_MODIFIER(keyed, std::string, key)
   DROVANE_VIEW_MODIFIER(onTapGesture, std::function<void()>, onTap)

@@ -203,12 +203,8 @@ std::string_view curveName(Animation::Curve curve) {
   return "spring";
 }
 
-json animationJSON(const AnimationTrack& track) {
-  const Animation& animation = track.animation;
-  json out = {{"property", track.property},
-              {"from", track.from},
-              {"to", track.to},
-              {"curve", curveName(animation.curve)}};
+json timingJSON(const Animation& animation) {
+  json out = {{"curve", curveName(animation.curve)}};
   if (animation.curve == Animation::Curve::spring) {
     out["response"] = animation.response;
     out["dampingFraction"] = animation.dampingFraction;
@@ -218,6 +214,12 @@ json animationJSON(const AnimationTrack& track) {
   if (animation.delay > 0) out["delay"] = animation.delay;
   if (animation.repeatsForever) out["repeatsForever"] = true;
   if (animation.autoreverses) out["autoreverses"] = true;
+  return out;
+}
+
+json animationJSON(const AnimationTrack& track) {
+  json out = {{"property", track.property}, {"from", track.from}, {"to", track.to}};
+  out.update(timingJSON(track.animation));
   return out;
 }
 
@@ -270,6 +272,8 @@ void putModifiers(json& out, const View& view) {
     }
     out["animations"] = std::move(animations);
   }
+  if (view.offsetValue) out["offset"] = json::array({view.offsetValue->x, view.offsetValue->y});
+  if (view.changeAnimationValue) out["changes"] = timingJSON(*view.changeAnimationValue);
 }
 
 }  // namespace
@@ -284,6 +288,7 @@ json viewJSON(const View& view, std::string_view idPrefix) {
   }
   putContent(out, view);
   putModifiers(out, view);
+  if (!view.backdropValue.empty()) out["backdrop"] = viewJSON(view.backdropValue.front(), idPrefix);
   if (!view.children.empty()) {
     json children = json::array();
     for (const View& child : view.children) children.push_back(viewJSON(child, idPrefix));

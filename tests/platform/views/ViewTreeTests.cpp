@@ -103,6 +103,21 @@ TEST(ViewJSON, animationsCarryTheirCurveTimingAndRepetition) {
   EXPECT_FALSE(viewJSON(text("Hi"), "").contains("animations"));
 }
 
+TEST(ViewJSON, aBackdropAndAnOffsetAreWrittenButTakeNoPartInLayout) {
+  View circle = vstack({})
+                    .frame(Frame::fixed(320, 320))
+                    .offset({-150, 180})
+                    .animatesChanges(Animation::spring(0.5, 0.82));
+  View flow = vstack({text("Welcome")}).frame(Frame::fixed(580, 660)).backdrop(circle);
+  json out = viewJSON(flow, "");
+  EXPECT_EQ(out["backdrop"]["offset"], json::parse("[-150, 180]"));
+  EXPECT_EQ(out["backdrop"]["changes"],
+            json::parse(R"({"curve": "spring", "response": 0.5, "dampingFraction": 0.82})"));
+  EXPECT_EQ(out["children"].size(), 1u);
+  View wide = vstack({text("Welcome")}).backdrop(vstack({}).frame(Frame::fixed(2000, 2000)));
+  EXPECT_EQ(fittingSize(wide), fittingSize(vstack({text("Welcome")})));
+}
+
 TEST(Layout, aFixedWidthListGrowsWithEveryRowAndKeepsItsWidth) {
   Size one = fittingSize(list({row("A", 0.1)}));
   Size two = fittingSize(list({row("A", 0.1), row("B", 0.2)}));

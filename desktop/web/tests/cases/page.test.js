@@ -191,6 +191,14 @@ test('a new step plays its tracks once: a spring fade and a delayed slide; reduc
   expect(points.at(-1)).toBe(1);
   expect(Math.max(...points)).toBeGreaterThan(1);
 
+  // The backdrop's circle keeps its element and moves to the step's place,
+  // behind the content and out of the accessibility tree.
+  const circle = page.locator('.tk-window .v-backdrop [style*="translate"]');
+  await expect(circle).toHaveCount(1);
+  expect(await circle.evaluate((element) => element.style.translate)).toBe('150px -200px');
+  expect(await circle.evaluate((element) => element.getAnimations().some((a) => a.transitionProperty === 'translate'))).toBe(true);
+  await expect(page.locator('.v-backdrop')).toHaveAttribute('aria-hidden', 'true');
+
   // The same step drawn again keeps its element: nothing starts over.
   const window = scene.firstRunWindow('what');
   window.frame = [440, 110, 580, 688];

@@ -163,11 +163,20 @@ const stepAnimations = [
   { property: 'offsetY', from: -12, to: 0, curve: 'spring', response: 0.5, dampingFraction: 0.82, delay: 0.05 },
 ];
 
+// A circle behind the flow that moves to each step's place on the spring.
+function flowBackdrop(step) {
+  const places = { welcome: [-150, 180], what: [150, 200], permission: [-120, -180], customize: [170, -200], finish: [0, 210] };
+  return { type: 'vstack', children: [
+    { type: 'vstack', key: 'background.first', frame: { width: 320, height: 320 }, opacity: 0.18,
+      background: { shape: 'capsule', color: 'systemBlue' }, offset: places[step],
+      changes: { curve: 'spring', response: 0.5, dampingFraction: 0.82 } }] };
+}
+
 export function firstRunWindow(step = 'welcome') {
   const [title, text] = steps[step];
   return {
     id: 'w-welcome', kind: 'window', title: 'Welcome to Drovane', titleHidden: true, fullSizeContent: true, frame: [430, 110, 580, 660], alpha: 1, visible: true, key: true, level: 0,
-    content: { type: 'vstack', spacing: 20, padding: 32, frame: { width: 580, height: 660 }, children: [
+    content: { type: 'vstack', spacing: 20, padding: 32, frame: { width: 580, height: 660 }, backdrop: flowBackdrop(step), children: [
       { type: 'spacer' },
       // Keyed by step, as the toolkit keys an element with tracks: a new step
       // is a new element, which fades and slides in.
