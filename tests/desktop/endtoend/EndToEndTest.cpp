@@ -138,21 +138,22 @@ TEST_F(EndToEndTest, a_hung_finder_fails_scans_by_timeout_while_drovane_stays_re
   ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
 
   session.ask({{"op", "fault"}, {"hung", true}});
-  // Main-thread work posted every 50 ms during the hang runs on time.
-  double worstLateness = 0;
-  int ran = 0;
-  const double start = runtime.clock().uptime();
-  for (int index = 1; index <= 40; ++index) {
-    const double due = start + index * 0.05;
-    runtime.postToMainAfter(index * 0.05, [&, due] {
-      worstLateness = std::max(worstLateness, runtime.clock().uptime() - due);
-      ++ran;
-    });
-  }
-  ASSERT_TRUE(runUntil([&] { return ran == 40; }));
-  // A main thread waiting on the socket would be 1.5 s late; a loaded
-  // machine makes it late by far less.
-  EXPECT_LT(worstLateness, 1.0);
+  // Main-thread work keeps running while a scan waits on the hung Finder: a
+  // main thread that waited on the socket could run none of it mid-scan.
+  // (An order, not a time: a loaded machine cannot fail it.)
+  struct Ticks {
+    int duringScan = 0;
+  };
+  auto ticks = std::make_shared<Ticks>();
+  std::function<void()> tick = [this, weak = std::weak_ptr<Ticks>(ticks), &tick] {
+    auto counted = weak.lock();
+    if (!counted) return;
+    if (store->scanning()) ++counted->duringScan;
+    if (counted->duringScan < 10) runtime.postToMainAfter(0.05, tick);
+  };
+  runtime.postToMainAfter(0.05, tick);
+  ASSERT_TRUE(runUntil([&] { return ticks->duringScan >= 10; }));
+  ticks.reset();
   // Scans time out as unavailable: nothing is published, nothing finishes.
   EXPECT_EQ(store->transfers().size(), 1u);
   EXPECT_TRUE(reports.empty());
