@@ -25,9 +25,16 @@ if (!hasApplication) {
   console.log('web tests: drovane.test.js not run: this tree has no drovane application (src/app/entry)');
 }
 
+const ignored = hasApplication ? [] : ['drovane.test.js'];
+
 export default defineConfig({
   testDir: './cases',
-  testIgnore: hasApplication ? [] : ['drovane.test.js'],
+  // The figures are measured alone, once every other test has ended, so
+  // the other tests' browsers and sessions do not weigh on them.
+  projects: [
+    { name: 'behaviour', testIgnore: [...ignored, 'performance.test.js'] },
+    { name: 'figures', testMatch: 'performance.test.js', dependencies: ['behaviour'] },
+  ],
   outputDir: path.join(root, 'build/web-tests/results'),
   timeout: 60_000,
   expect: { timeout: 10_000 },
