@@ -13,6 +13,7 @@
 #include "desktop/session/Session.h"
 #include "platform/log/MemoryLogSink.h"
 #include "platform/runtime/ThreadedRuntime.h"
+#include "platform/session/SessionConnection.h"
 #include "platform/session/SessionSocket.h"
 #include "support/TemporaryFolder.h"
 
@@ -101,6 +102,17 @@ bool eventually(Condition done, double seconds = kPatience) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return done();
+}
+
+// An application's connection options for a test session: it retries
+// quickly, so a test waits for a reconnect no longer than it must.
+inline SessionConnection::Options quickAppOptions(const std::filesystem::path& socket,
+                                                  std::string bundleIdentifier) {
+  return {.socketPath = socket,
+          .bundleIdentifier = std::move(bundleIdentifier),
+          .name = "Drovane",
+          .firstRetry = 0.02,
+          .maxRetry = 0.1};
 }
 
 }  // namespace drovane::desktop::testing

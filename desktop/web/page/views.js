@@ -299,6 +299,7 @@ const finite = (value) => typeof value === 'number' && Number.isFinite(value);
 // What the toolkit draws around an element without laying it out: an offset
 // (points, y up), how changes move it, and a backdrop behind its content.
 function decorate(node, view, context) {
+  if (view.offset === undefined && view.changes === undefined && view.backdrop === undefined) return;
   const style = { ...(node.props.style || {}) };
   if (Array.isArray(view.offset) && finite(view.offset[0]) && finite(view.offset[1])) {
     style.translate = `${view.offset[0]}px ${-view.offset[1]}px`;

@@ -38,12 +38,8 @@ class EndToEndTest : public ::testing::Test {
  protected:
   explicit EndToEndTest(SessionOptions options = sessionOptions()) : session(std::move(options)) {
     session.homeFolder().makeFolder("Backups");
-    connection =
-        SessionConnection::create(runtime, {.socketPath = session.socket(),
-                                            .bundleIdentifier = std::string(kBundleIdentifier),
-                                            .name = "Drovane",
-                                            .firstRetry = 0.02,
-                                            .maxRetry = 0.1});
+    connection = SessionConnection::create(
+        runtime, testing::quickAppOptions(session.socket(), std::string(kBundleIdentifier)));
     connection->start();
     store = TransferStore::create(TransferStore::Services{runtime, connection->accessibility(),
                                                           connection->workspace(), defaults,

@@ -24,11 +24,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 class RemoteAccessibilityTest : public ::testing::Test {
  protected:
   RemoteAccessibilityTest() {
-    connection = SessionConnection::create(runtime, {.socketPath = session.socket(),
-                                                     .bundleIdentifier = kBundle,
-                                                     .name = "Drovane",
-                                                     .firstRetry = 0.02,
-                                                     .maxRetry = 0.1});
+    connection =
+        SessionConnection::create(runtime, testing::quickAppOptions(session.socket(), kBundle));
     connection->start();
     EXPECT_TRUE(eventually([&] { return connection->connected(); }));
   }

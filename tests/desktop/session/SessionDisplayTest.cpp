@@ -28,11 +28,8 @@ SessionOptions twoDisplays() {
 class SessionDisplayTest : public ::testing::Test {
  protected:
   SessionDisplayTest() {
-    connection = SessionConnection::create(runtime, {.socketPath = session.socket(),
-                                                     .bundleIdentifier = kBundle,
-                                                     .name = "Drovane",
-                                                     .firstRetry = 0.02,
-                                                     .maxRetry = 0.1});
+    connection =
+        SessionConnection::create(runtime, testing::quickAppOptions(session.socket(), kBundle));
     connection->start();
     EXPECT_TRUE(runUntil([&] { return connection->connected(); }));
   }
