@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { root } from './fixture.js';
+import { root, terminate } from './fixture.js';
 
 function findExecutable(folder, depth = 0) {
   if (depth > 4 || !existsSync(folder)) return null;
@@ -39,11 +39,7 @@ export async function startDrovane(session) {
   return {
     get log() { return log; },
     async close() {
-      if (child.exitCode === null) {
-        const exited = new Promise((resolve) => child.once('exit', resolve));
-        child.kill('SIGTERM');
-        await exited;
-      }
+      await terminate(child);
       rmSync(runtime, { recursive: true, force: true });
     },
   };

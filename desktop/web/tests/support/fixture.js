@@ -9,6 +9,14 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../../../..');
 export const artifacts = path.join(root, 'build/web-tests');
 
+// Ends a child process of a test and waits until it has exited.
+export async function terminate(child) {
+  if (child.exitCode !== null) return;
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await exited;
+}
+
 function fixtureProgram() {
   return process.env.DROVANE_WEB_FIXTURE || path.join(root, 'build/test/desktop/web/drovane-web-fixture');
 }

@@ -5,7 +5,7 @@ import { createInterface } from 'node:readline';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { root } from './fixture.js';
+import { root, terminate } from './fixture.js';
 
 function program() {
   return process.env.DROVANE_DESKTOP || path.join(root, 'build/test/desktop/drovane-desktop');
@@ -54,11 +54,7 @@ export async function startSession(extra = []) {
       return (await session.ctl('state')).state;
     },
     async close() {
-      if (child.exitCode === null) {
-        const exited = new Promise((resolve) => child.once('exit', resolve));
-        child.kill('SIGTERM');
-        await exited;
-      }
+      await terminate(child);
       rmSync(scratch, { recursive: true, force: true });
     },
   };
