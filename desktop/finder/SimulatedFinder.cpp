@@ -360,6 +360,7 @@ bool SimulatedFinder::answerConflict(ConflictAnswer answer) {
       replace(operation);
       break;
   }
+  ensureTicking();
   changed();
   return true;
 }
@@ -444,7 +445,12 @@ void SimulatedFinder::launch(ProcessID pid) {
 }
 
 void SimulatedFinder::ensureTicking() {
-  if (ticking_ || operations_.empty()) return;
+  // A sheet or an alert waits for the user and changes nothing by itself,
+  // so only copies that run keep the ticks going.
+  const bool running = std::any_of(operations_.begin(), operations_.end(), [](const auto& each) {
+    return each->stage == Operation::Stage::copying || each->stage == Operation::Stage::stopping;
+  });
+  if (ticking_ || !running) return;
   ticking_ = true;
   std::weak_ptr<bool> alive = alive_;
   runtime_.postToMainAfter(kTickSeconds, [this, alive] {
