@@ -21,6 +21,10 @@ std::string isItemBeingCopiedMessage(std::string_view name) {
   return quoted(name) + " can\u2019t be replaced because it is the item being copied.";
 }
 
+std::string inUseMessage(std::string_view name) {
+  return "The operation can\u2019t be completed because the item " + quoted(name) + " is in use.";
+}
+
 std::string destinationGoneMessage() {
   return "The operation can\u2019t be completed because one or more required items can\u2019t be "
          "found. (Error code -43)";

@@ -13,6 +13,8 @@ std::string nameConflictMessage(std::string_view name);
 // Replace refused: the item to be replaced holds (or is) an item being copied.
 std::string containsItemBeingCopiedMessage(std::string_view name);
 std::string isItemBeingCopiedMessage(std::string_view name);
+// Replace refused: another copy is writing the item to be replaced.
+std::string inUseMessage(std::string_view name);
 // Why a running copy ended, from the errno value of the call that failed on
 // the item `name`.
 std::string copyErrorMessage(int error, std::string_view name);

@@ -272,7 +272,15 @@ std::optional<std::string> SimulatedFinder::whyNotReplaceable(const Operation& o
     }
   }
   for (std::size_t index : operation.conflicts) {
-    const std::string name = operation.items[index].target.filename().string();
+    const fs::path& target = operation.items[index].target;
+    const std::string name = target.filename().string();
+    // Another copy is writing it, or will.
+    const bool inUse = std::any_of(operations_.begin(), operations_.end(), [&](const auto& other) {
+      return other.get() != &operation &&
+             std::any_of(other->items.begin(), other->items.end(),
+                         [&](const CopyItem& item) { return item.target == target; });
+    });
+    if (inUse) return inUseMessage(name);
     const auto existing = operation.destinationFolder->status(name);
     if (!existing) continue;
     const ItemIdentity identity = identityOf(*existing);

@@ -112,6 +112,21 @@ TEST_F(SimulatedFinderCopyTest, ReplaceRefusesATargetThatHoldsTheSource) {
   EXPECT_FALSE(fs::exists(root() / "Backups/a copy.txt"));
 }
 
+TEST_F(SimulatedFinderCopyTest, ReplaceRefusesAnItemAnotherCopyIsWriting) {
+  folder.writeFileOfSize("home/Documents/big.bin", 200'000);
+  rate.setBytesPerSecond(100);
+  ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/big.bin"}, "Backups")));
+  ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/big.bin"}, "Backups")));
+  ASSERT_EQ(operations()[1]["stage"], "asking");
+  ASSERT_TRUE(finder.answerConflict(ConflictAnswer::replace));
+  EXPECT_EQ(dialog()["message"], inUseMessage("big.bin"));
+  EXPECT_EQ(operations()[0]["stage"], "copying");
+  ASSERT_TRUE(finder.answerConflict(ConflictAnswer::stop));
+  ASSERT_TRUE(finder.stop(operations()[0]["number"].get<int>()));
+  ASSERT_TRUE(copiesEnded());
+  EXPECT_FALSE(fs::exists(root() / "Backups/big.bin"));
+}
+
 // While the conflict sheet waits, Backups changes on disk.
 TEST_F(SimulatedFinderCopyTest, ReplaceAfterTheDestinationChangedWritesAndRemovesOnlyInTheHome) {
   enum class Change { swapForLink, moveOutOfTheHome };
