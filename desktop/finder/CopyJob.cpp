@@ -169,6 +169,12 @@ bool CopyJob::copyEntry(const HeldFolder& from, const std::string& name, const H
     return true;
   }
   if (!S_ISDIR(status->st_mode)) return true;  // devices, sockets: skipped
+  // A destination moved into the tree being copied would otherwise be
+  // copied into itself, again and again.
+  const ItemIdentity identity = identityOf(*status);
+  if (std::any_of(created_.begin(), created_.end(),
+                  [&](const auto& made) { return made.second == identity; }))
+    return true;
   const std::optional<HeldFolder> source = from.folder(name, &error);
   if (!source) {
     fail(copyErrorMessage(error, name));

@@ -146,20 +146,35 @@ TEST_F(CopyJobTest, AFolderCopyNeverWritesOrRemovesOutsideTheHomeWhateverChanges
     EXPECT_EQ(job->phase(), each.phase) << job->failure();
 
     // Outside, only what was there and, for the folder moved out, the file
-    // begun before it moved.
+    // begun before it moved (whichever the folder listed first).
+    const auto count = [](const fs::path& path) {
+      std::error_code missing;
+      return std::distance(fs::directory_iterator(path, missing), fs::directory_iterator());
+    };
     EXPECT_EQ(fs::file_size(outside() / "Project/keep.txt"), 6u);
-    EXPECT_FALSE(fs::exists(outside() / "Project/1-first.bin"));
-    EXPECT_FALSE(fs::exists(outside() / "Backups/Project/2-second.bin"));
+    EXPECT_EQ(count(outside() / "Project"), 1);
+    EXPECT_LE(count(outside() / "Backups/Project"), 1);
     if (each.change == Change::moveOutOfTheHome && each.then == Then::finish) {
       EXPECT_EQ(job->failure(), destinationGoneMessage());
     }
     if (each.landed) {
+      EXPECT_EQ(fs::file_size(folder.path() / each.landed / "1-first.bin"), 8192u);
       EXPECT_EQ(fs::file_size(folder.path() / each.landed / "2-second.bin"), 8192u);
     } else if (each.change == Change::swapForLink) {
       EXPECT_FALSE(fs::exists(root() / "Backups.old/Project"));
     }
     fs::remove(root() / "Backups");
   }
+}
+
+TEST_F(CopyJobTest, ACopyIntoItsOwnTreeNeverCopiesWhatItWrites) {
+  folder.writeFile("home/Project/Inner/file.txt", "f");
+  CopyRate rate(1e9);
+  auto job = copy("Project", "Project/Inner", rate);
+  ASSERT_TRUE(ends(*job));
+  EXPECT_EQ(job->phase(), CopyPhase::finished) << job->failure();
+  EXPECT_TRUE(fs::exists(root() / "Project/Inner/Project/Inner/file.txt"));
+  EXPECT_FALSE(fs::exists(root() / "Project/Inner/Project/Inner/Project"));
 }
 
 // The source changes size after its first chunk was copied.
