@@ -239,13 +239,15 @@ bool HeldFolder::removeEntries(int depth, int* error) const {
 std::vector<ItemIdentity> HeldFolder::chainUpTo(const HeldFolder& root) const {
   const ItemIdentity top = root.identity();
   std::vector<ItemIdentity> chain;
-  UniqueFd current(::openat(fd_.get(), ".", kFolderFlags));
+  // O_PATH: a parent the user may enter but not list still counts.
+  constexpr int kParentFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  UniqueFd current(::openat(fd_.get(), ".", kParentFlags));
   for (int step = 0; current && step < kMaxParents; ++step) {
     struct stat here {};
     if (::fstat(current.get(), &here) != 0) break;
     chain.push_back(identityOf(here));
     if (chain.back() == top) return chain;
-    UniqueFd parent(::openat(current.get(), "..", kFolderFlags));
+    UniqueFd parent(::openat(current.get(), "..", kParentFlags));
     struct stat above {};
     // The file system's root is its own parent: the top was never met.
     if (!parent || ::fstat(parent.get(), &above) != 0 || identityOf(above) == chain.back()) break;
