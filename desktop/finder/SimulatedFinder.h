@@ -43,8 +43,8 @@ using Outcome = std::variant<T, Failure>;
 // A Finder that makes real copies inside the session home: browser windows
 // over its folders, copies and duplicates of one or several items, the
 // progress window with one row per operation (labels in the session's
-// language), the name-conflict sheet, the Window menu's show-progress item
-// and the Edit menu's undo item naming the last copy.
+// language), the name-conflict sheet and Finder's alerts, the Window menu's
+// show-progress item and the Edit menu's undo item naming the last copy.
 //
 // Threads: main thread only (the session's runtime); `onChange` is called
 // there after every change of what Finder shows, and ten times a second
@@ -129,7 +129,7 @@ class SimulatedFinder {
                      std::shared_ptr<const HeldFolder> destinationFolder, bool duplicate);
   void startCopy(Operation& operation);
   // Replace: removes the items in the way and starts the copy, unless one
-  // of them holds (or is) an item being copied.
+  // of them holds (or is) an item being copied or another copy writes it.
   void replace(Operation& operation);
   std::optional<std::string> whyNotReplaceable(const Operation& operation) const;
   // Ends the operation with an alert saying why; its button dismisses it.
