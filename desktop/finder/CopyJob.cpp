@@ -61,9 +61,6 @@ ssize_t readAndWrite(int in, int out, std::uint64_t bytes, std::vector<char>& bu
 
 CopyJob::CopyJob(CopyPlace place, std::vector<CopyItem> items, CopyRate& rate)
     : place_(std::move(place)), items_(std::move(items)), rate_(rate) {
-  for (const CopyItem& item : items_) {
-    if (item.from) measure(*item.from, item.source.filename().string(), 0);
-  }
   worker_ = std::thread([this] { run(); });
 }
 
@@ -97,7 +94,7 @@ void CopyJob::adjustTotal(std::int64_t delta) {
 
 void CopyJob::measure(const HeldFolder& folder, const std::string& name, int depth) {
   const std::optional<struct stat> status = folder.status(name);
-  if (!status || depth > kMaxDepth) return;
+  if (!status || depth > kMaxDepth || stopping()) return;
   if (S_ISREG(status->st_mode)) {
     const auto size = static_cast<std::uint64_t>(status->st_size);
     measured_[{status->st_dev, status->st_ino}] = size;
@@ -112,6 +109,10 @@ void CopyJob::measure(const HeldFolder& folder, const std::string& name, int dep
 }
 
 void CopyJob::run() {
+  for (const CopyItem& item : items_) {
+    if (item.from) measure(*item.from, item.source.filename().string(), 0);
+  }
+  measuring_.store(false);
   bool ok = place_.home && place_.destination;
   if (!ok) fail(destinationGoneMessage());
   for (const CopyItem& item : items_) {

@@ -48,16 +48,21 @@ enum class CopyPhase { copying, finished, stopped, failed };
 // the copy with Finder's error.
 //
 // Threads: made and read on the session's main thread; the worker only
-// writes the atomics and the failure. Destruction stops and joins the worker.
+// writes the atomics and the failure, and alone reads the measured sizes. Destruction stops and
+// joins the worker.
 class CopyJob {
  public:
-  // Measures the sources (links not followed) and starts the worker.
+  // Starts the worker, which first measures the sources (links not
+  // followed), so a large tree never holds up the caller.
   CopyJob(CopyPlace place, std::vector<CopyItem> items, CopyRate& rate);
   ~CopyJob();
   CopyJob(const CopyJob&) = delete;
   CopyJob& operator=(const CopyJob&) = delete;
 
   const std::vector<CopyItem>& items() const { return items_; }
+  // Whether the worker is still measuring the sources: Finder says it is
+  // preparing the copy, and the total is not known yet.
+  bool measuring() const { return measuring_.load(); }
   std::uint64_t totalBytes() const { return total_.load(); }
   std::uint64_t copiedBytes() const { return copied_.load(); }
   CopyPhase phase() const { return phase_.load(); }
@@ -90,6 +95,7 @@ class CopyJob {
   // smaller when it is opened moves the total.
   std::map<std::pair<dev_t, ino_t>, std::uint64_t> measured_;
   std::vector<std::pair<std::string, ItemIdentity>> created_;  // worker only
+  std::atomic<bool> measuring_{true};
   std::atomic<std::uint64_t> total_{0};
   std::atomic<std::uint64_t> copied_{0};
   std::atomic<CopyPhase> phase_{CopyPhase::copying};

@@ -533,8 +533,11 @@ ProgressRowView SimulatedFinder::rowView(const Operation& operation, std::size_t
   ProgressRowView row;
   row.id = idPrefix() + "op" + std::to_string(operation.number);
   const std::string folder = operation.destination.filename().string();
-  if (!operation.job) {
+  // Asking, or still measuring its sources: the bar is indeterminate.
+  if (!operation.job || operation.job->measuring()) {
     row.primary = vocabulary_.text(FinderVocabulary::kPreparing);
+    if (operation.stage == Operation::Stage::stopping)
+      row.secondary = vocabulary_.text(FinderVocabulary::kStopping);
     return row;
   }
   row.primary = operation.items.size() == 1

@@ -67,8 +67,9 @@ TEST_F(CopyJobTest, WritesFoldersAndFilesAndCopiesLinksAsLinks) {
   CopyRate rate(1e9);
   {
     auto job = copy("Project", "Documents", rate);
-    EXPECT_EQ(job->totalBytes(), 300'000u);
     ASSERT_TRUE(ends(*job));
+    EXPECT_FALSE(job->measuring());
+    EXPECT_EQ(job->totalBytes(), 300'000u);
     EXPECT_EQ(job->phase(), CopyPhase::finished) << job->failure();
     EXPECT_EQ(job->copiedBytes(), 300'000u);
   }

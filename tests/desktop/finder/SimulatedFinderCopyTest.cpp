@@ -242,6 +242,15 @@ TEST_F(SimulatedFinderCopyTest, TimeLeftCountsEachCopysShareOfTheRate) {
       if (static_cast<int>(operations().size()) == each.copies) break;
       ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/report.txt"}, destination)));
     }
+    // Each copy first measures its sources on its own thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto measured = [&] {
+      const nlohmann::json all = operations();
+      return std::all_of(all.begin(), all.end(),
+                         [](const nlohmann::json& each) { return each["secondary"].is_string(); });
+    };
+    while (!measured() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (const auto& operation : operations()) {
       const std::string line = operation["secondary"];
       EXPECT_TRUE(line.ends_with(each.timeLeft)) << each.copies << ": " << line;
