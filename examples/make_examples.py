@@ -67,8 +67,11 @@ def browser(ident, folder, icons=(), selected=None):
                 {"id": ident + ".content", "role": "AXScrollArea", "children": [icon_view]}]}]}
 
 
-def finder(windows, pid=FINDER_PID, **menu):
-    return {"running": True, "pid": pid, "windows": windows, "menuBar": menu_bar(**menu)}
+def finder(windows, pid=FINDER_PID, answer_delay=0, **menu):
+    state = {"running": True, "pid": pid, "windows": windows, "menuBar": menu_bar(**menu)}
+    if answer_delay:
+        state["answerDelay"] = answer_delay
+    return state
 
 
 def copying(name, folder):
@@ -257,7 +260,32 @@ def permission_flip():
         "until": 18.0, "steps": steps})
 
 
+def slow_finder():
+    """Every answer of Finder comes 50 ms late: the copy still appears, moves
+    and finishes within a few scans of Finder's own change."""
+    delay = 0.05
+    browsers = [browser("backups", "Backups")] + [
+        browser(f"folder{index}", f"Folder {index}") for index in range(1, 5)]
+    browsers.append(browser("docs", "Docs", ["Movie.mov"], "Movie.mov"))
+    label = copying("Movie.mov", "Backups")
+    steps = [{"at": 0.0, "finder": finder(browsers, answer_delay=delay)}]
+    for index in range(21):
+        value = index * 5
+        rows = [row("r1", label, value, size_line(value * 20, "2 GB", "About 10 seconds"))]
+        steps.append({"at": round(1.0 + index * 0.5, 3),
+                      "finder": finder([progress_window(rows)] + browsers, answer_delay=delay,
+                                       progress_enabled=True)})
+    steps.append({"at": 11.5, "fs": [{"op": "write", "path": "Backups/Movie.mov", "size": 2000000000}],
+                  "finder": finder([browser("backups", "Backups", ["Movie.mov"])] + browsers[1:],
+                                   answer_delay=delay)})
+    write("slow-finder.json", {
+        "fs": [{"op": "mkdir", "path": "Backups"},
+               {"op": "write", "path": "Docs/Movie.mov", "size": 2000000000}],
+        "until": 40.0, "steps": steps})
+
+
 def main():
+    slow_finder()
     large_copy()
     multi_item_copy()
     quick_copy()

@@ -24,6 +24,8 @@ ScanResult ScanJobs::scan(ScanMode mode) {
   result.rowsHidden = scanner_.rowsHidden();
   result.idleUndoTitle = scanner_.idleUndoTitle();
   result.alertShowing = scanner_.alertShowing();
+  result.startedAt = scanner_.startedAt();
+  result.overBudget = scanner_.overBudget();
   return result;
 }
 

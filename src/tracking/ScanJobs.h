@@ -22,6 +22,10 @@ struct ScanResult {
   bool rowsHidden = false;
   std::optional<std::string> idleUndoTitle;
   bool alertShowing = false;
+  // Uptime just before the scan's first read of Finder.
+  double startedAt = 0;
+  // The scan ran past its time budget and left its least important reads out.
+  bool overBudget = false;
 };
 
 // Whether the browser revalidation after an idle scan may run at any age

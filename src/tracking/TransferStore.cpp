@@ -203,8 +203,8 @@ void TransferStore::applyScan(const ScanResult& result) {
   const bool wasIdle = transfers_.empty() && activity_.confirmed().empty();
   const FinishTiming timing = storedFinishTiming(services_.defaults);
   const double now = services_.runtime.clock().uptime();
-  const std::optional<std::vector<Transfer>> merged =
-      activity_.merge(result.scan, ScanContext{result.undo, timing, result.alertShowing, now});
+  const std::optional<std::vector<Transfer>> merged = activity_.merge(
+      result.scan, ScanContext{result.undo, timing, result.alertShowing, now, result.startedAt});
 
   if (merged) {
     // Copies: the callbacks below may reach back into the store.
