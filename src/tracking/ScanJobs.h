@@ -28,6 +28,10 @@ struct ScanResult {
   bool overBudget = false;
 };
 
+// What came of pressing a row's stop button: Finder took the press, Finder
+// refused it (the button was there), or there was no row or button to press.
+enum class StopPress { pressed, refused, notFound };
+
 // Whether the browser revalidation after an idle scan may run at any age
 // (the trace is on and shows every eviction) or at most once a minute.
 enum class RevalidationPace { everyIdleScan, oncePerMinute };
@@ -58,9 +62,8 @@ class ScanJobs {
   std::size_t revalidateBrowsers(RevalidationPace pace);
 
   // Presses the stop button of the row the scans call `id`, looked up
-  // afresh without disturbing what the scans keep. True when Finder took the
-  // press; false when the row, its button or the press failed.
-  bool pressStop(const std::string& id);
+  // afresh without disturbing what the scans keep.
+  StopPress pressStop(const std::string& id);
 
   // Forgets Finder (lost permission).
   void reset();
