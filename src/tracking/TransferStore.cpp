@@ -121,11 +121,7 @@ void TransferStore::poll() {
       // Finder's silence counts only while it is asked.
       lastAnswer_ = services_.runtime.clock().uptime();
     }
-    if (scanning_) {
-      // A scan still waiting on Finder is silence too.
-      checkFinderSilence();
-      return;
-    }
+    if (scanning_) return;
     scanning_ = true;
     sendScan(emptyPolls_ >= kIdleAfterEmptyPolls ? ScanMode::idle : ScanMode::active);
     return;

@@ -31,8 +31,9 @@ namespace drovane {
 inline constexpr double kBusyPollInterval = 0.15;   // a row is at 90 % or more
 inline constexpr double kActivePollInterval = 0.5;  // rows, or recently empty
 inline constexpr double kIdlePollInterval = 1.0;    // long empty, or no permission
-// Seconds without an answer from Finder (scans failing, timing out or still
-// waiting) after which the store says Finder isn't responding.
+// Seconds without an answer from Finder (every scan failing or timing out)
+// after which the store says Finder isn't responding. A slow Finder that
+// still answers is not silent.
 inline constexpr double kFinderUnresponsiveAfter = 5.0;
 // Consecutive empty results after which polling slows and scans turn idle.
 inline constexpr int kIdleAfterEmptyPolls = 6;
@@ -103,9 +104,9 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   const std::vector<Transfer>& transfers() const { return transfers_; }
   // Accessibility permission as last seen.
   bool permissionGranted() const { return permissionGranted_; }
-  // False once Finder has given no answer for `kFinderUnresponsiveAfter`
-  // seconds while scans were asked of it: what `transfers` shows is then
-  // the last answer, not Finder's state. True again with the first answer.
+  // False once every scan for `kFinderUnresponsiveAfter` seconds failed or
+  // timed out: what `transfers` shows is then Finder's last answer, not its
+  // state. True again with the first answer.
   bool finderResponding() const { return finderResponding_; }
   // Wall-clock time (seconds since 1970) of Finder's last answer; absent
   // before the first.
@@ -113,6 +114,8 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   // Whether Finder refused the last press of this transfer's stop button;
   // cleared by the next `cancel` of it and when it leaves `transfers`.
   bool stopRefused(const std::string& id) const;
+  // Every transfer whose stop Finder refused, in the order refused.
+  const std::vector<std::string>& refusedStops() const { return refusedStops_; }
 
   // `observer` is called once per assignment of `transfers`,
   // `permissionGranted`, `finderResponding` or the refused stops, just before the value changes: it
