@@ -175,9 +175,12 @@ TEST_F(EndToEndTest, ACopyBehindALateFinderStillAppearsProgressesAndFinishes) {
   session.homeFolder().writeFileOfSize("Movies/Slow.mov", 6'000'000);
   copy("Movies/Slow.mov", "Backups");
 
-  ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }, 3 * testing::kPatience));
-  EXPECT_EQ(store->transfers()[0].primaryLabel,
-            "Copying \u201cSlow.mov\u201d to \u201cBackups\u201d");
+  // (A scan that sees the progress window before its row shows Finder's
+  // hidden-progress placeholder first.)
+  const std::string label = "Copying \u201cSlow.mov\u201d to \u201cBackups\u201d";
+  ASSERT_TRUE(runUntil(
+      [&] { return !store->transfers().empty() && store->transfers()[0].primaryLabel == label; },
+      3 * testing::kPatience));
   EXPECT_TRUE(store->finderResponding());
 
   setCopyRate(kQuick);
