@@ -179,6 +179,7 @@ void Session::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
   switch (frame.type) {
     case FrameType::axRead:
     case FrameType::axReadRange:
+    case FrameType::axReadMultiple:
     case FrameType::axPress: {
       if (sender->role != Role::ax) {
         loop_->close(channel, "accessibility frame outside an accessibility connection");

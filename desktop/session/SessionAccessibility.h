@@ -52,6 +52,8 @@ class SessionAccessibility {
   std::uint64_t messageCount() const { return tree_.messageCount(); }
 
  private:
+  Answer answerMultiple(const WireFrame& frame, bool trusted);
+
   InMemoryAccessibility tree_;
   std::atomic<bool> hung_{false};
   std::atomic<double> slowSeconds_{0};

@@ -49,6 +49,7 @@ FinderScan FinderProgressScanner::scan(ScanMode mode) {
 }
 
 FinderScan FinderProgressScanner::readFinder(ScanMode mode) {
+  ax_.forget();
   flags_.alertShowing = false;
   rowsHidden_ = false;
   undoTitle_.reset();
@@ -62,6 +63,8 @@ FinderScan FinderProgressScanner::readFinder(ScanMode mode) {
   const AXUIElement application = ax_.createApplication(*pid_);
   boundMessaging(application);
 
+  // The menu bar is what the undo and progress items are read through next.
+  readTogether(ax_, application, {ax::kWindows, ax::kMenuBar});
   const auto listed = elementsAttribute(ax_, application, ax::kWindows);
   if (!listed) {
     quickCopies_.clear();
@@ -342,6 +345,10 @@ FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& cand
 }
 
 bool FinderProgressScanner::isAlert(const AXUIElement& window) {
+  // With what the walk, the browser cache, the hidden-progress check and
+  // the destination probe read of a window next: one message per window.
+  readTogether(ax_, window,
+               {ax::kSubrole, ax::kRole, ax::kIdentifier, ax::kTitle, ax::kDocument, ax::kChildren});
   const bool dialog = stringAttribute(ax_, window, ax::kSubrole) == ax::kDialogSubrole;
   return dialog || stringAttribute(ax_, window, ax::kRole) == ax::kSheetRole;
 }
@@ -355,6 +362,7 @@ void FinderProgressScanner::boundMessaging(const AXUIElement& application) {
 
 std::optional<AXUIElement> FinderProgressScanner::stopButton(std::string_view id) {
   // Ids belong to the Finder process the last scan saw.
+  ax_.forget();
   const auto finder = firstApplication(workspace_, kFinderBundleIdentifier);
   if (!finder || pid_ != finder->processIdentifier) return std::nullopt;
   // The element a scan would give this id: `previous` first, then `missing`.
@@ -396,7 +404,8 @@ bool FinderProgressScanner::hasValue(const AXUIElement& element, std::string_vie
 }
 
 ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& application) {
-  BoundedWalk walk(ax_, kMenuSearchBudget);
+  BoundedWalk budget(ax_, kMenuSearchBudget);
+  ReadMemo walk(budget);  // so an item's title and state cost one message
   const auto menuBar = menuBarElement(walk, application);
   if (!menuBar) return ProgressMenuState::unreadable;
   const std::vector<AXUIElement> topLevel = childElements(walk, *menuBar);
@@ -416,13 +425,14 @@ ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& ap
 
   // A menu or item met again was already found not to hold the item.
   for (const std::size_t index : order) {
-    if (walk.cutShort()) break;
-    if (!walk.firstVisit(topLevel[index])) continue;
+    if (budget.cutShort()) break;
+    if (!budget.firstVisit(topLevel[index])) continue;
     const std::vector<AXUIElement> menus = childElements(walk, topLevel[index]);
-    if (menus.empty() || !walk.firstVisit(menus.front())) continue;
+    if (menus.empty() || !budget.firstVisit(menus.front())) continue;
     for (const AXUIElement& item : childElements(walk, menus.front())) {
-      if (walk.cutShort()) break;
-      if (!walk.firstVisit(item)) continue;
+      if (budget.cutShort()) break;
+      if (!budget.firstVisit(item)) continue;
+      readTogether(walk, item, {ax::kTitle, ax::kEnabled});
       const auto title = stringAttribute(walk, item, ax::kTitle);
       if (!title || !strings_.progress.contains(*title)) continue;
       menuIndex_ = index;
@@ -437,6 +447,7 @@ ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& ap
 std::size_t FinderProgressScanner::revalidateBrowsers(double now, double minimumAge) {
   if (plain_.empty() || now - lastRevalidated_ < minimumAge) return 0;
   lastRevalidated_ = now;
+  ax_.forget();
   // The walks below look at cached windows, not at what the last scan saw.
   const bool alertShowing = flags_.alertShowing;
   const std::size_t dropped = plain_.evictIf([this](const AXUIElement& window) {

@@ -25,6 +25,12 @@ std::optional<Kind> readAs(Accessibility& ax, const AXUIElement& element,
 
 }  // namespace
 
+void readTogether(Accessibility& ax, const AXUIElement& element,
+                  std::initializer_list<std::string_view> attributes) {
+  std::vector<AXAttributeRead> reads;
+  ax.copyMultipleAttributeValues(element, std::span(attributes.begin(), attributes.size()), reads);
+}
+
 std::optional<std::string> stringAttribute(Accessibility& ax, const AXUIElement& element,
                                            std::string_view attribute) {
   return readAs<std::string>(ax, element, attribute);

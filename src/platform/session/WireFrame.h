@@ -28,7 +28,8 @@ enum class FrameType : std::uint8_t {
   axRead = 0x10,       // client -> session, one attribute read
   axReadRange = 0x11,  // client -> session, part of a list attribute
   axPress = 0x12,      // client -> session, an action
-  axReply = 0x18,      // session -> client, answers one of the three above
+  axReadMultiple = 0x13,  // client -> session, several attributes of one element
+  axReply = 0x18,      // session -> client, answers one of the four above
   request = 0x20,      // either way, JSON {"op": ...}
   reply = 0x21,        // answers a request, JSON {"ok": ...}
   event = 0x22,        // unsolicited, JSON {"event": ...}

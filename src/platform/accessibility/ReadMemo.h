@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/accessibility/Accessibility.h"
+
+namespace drovane {
+
+// What one pass over another application (one scan) has read, answered
+// again without a message. The pass reads the application at one instant:
+// a second read of the same attribute of the same element gives the first
+// answer, also when that was a failure, so an application that does not
+// answer costs one timeout per attribute rather than one per read.
+//
+// A read of several attributes sends one message for the attributes not yet
+// known, so a caller may ask, in one message, for what later steps of the
+// pass will read of that element. Slices of list attributes, timeouts and
+// actions pass through unremembered; an action also forgets everything read,
+// since it may change what the application shows.
+//
+// `forget` starts a new pass. One thread at a time; `ax` must outlive it.
+class ReadMemo final : public Accessibility {
+ public:
+  explicit ReadMemo(Accessibility& ax) : ax_(ax) {}
+
+  ReadMemo(const ReadMemo&) = delete;
+  ReadMemo& operator=(const ReadMemo&) = delete;
+
+  void forget() { known_.clear(); }
+
+  AXUIElement createApplication(ProcessID processIdentifier) override;
+  AXUIElement createSystemWide() override;
+  AXError setMessagingTimeout(const AXUIElement& element, float seconds) override;
+  AXError copyAttributeValue(const AXUIElement& element, std::string_view attribute,
+                             std::optional<AXValue>& value) override;
+  AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
+                              int maxCount, std::optional<AXValue>& values) override;
+  AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                      std::span<const std::string_view> attributes,
+                                      std::vector<AXAttributeRead>& reads) override;
+  AXError performAction(const AXUIElement& element, std::string_view action) override;
+  bool isProcessTrusted() override;
+  bool isProcessTrustedWithPrompt() override;
+
+ private:
+  // An element's answers so far; a handful each, so a list beats hashing.
+  using Answers = std::vector<std::pair<std::string, AXAttributeRead>>;
+
+  static const AXAttributeRead* find(const Answers& answers, std::string_view attribute);
+
+  Accessibility& ax_;
+  std::unordered_map<AXUIElement, Answers> known_;
+};
+
+}  // namespace drovane
