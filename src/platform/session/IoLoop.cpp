@@ -12,6 +12,20 @@
 
 namespace drovane {
 
+namespace {
+
+constexpr int kReadsPerTurn = 16;
+// Out of descriptors, the listener stays readable while accept fails; it is
+// left alone for a while instead of being polled in a busy loop.
+constexpr std::chrono::milliseconds kFirstAcceptPause{50};
+constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
+
+bool outOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+}  // namespace
+
 struct IoLoop::Channel {
   UniqueFd fd;
   FrameDecoder decoder;  // loop thread only
@@ -136,7 +150,9 @@ bool IoLoop::flush(Channel& channel) {
 
 void IoLoop::readFrom(ChannelId id, Channel& channel) {
   char buffer[65536];
-  for (;;) {
+  // A peer that writes without pause gets a bounded turn, then the others
+  // are served; poll brings it back.
+  for (int turn = 0; turn < kReadsPerTurn; ++turn) {
     const ssize_t count = ::recv(channel.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (count > 0) {
       channel.decoder.append(std::string_view(buffer, static_cast<std::size_t>(count)));
@@ -186,6 +202,8 @@ void IoLoop::finish(ChannelId id, const std::string& reason) {
 void IoLoop::run() {
   std::vector<pollfd> fds;
   std::vector<std::pair<ChannelId, std::shared_ptr<Channel>>> polled;
+  std::optional<Clock::time_point> acceptResumes;
+  auto acceptPause = kFirstAcceptPause;
   for (;;) {
     int timeout = -1;
     std::vector<std::function<void()>> due;
@@ -207,6 +225,12 @@ void IoLoop::run() {
       }
       for (const auto& [id, channel] : channels_) polled.emplace_back(id, channel);
       listener = listener_ ? listener_.get() : -1;
+      if (acceptResumes && now < *acceptResumes) {
+        listener = -1;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*acceptResumes - now);
+        timeout = timeout < 0 ? static_cast<int>(wait.count())
+                              : std::min(timeout, static_cast<int>(wait.count()));
+      }
     }
     for (auto& task : due) task();
     if (!due.empty()) continue;  // tasks may have queued more work
@@ -245,7 +269,17 @@ void IoLoop::run() {
         std::lock_guard lock(mutex_);
         onAccept = onAccept_;
       }
-      while (auto accepted = acceptFrom(listener)) {
+      for (;;) {
+        auto accepted = acceptFrom(listener);
+        if (!accepted) {
+          if (outOfDescriptors(errno)) {
+            acceptResumes = Clock::now() + acceptPause;
+            acceptPause = std::min(acceptPause * 2, kLongestAcceptPause);
+          }
+          break;
+        }
+        acceptResumes.reset();
+        acceptPause = kFirstAcceptPause;
         if (onAccept) onAccept(std::move(*accepted));
       }
     }

@@ -17,7 +17,10 @@ class SessionAccessibilityTest : public ::testing::Test {
     state.windows = {
         ElementDescription("AXWindow", "w").child(ElementDescription("AXButton", "stop"))};
     ax.setState(state);
-    ax.onPress = [this](const std::string& id) { pressed.push_back(id); };
+    ax.onPress = [this](const std::string& id) {
+      pressed.push_back(id);
+      return true;
+    };
   }
   axwire::Reply reply(const SessionAccessibility::Answer& answer) {
     EXPECT_EQ(answer.kind, SessionAccessibility::Answer::Kind::reply);

@@ -2,20 +2,21 @@
 // re-post that shows again for the whole time.
 #include <gtest/gtest.h>
 
-#include "desktop/session/NotificationCentre.h"
+#include "desktop/session/NotificationCenter.h"
 #include "platform/runtime/VirtualRuntime.h"
 
 namespace drovane::desktop {
 namespace {
 
 constexpr const char* kBundle = "com.example.drovane";
+constexpr ProcessID kPid = 4242;
 
-class NotificationCentreTest : public ::testing::Test {
+class NotificationCenterTest : public ::testing::Test {
  protected:
-  NotificationCentreTest() { centre.setStatus(kBundle, NotificationAuthorization::authorized); }
+  NotificationCenterTest() { centre.setStatus(kBundle, NotificationAuthorization::authorized); }
 
   bool post(std::string id, std::string title) {
-    return centre.post({std::move(id), kBundle, std::move(title), "", true});
+    return centre.post({std::move(id), kBundle, kPid, std::move(title), "", true});
   }
   bool banner(std::string_view id) const {
     for (const DeliveredNotification& each : centre.delivered()) {
@@ -27,10 +28,10 @@ class NotificationCentreTest : public ::testing::Test {
 
   VirtualRuntime runtime;
   int changes = 0;
-  NotificationCentre centre{runtime, [this] { ++changes; }};
+  NotificationCenter centre{runtime, [this] { ++changes; }};
 };
 
-TEST_F(NotificationCentreTest, a_banner_ends_after_its_time_and_the_notification_stays_listed) {
+TEST_F(NotificationCenterTest, a_banner_ends_after_its_time_and_the_notification_stays_listed) {
   ASSERT_TRUE(post("N1", "Transfer complete"));
   runtime.advanceBy(kBannerSeconds - 0.1);
   EXPECT_TRUE(banner("N1"));
@@ -41,13 +42,13 @@ TEST_F(NotificationCentreTest, a_banner_ends_after_its_time_and_the_notification
   EXPECT_EQ(centre.delivered().size(), 1u);
 }
 
-TEST_F(NotificationCentreTest,
+TEST_F(NotificationCenterTest,
        a_repost_shows_for_the_whole_time_again_and_a_removed_one_is_left_alone) {
   ASSERT_TRUE(post("N1", "Transfer started"));
   ASSERT_TRUE(post("N2", "Another"));
   runtime.advanceBy(3);
   ASSERT_TRUE(post("N1", "Transfer complete"));
-  centre.remove(kBundle, {"N2"});
+  centre.remove(kPid, {"N2"});
   runtime.advanceBy(kBannerSeconds - 3);
   EXPECT_TRUE(banner("N1")) << "the first posting's timer does not end the second";
   EXPECT_EQ(changes, 0);
@@ -56,7 +57,7 @@ TEST_F(NotificationCentreTest,
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(NotificationCentreTest, nothing_is_delivered_or_timed_for_an_application_not_allowed) {
+TEST_F(NotificationCenterTest, nothing_is_delivered_or_timed_for_an_application_not_allowed) {
   centre.setStatus(kBundle, NotificationAuthorization::denied);
   EXPECT_FALSE(post("N1", "Transfer complete"));
   runtime.advanceBy(kBannerSeconds * 2);
