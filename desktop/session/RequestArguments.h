@@ -15,8 +15,7 @@ namespace drovane::desktop {
 // The one reader of a request's members. Every operation reads its arguments
 // through it, so a member of the wrong type, out of range or too long
 // answers an error naming it, and nlohmann's throwing accessors never see a
-// client's value. The first problem is kept; later reads still answer
-// absent.
+// client's value. The first problem is the one reported.
 class RequestArguments {
  public:
   explicit RequestArguments(const nlohmann::json& request);
