@@ -41,13 +41,13 @@ bool WindowServer::setScreen(ProcessID pid, nlohmann::json snapshot, std::string
 }
 
 bool WindowServer::applyChanges(ProcessID pid, const nlohmann::json& changes, std::string& error) {
+  if (!changes.is_array()) {
+    error = "changes must be an array";
+    return false;
+  }
   auto found = screens_.find(pid);
   if (found == screens_.end()) {
     error = "no screen to change: send a snapshot first";
-    return false;
-  }
-  if (!changes.is_array()) {
-    error = "changes must be an array";
     return false;
   }
   nlohmann::json changed;
