@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/session/NotificationCenter.h"
+#include "desktop/session/SessionLimits.h"
 #include "platform/runtime/VirtualRuntime.h"
 
 namespace drovane::desktop {
@@ -63,6 +64,41 @@ TEST_F(NotificationCenterTest, nothing_is_delivered_or_timed_for_an_application_
   runtime.advanceBy(kBannerSeconds * 2);
   EXPECT_TRUE(centre.delivered().empty());
   EXPECT_EQ(changes, 0);
+}
+
+TEST_F(NotificationCenterTest, ConnectionsOfOneApplicationKeepTheirOwnRepliesAndNotifications) {
+  constexpr const char* kOther = "com.example.other";
+  std::vector<std::string> answered;
+  centre.requestAuthorization(kOther, 1, [&](bool granted) {
+    answered.push_back(granted ? "first granted" : "first denied");
+  });
+  centre.requestAuthorization(kOther, 2, [&](bool granted) {
+    answered.push_back(granted ? "second granted" : "second denied");
+  });
+  // The first goes away: the second still waits, and the prompt stays.
+  centre.dropConnection(1);
+  EXPECT_EQ(centre.toJSON()["prompts"], nlohmann::json::array({kOther}));
+  ASSERT_TRUE(centre.answerPrompt(kOther, true));
+  EXPECT_EQ(answered, std::vector<std::string>{"second granted"});
+
+  // Two processes of one bundle post the same id: two notifications.
+  constexpr ProcessID kSecondPid = 4343;
+  ASSERT_TRUE(post("N1", "from the first"));
+  ASSERT_TRUE(centre.post({"N1", kBundle, kSecondPid, "from the second", "", true}));
+  ASSERT_EQ(centre.delivered().size(), 2u);
+  centre.remove(kPid, {"N1"});
+  ASSERT_EQ(centre.delivered().size(), 1u);
+  auto response = centre.respond("N1");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->pid, kSecondPid);
+}
+
+TEST_F(NotificationCenterTest, ALongListMakesRoomByDroppingTheOldest) {
+  for (std::size_t index = 0; index < kMaxDeliveredNotifications + 10; ++index)
+    ASSERT_TRUE(post("N" + std::to_string(index), "title"));
+  ASSERT_EQ(centre.delivered().size(), kMaxDeliveredNotifications);
+  EXPECT_EQ(centre.delivered().front().id, "N10");
+  EXPECT_EQ(centre.delivered().back().id, "N" + std::to_string(kMaxDeliveredNotifications + 9));
 }
 
 }  // namespace
