@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "desktop/finder/FinderTree.h"
 #include "desktop/session/ClientJSON.h"
@@ -303,15 +304,24 @@ void Session::answerAccessibility(IoLoop::ChannelId channel, const Client& sende
 void Session::queue(IoLoop::ChannelId channel, WireFrame&& frame) {
   {
     std::lock_guard lock(clientsMutex_);
-    // A connection being closed queues nothing more.
-    if (!clients_.contains(channel) || !loop_->isOpen(channel)) return;
-    std::deque<WireFrame>& queued = queued_[channel];
-    if (queued.size() >= kMaxQueuedRequests) {
-      loop_->close(channel, "too many requests waiting");
-      return;
+    auto sender = clients_.find(channel);
+    if (sender == clients_.end()) return;
+    Waiting& waiting = queued_[channel];
+    if (waiting.frames.empty()) ready_.push_back(channel);
+    waiting.bytes += frame.payload.size();
+    waiting.frames.push_back(std::move(frame));
+    if (!waiting.paused &&
+        (waiting.frames.size() >= kMaxQueuedRequests || waiting.bytes >= kMaxQueuedBytes)) {
+      // Its next frames wait in its socket, and its writes in its process.
+      waiting.paused = true;
+      loop_->setReading(channel, false);
+      if (!std::exchange(sender->second.heldBack, true)) {
+        options_.log.write(LogLevel::defaultLevel,
+                           "holding back connection=%{public}ld: %{public}ld requests waiting",
+                           static_cast<long long>(channel),
+                           static_cast<long long>(waiting.frames.size()));
+      }
     }
-    if (queued.empty()) ready_.push_back(channel);
-    queued.push_back(std::move(frame));
   }
   runtime_.postToMain([this, alive = std::weak_ptr<bool>(alive_)] {
     if (!alive.expired()) serveNext();
@@ -329,12 +339,19 @@ void Session::serveNext() {
       channel = ready_.front();
       ready_.pop_front();
       auto found = queued_.find(channel);
-      if (found == queued_.end() || found->second.empty()) continue;
-      frame = std::move(found->second.front());
-      found->second.pop_front();
-      if (!found->second.empty()) {
+      if (found == queued_.end() || found->second.frames.empty()) continue;
+      Waiting& waiting = found->second;
+      frame = std::move(waiting.frames.front());
+      waiting.frames.pop_front();
+      waiting.bytes -= frame->payload.size();
+      if (waiting.paused && waiting.frames.size() <= kMaxQueuedRequests / 2 &&
+          waiting.bytes <= kMaxQueuedBytes / 2) {
+        waiting.paused = false;
+        loop_->setReading(channel, true);
+      }
+      if (!waiting.frames.empty()) {
         ready_.push_back(channel);
-      } else {
+      } else if (!waiting.paused) {
         queued_.erase(found);
       }
     }

@@ -55,7 +55,9 @@ struct SessionOptions {
 // Threads: made, used and destroyed on the runtime's main thread. The
 // server's I/O thread answers accessibility frames itself and queues every
 // other frame on its connection; the main thread serves the connections in
-// turn, one frame each, so a client that floods waits on itself alone.
+// turn, one frame each, so a client that floods waits on itself alone. A
+// connection with kMaxQueuedRequests waiting is not read from until half of
+// them are served.
 class Session {
  public:
   // Listens and launches Finder. Absent (with `error`) when the socket
@@ -85,6 +87,7 @@ class Session {
     bool subscribed = false;
     bool greeted = false;         // its hello arrived (I/O thread)
     std::size_t heldReplies = 0;  // accessibility replies a slow Finder holds back
+    bool heldBack = false;        // it was once paused for sending too fast (logged once)
   };
 
   Session(Runtime& runtime, SessionOptions options);
@@ -138,7 +141,12 @@ class Session {
   std::map<IoLoop::ChannelId, Client> clients_;
   // Each connection's hello and requests waiting for the main thread, and
   // the connections with any, in turn.
-  std::map<IoLoop::ChannelId, std::deque<WireFrame>> queued_;
+  struct Waiting {
+    std::deque<WireFrame> frames;
+    std::size_t bytes = 0;
+    bool paused = false;  // its frames wait in its socket until these are served
+  };
+  std::map<IoLoop::ChannelId, Waiting> queued_;
   std::deque<IoLoop::ChannelId> ready_;
   std::atomic<std::size_t> pendingPresses_{0};
   std::unique_ptr<IoLoop> loop_;  // last: stopped first

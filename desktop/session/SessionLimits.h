@@ -34,11 +34,13 @@ inline constexpr std::size_t kMaxScreensBytes = std::size_t{512} << 10;
 inline constexpr std::size_t kMaxBundleEntries = 256;
 
 // Connections: how many are served at once, how long one may stay without a
-// hello, how many of its requests may wait for the main thread, and how
-// many of its accessibility replies a slow Finder may hold back.
+// hello, how many of its requests (and bytes of them) may wait for the main
+// thread before it is no longer read from, and how many of its
+// accessibility replies a slow Finder may hold back.
 inline constexpr std::size_t kMaxConnections = 64;
 inline constexpr double kHelloSeconds = 5.0;
 inline constexpr std::size_t kMaxQueuedRequests = 64;
+inline constexpr std::size_t kMaxQueuedBytes = std::size_t{4} << 20;
 inline constexpr std::size_t kMaxHeldReplies = 64;
 // Presses Finder has accepted but not yet acted on, over all connections.
 inline constexpr std::size_t kMaxPendingPresses = 64;

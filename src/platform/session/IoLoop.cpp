@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,8 @@ bool outOfDescriptors(int error) {
 struct IoLoop::Channel {
   UniqueFd fd;
   FrameDecoder decoder;  // loop thread only
+  std::atomic<bool> reading{true};
+  bool framesWaiting = false;  // decoded frames held back while not reading (loop thread)
   std::mutex outboxMutex;
   std::string outbox;
   bool broken = false;  // a write failed: the peer is gone
@@ -112,6 +115,12 @@ void IoLoop::post(double seconds, std::function<void()> task) {
   wake();
 }
 
+void IoLoop::setReading(ChannelId id, bool reading) {
+  std::shared_ptr<Channel> channel = find(id);
+  if (!channel) return;
+  if (channel->reading.exchange(reading) != reading && reading) wake();
+}
+
 bool IoLoop::isOpen(ChannelId id) const {
   std::shared_ptr<Channel> channel = find(id);
   if (!channel) return false;
@@ -148,27 +157,37 @@ bool IoLoop::flush(Channel& channel) {
   return true;
 }
 
+// Hands the decoded frames on while the channel reads; false when a bad
+// frame closed it.
+bool IoLoop::deliver(ChannelId id, Channel& channel) {
+  while (channel.reading.load()) {
+    FrameDecoder::Next next = channel.decoder.next();
+    if (auto* frame = std::get_if<WireFrame>(&next)) {
+      if (handlers_.onFrame) handlers_.onFrame(id, std::move(*frame));
+      continue;
+    }
+    if (auto* error = std::get_if<FrameError>(&next)) {
+      std::lock_guard lock(channel.outboxMutex);
+      if (!channel.closeReason) channel.closeReason = std::string(frameErrorText(*error));
+      return false;
+    }
+    channel.framesWaiting = false;
+    return true;
+  }
+  channel.framesWaiting = true;  // the rest waits until reading resumes
+  return true;
+}
+
 void IoLoop::readFrom(ChannelId id, Channel& channel) {
+  if (!deliver(id, channel)) return;
   char buffer[65536];
   // A peer that writes without pause gets a bounded turn, then the others
   // are served; poll brings it back.
-  for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+  for (int turn = 0; turn < kReadsPerTurn && channel.reading.load(); ++turn) {
     const ssize_t count = ::recv(channel.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (count > 0) {
       channel.decoder.append(std::string_view(buffer, static_cast<std::size_t>(count)));
-      for (;;) {
-        FrameDecoder::Next next = channel.decoder.next();
-        if (auto* frame = std::get_if<WireFrame>(&next)) {
-          if (handlers_.onFrame) handlers_.onFrame(id, std::move(*frame));
-          continue;
-        }
-        if (auto* error = std::get_if<FrameError>(&next)) {
-          std::lock_guard lock(channel.outboxMutex);
-          if (!channel.closeReason) channel.closeReason = std::string(frameErrorText(*error));
-          return;
-        }
-        break;
-      }
+      if (!deliver(id, channel)) return;
       if (static_cast<std::size_t>(count) < sizeof buffer) return;
       continue;
     }
@@ -246,9 +265,12 @@ void IoLoop::run() {
       } else if (channel->broken) {
         ending.emplace_back(id, "peer went away");
       }
-      short events = POLLIN;
+      const bool reading = channel->reading.load();
+      short events = reading ? POLLIN : 0;
       if (!channel->outbox.empty()) events |= POLLOUT;
       fds.push_back(pollfd{channel->fd.get(), events, 0});
+      // Frames held back while it did not read are handed on without waiting.
+      if (reading && channel->framesWaiting) timeout = 0;
     }
     if (!ending.empty()) {
       for (const auto& [id, reason] : ending) finish(id, reason);
@@ -290,7 +312,16 @@ void IoLoop::run() {
         std::lock_guard lock(channel->outboxMutex);
         flush(*channel);
       }
-      if (revents & (POLLIN | POLLHUP | POLLERR)) readFrom(id, *channel);
+      if (!channel->reading.load()) {
+        // Not read from, a hung-up peer would wake every poll.
+        if (revents & (POLLHUP | POLLERR)) {
+          std::lock_guard lock(channel->outboxMutex);
+          if (!channel->closeReason) channel->closeReason = "peer closed";
+        }
+        continue;
+      }
+      if ((revents & (POLLIN | POLLHUP | POLLERR)) || channel->framesWaiting)
+        readFrom(id, *channel);
     }
   }
 }

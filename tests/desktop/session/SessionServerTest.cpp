@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <thread>
+#include <tuple>
 
 #include "desktop/SessionTestSupport.h"
 #include "platform/session/AXWire.h"
@@ -259,25 +261,45 @@ TEST(SessionServer, AFileNameThatIsNotUtf8ShowsWithReplacementCharacters) {
   EXPECT_EQ((*browser)["items"], json::array({"bad\xef\xbf\xbd.txt"}));
 }
 
-TEST(SessionServer, AClientThatFloodsIsCutAndTheOthersAreServed) {
+TEST(SessionServer, AClientThatFloodsWaitsOnItselfAloneAndIsServedInFull) {
   RunningSession session;
-  ControlClient bystander = session.control();
+  RawClient bystander(session.socket());
+  ASSERT_TRUE(bystander.hello(kControlHello));
+  const std::int64_t before = (*bystander.request({{"op", "state"}}))["state"]["revision"];
   // The main thread is held up while the flood arrives, as a busy one would be.
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   session.runtime().postToMain([released] { released.wait(); });
 
-  RawClient flooder(session.socket());
+  // Every request of the flood is a change, so the revision counts them.
+  constexpr int kFlood = 2000;
   std::string flood = frameBytes(FrameType::hello, kControlHello);
-  for (std::uint32_t serial = 2; serial < 2000; ++serial)
-    flood += frameBytes(FrameType::request, R"({"op":"state"})", serial);
+  for (int serial = 2; serial < kFlood + 2; ++serial) {
+    flood += frameBytes(FrameType::request, R"({"op":"fault","pressFails":false})",
+                        static_cast<std::uint32_t>(serial));
+  }
   std::string error;
-  auto fd = connectTo(session.socket(), error);
-  ASSERT_TRUE(fd) << error;
-  ::send(fd->get(), flood.data(), flood.size(), MSG_NOSIGNAL);
-  EXPECT_TRUE(logged(session, "reason=too many requests waiting"));
+  auto flooder = connectTo(session.socket(), error);
+  ASSERT_TRUE(flooder) << error;
+  std::thread writer([&] { ::send(flooder->get(), flood.data(), flood.size(), MSG_NOSIGNAL); });
+  EXPECT_TRUE(logged(session, "holding back connection="));
+  ASSERT_TRUE(bystander.send(FrameType::request, R"({"op":"state"})"));
+  // A later connection's bad frame, once logged, shows the session has read
+  // everything sent before it, the bystander's request included.
+  std::ignore = closesAfter(session.socket(), "GET / HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(logged(session, "reason=frame over 1 MiB"));
   release.set_value();
-  EXPECT_TRUE(bystander.request({{"op", "state"}}, error, testing::kPatience)) << error;
+
+  auto frame = bystander.next();
+  ASSERT_TRUE(frame);
+  const std::int64_t served = json::parse(frame->payload)["state"]["revision"];
+  EXPECT_LE(served - before, 3) << "the bystander waited behind the flood";
+  // Held back, not dropped: the whole flood is served.
+  EXPECT_TRUE(eventually([&] {
+    auto reply = bystander.request({{"op", "state"}});
+    return reply && (*reply)["state"]["revision"].get<std::int64_t>() - before > kFlood;
+  }));
+  writer.join();
 }
 
 TEST(SessionServer, RequestsOfAClosedConnectionAreNotServed) {
