@@ -41,6 +41,12 @@ TEST_F(SessionAccessibilityTest,
   EXPECT_EQ(pressed, (std::vector<std::string>{"stop", "stop"}));
 }
 
+TEST_F(SessionAccessibilityTest, APressFinderCannotTakeNowFails) {
+  ax.onPress = [](const std::string&) { return false; };
+  const std::uint64_t stop = ax.element("stop").identity();
+  EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::failure);
+}
+
 TEST_F(SessionAccessibilityTest, untrusted_hung_and_slow_answers) {
   const std::uint64_t stop = ax.element("stop").identity();
   // Untrusted: a failure, and Finder never hears of it.
