@@ -1,7 +1,5 @@
 #include "desktop/session/SessionControl.h"
 
-#include <algorithm>
-
 namespace drovane::desktop {
 
 using nlohmann::json;
