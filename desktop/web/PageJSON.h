@@ -33,6 +33,8 @@ inline std::string textOf(const json& value, std::string fallback = {}) {
 inline bool flagOf(const json& value) { return value.is_boolean() && value.get<bool>(); }
 
 inline std::string joinPath(const std::string& folder, const std::string& name) {
+  // The home's own folder is "."; the home itself is written without it.
+  if (name.empty() || name == ".") return folder;
   return folder.empty() || folder == "." ? name : folder + "/" + name;
 }
 

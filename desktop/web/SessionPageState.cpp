@@ -145,6 +145,7 @@ json finderOf(const json& session, const PageLocalState& local, const HomeReader
                                 {"enabled", flagOf(member(showProgress, "enabled"))}}})}}});
   return {{"running", flagOf(member(finder, "running"))},
           {"pid", member(finder, "pid")},
+          {"home", home},
           {"language", member(finder, "language")},
           {"windows", std::move(windows)},
           {"menus", std::move(menus)}};
