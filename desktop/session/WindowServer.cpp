@@ -1,5 +1,7 @@
 #include "desktop/session/WindowServer.h"
 
+#include "platform/appkit/StatePatch.h"
+
 namespace drovane::desktop {
 
 bool WindowServer::setScreen(ProcessID pid, nlohmann::json snapshot, std::string& error) {
@@ -22,17 +24,17 @@ bool WindowServer::applyChanges(ProcessID pid, const nlohmann::json& changes, st
     error = "changes must be an array";
     return false;
   }
-  try {
-    nlohmann::json changed = found->second.patch(changes);
-    if (!changed.is_object()) {
-      error = "changes must leave an object";
-      return false;
-    }
-    found->second = std::move(changed);
-  } catch (const nlohmann::json::exception& exception) {
-    error = std::string("changes do not apply: ") + exception.what();
+  // The toolkit's change stream speaks the page's patch format.
+  nlohmann::json changed = found->second;
+  if (auto problem = applyStatePatch(changed, changes)) {
+    error = "changes do not apply: " + *problem;
     return false;
   }
+  if (!changed.is_object()) {
+    error = "changes must leave an object";
+    return false;
+  }
+  found->second = std::move(changed);
   ++revision_;
   return true;
 }
