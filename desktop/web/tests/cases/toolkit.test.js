@@ -80,3 +80,13 @@ test('the page has a glyph for every symbol the toolkit names', async ({ page })
   const drawn = await page.evaluate(async () => (await import('/symbols.js')).symbolNames);
   expect(toolkit.filter((name) => !drawn.includes(name))).toEqual([]);
 });
+
+test('the page reads exactly the names the toolkit writes', async ({ page }) => {
+  // Keys are input names: the session's page server maps the page's own.
+  const { key, ...written } = JSON.parse(execFileSync(sampleProgram(), ['--vocabulary'], { encoding: 'utf8' }));
+  expect(key).toContain('return');
+  await page.goto(fixture.url);
+  const read = await page.evaluate(async () => (await import('/vocabulary.js')).vocabulary);
+  const sorted = (table) => Object.fromEntries(Object.entries(table).map(([name, names]) => [name, [...names].sort()]));
+  expect(sorted(read)).toEqual(sorted(written));
+});
