@@ -157,7 +157,10 @@ function textNode(view, context, key) {
   if (oneLine) classes.push(truncations[view.truncation] || truncations.tail);
   if (view.textAlignment === 'center') classes.push('centered');
   return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
-    oneLine && view.truncation === 'middle' ? middleTruncated(text) : text);
+    oneLine && view.truncation === 'middle' ? middleTruncated(text)
+      // The box runs right to left so its ellipsis is at the start; the text
+      // itself keeps its own direction.
+      : oneLine && view.truncation === 'head' ? h('span', { class: 'head-text' }, text) : text);
 }
 
 function tapAction(view, context) {
