@@ -2,6 +2,7 @@
 // sends each element at rest with the tracks that bring it there (a step's
 // fade, a slide, an illustration's loop), and the page runs them through the
 // Web Animations API. Springs become a sampled linear() easing.
+import { named } from './names.js';
 
 const reducedMotion = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
 
@@ -50,7 +51,7 @@ function timing(track) {
     // Hold the starting value through the delay, as the platform does.
     fill: 'backwards',
   };
-  const curve = curves[track.curve] || curves.spring;
+  const curve = named(curves, track.curve) || curves.spring;
   return { ...base, ...curve(track, number) };
 }
 

@@ -2,6 +2,7 @@
 // rounded rectangles, circles and arcs in points with the origin at the
 // bottom-left (y grows upwards). Template images take the text colour.
 import { h } from './dom.js';
+import { named } from './names.js';
 import { symbol } from './symbols.js';
 
 function paint(color, template) {
@@ -68,7 +69,7 @@ export const paintModes = {
     stroke: color,
     'stroke-opacity': opacity,
     'stroke-width': op.lineWidth ?? 1,
-    'stroke-linecap': lineCaps[op.lineCap] || lineCaps.butt,
+    'stroke-linecap': named(lineCaps, op.lineCap) || lineCaps.butt,
   }),
 };
 

@@ -2,6 +2,7 @@
 // application's name and menus on the left, the notification list button and
 // a clock on the right. Status items sit at their own frames (statusItems()).
 import { h } from './dom.js';
+import { named } from './names.js';
 import { imageNode } from './images.js';
 import { symbol } from './symbols.js';
 import { validFrame } from './geometry.js';
@@ -97,7 +98,7 @@ export function statusItems(state, layout, ui) {
     const items = app.screen?.statusItems || [];
     items.forEach((item, index) => {
       if (!item || item.visible === false) return;
-      const position = imagePositions[item.imagePosition] || imagePositions.none;
+      const position = named(imagePositions, item.imagePosition) || imagePositions.none;
       const image = position.image ? imageNode(item.image, { size: 16 }) : null;
       const title = position.title ? item.title ?? '' : '';
       const titleNode = title ? h('span', { class: 'status-title' }, title) : null;

@@ -3,6 +3,7 @@
 // progress bars, pickers, toggles and buttons. Every control reports to the
 // session by its element id; the session decides what happens.
 import { h } from './dom.js';
+import { named } from './names.js';
 import { symbol } from './symbols.js';
 import { playAnimations, changeTransition } from './animations.js';
 
@@ -23,24 +24,20 @@ export const colors = {
 };
 
 export function cssColor(color) {
-  return typeof color === 'string' ? colors[color] : undefined;
+  return named(colors, color);
 }
 
 // "font" is a text style's name or a point size; "weight" and "design" sit
 // beside it.
 function fontStyle(view) {
   const style = {};
-  const [size, ownWeight] = typeof view.font === 'number' ? [view.font] : textStyles[view.font] || [];
+  const [size, ownWeight] = typeof view.font === 'number' ? [view.font] : named(textStyles, view.font) || [];
   if (size) style['font-size'] = `${size}px`;
-  const weight = fontWeights[view.weight] ?? ownWeight;
+  const weight = named(fontWeights, view.weight) ?? ownWeight;
   if (weight) style['font-weight'] = weight;
-  const family = fontDesigns[view.design];
+  const family = named(fontDesigns, view.design);
   if (family) style['font-family'] = family;
   return style;
-}
-
-function lengthOf(value) {
-  return typeof value === 'number' ? `${value}px` : undefined;
 }
 
 // A number for every edge, or [top, leading, bottom, trailing].
@@ -64,7 +61,7 @@ function frameStyle(frame) {
   return style;
 }
 
-const infinite = (value) => value === 'infinity' || value === Infinity;
+const infinite = (value) => value === 'infinity';
 
 // Whether a view takes all the width (or height) it is offered, as the
 // declarative toolkit's flexible views do: spacers (along their stack's
@@ -123,9 +120,9 @@ export const backgroundShapes = {
 
 function backgroundStyle(background) {
   if (typeof background !== 'object') return {};
-  const style = { background: background.color ? cssColor(background.color) : materials[background.material] || materials.regular };
+  const style = { background: background.color ? cssColor(background.color) : named(materials, background.material) || materials.regular };
   if (background.material) style['backdrop-filter'] = 'blur(18px)';
-  const radius = backgroundShapes[background.shape]?.(background);
+  const radius = named(backgroundShapes, background.shape)?.(background);
   if (radius) style['border-radius'] = radius;
   return style;
 }
@@ -154,7 +151,7 @@ function textNode(view, context, key) {
   const text = String(view.text ?? '');
   const oneLine = view.lineLimit === 1;
   const classes = ['v-text'];
-  if (oneLine) classes.push(truncations[view.truncation] || truncations.tail);
+  if (oneLine) classes.push(named(truncations, view.truncation) || truncations.tail);
   if (view.textAlignment === 'center') classes.push('centered');
   return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
     oneLine && view.truncation === 'middle' ? middleTruncated(text)
@@ -178,12 +175,12 @@ function buttonContent(view, style) {
 
 function buttonNode(view, context, key) {
   const style = commonStyle(view, context);
-  const kind = buttonStyles[view.style] || buttonStyles.standard;
+  const kind = named(buttonStyles, view.style) || buttonStyles.standard;
   const content = view.children?.length
     ? view.children.map((child, i) => viewNode(child, context, i))
     : buttonContent(view, style);
   const isDefault = view.keyShortcut === 'return';
-  const size = controlSizes[view.controlSize] ?? '';
+  const size = named(controlSizes, view.controlSize) ?? '';
   return h('button', {
     key,
     class: `v-button ${kind}${size}${isDefault ? ' default' : ''}`,
@@ -256,7 +253,7 @@ function stackNode(view, context, key, direction) {
   style.gap = `${view.spacing ?? 8}px`;
   const placement = mainAxisPlacement(view.frame, direction);
   if (placement) style['justify-content'] = placement;
-  style['align-items'] = alignments[view.alignment] || alignments.center;
+  style['align-items'] = named(alignments, view.alignment) || alignments.center;
   const tappable = view.tappable;
   return h('div', {
     key,
@@ -328,7 +325,7 @@ export const viewTypes = {
 };
 
 function viewElement(view, context, key) {
-  const draw = Object.hasOwn(viewTypes, view.type) ? viewTypes[view.type] : null;
+  const draw = named(viewTypes, view.type);
   // An element type this page does not know: show its children.
   if (!draw) return h('div', { key, class: 'v-unknown', 'data-type': String(view.type) }, children(view, context));
   return draw(view, context, key);

@@ -2,6 +2,7 @@
 // their status item, notice panels (alpha and fades), titled windows with a
 // close box. Content is the snapshot's view tree.
 import { h } from './dom.js';
+import { named } from './names.js';
 import { viewNode } from './views.js';
 import { validFrame } from './geometry.js';
 
@@ -24,7 +25,7 @@ export function appWindows(state, layout, ui) {
     windows.forEach((win, order) => {
       if (!win || win.visible === false || !validFrame(win.frame)) return;
       const context = windowContext(app, win, ui);
-      const kind = Object.hasOwn(windowKinds, win.kind) ? win.kind : 'window';
+      const kind = named(windowKinds, win.kind) ? win.kind : 'window';
       const style = layout.style(win.frame);
       style.opacity = String(typeof win.alpha === 'number' ? Math.max(0, Math.min(1, win.alpha)) : 1);
       // The toolkit lists windows front to back (by level, then ordering).
