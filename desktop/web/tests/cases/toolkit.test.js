@@ -109,3 +109,11 @@ test('the page rebuilds every state from the patches the toolkit encodes', async
   // Nothing reached Object's prototype on the way.
   expect(await page.evaluate(() => ({}).polluted)).toBeUndefined();
 });
+
+test('the page sets each text style at the toolkit\'s size', async ({ page }) => {
+  const sizes = JSON.parse(execFileSync(sampleProgram(), ['--text-styles'], { encoding: 'utf8' }));
+  await page.goto(fixture.url);
+  const read = await page.evaluate(async () => Object.fromEntries(
+    Object.entries((await import('/views.js')).textStyles).map(([name, [size]]) => [name, size])));
+  expect(read).toEqual(sizes);
+});
