@@ -40,7 +40,7 @@ struct FinderProgressScanner::Walked {
 
 FinderProgressScanner::FinderProgressScanner(Accessibility& ax, const Workspace& workspace,
                                              Clock& clock, const FinderStrings& strings)
-    : ax_(ax), workspace_(workspace), clock_(clock), strings_(strings) {}
+    : ax_(ax), workspace_(workspace), clock_(clock), strings_(strings), labels_(strings) {}
 
 FinderScan FinderProgressScanner::scan(ScanMode mode) {
   FinderScan result = readFinder(mode);
@@ -284,11 +284,11 @@ void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
   BrowserReads reads(ax_, candidates);
   std::vector<std::pair<std::string, CopyDestination>> probed;
   for (Transfer& row : rows) {
-    const auto label = CopyLabel::parse(row.primaryLabel, strings_);
+    const std::optional<CopyLabel>& label = labels_.copyLabel(row.primaryLabel);
     if (!label) continue;
     // A row being stopped will not finish; there is nothing to confirm.
-    const bool stopping = strings_.stopping.contains(row.primaryLabel) ||
-                          (row.secondaryLabel && strings_.stopping.contains(*row.secondaryLabel));
+    const bool stopping = labels_.stopping(row.primaryLabel) ||
+                          (row.secondaryLabel && labels_.stopping(*row.secondaryLabel));
     if (stopping) continue;
     const auto known = std::find_if(probed_.begin(), probed_.end(),
                                     [&](const auto& entry) { return entry.first == row.id; });

@@ -16,6 +16,7 @@
 #include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
 #include "model/CopyDestination.h"
+#include "model/LabelFacts.h"
 #include "model/FinderScan.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
@@ -179,6 +180,8 @@ class FinderProgressScanner {
   const Workspace& workspace_;
   Clock& clock_;
   const FinderStrings& strings_;
+  // The rows' labels as the vocabulary reads them, remembered across scans.
+  LabelFacts labels_;
   const TabularRoles tabularRoles_ = finderTabularRoles();
 
   std::optional<ProcessID> pid_;

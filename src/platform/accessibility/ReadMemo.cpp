@@ -1,14 +1,32 @@
 #include "platform/accessibility/ReadMemo.h"
 
 #include <algorithm>
+#include <array>
+
+#include "platform/accessibility/AXNames.h"
 
 namespace drovane {
+namespace {
 
-const AXAttributeRead* ReadMemo::find(const Answers& answers, std::string_view attribute) {
-  for (const auto& [name, read] : answers) {
-    if (name == attribute) return &read;
+// The attributes a pass reads.
+constexpr std::array kRemembered = {
+    ax::kWindows,  ax::kRole,     ax::kSubrole,  ax::kTitle,    ax::kIdentifier, ax::kDocument,
+    ax::kChildren, ax::kParent,   ax::kSelectedChildren,        ax::kURL,        ax::kMenuBar,
+    ax::kEnabled,  ax::kValue,    ax::kMaxValue, ax::kMinValue,
+};
+
+}  // namespace
+
+std::optional<ReadMemo::Key> ReadMemo::keyOf(const AXUIElement& element,
+                                             std::string_view attribute) {
+  for (std::size_t index = 0; index < kRemembered.size(); ++index) {
+    // The names are passed as these very constants, so the pointer usually
+    // settles it without comparing text.
+    if (attribute.data() == kRemembered[index].data() || attribute == kRemembered[index]) {
+      return Key{element.identity(), index};
+    }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 AXUIElement ReadMemo::createApplication(ProcessID processIdentifier) {
@@ -23,16 +41,16 @@ AXError ReadMemo::setMessagingTimeout(const AXUIElement& element, float seconds)
 
 AXError ReadMemo::copyAttributeValue(const AXUIElement& element, std::string_view attribute,
                                      std::optional<AXValue>& value) {
-  Answers& answers = known_[element];
-  if (const AXAttributeRead* known = find(answers, attribute)) {
-    value = known->value;
-    return known->result;
+  const std::optional<Key> key = keyOf(element, attribute);
+  if (!key) return ax_.copyAttributeValue(element, attribute, value);
+  if (auto known = known_.find(*key); known != known_.end()) {
+    value = known->second.value;
+    return known->second.result;
   }
-  AXAttributeRead read;
+  AXAttributeRead& read = known_[*key];
   read.result = ax_.copyAttributeValue(element, attribute, read.value);
   value = read.value;
-  answers.emplace_back(std::string(attribute), std::move(read));
-  return answers.back().second.result;
+  return read.result;
 }
 
 AXError ReadMemo::copyAttributeValues(const AXUIElement& element, std::string_view attribute,
@@ -44,25 +62,39 @@ AXError ReadMemo::copyMultipleAttributeValues(const AXUIElement& element,
                                               std::span<const std::string_view> attributes,
                                               std::vector<AXAttributeRead>& reads) {
   reads.clear();
-  Answers& answers = known_[element];
-  std::vector<std::string_view> unknown;
+  std::array<std::string_view, kRemembered.size()> unknown;
+  std::array<Key, kRemembered.size()> unknownKeys{};
+  std::size_t unknownCount = 0;
+  bool forwardWhole = false;
   for (std::string_view attribute : attributes) {
-    const bool asked = std::find(unknown.begin(), unknown.end(), attribute) != unknown.end();
-    if (!asked && !find(answers, attribute)) unknown.push_back(attribute);
+    const std::optional<Key> key = keyOf(element, attribute);
+    if (!key || unknownCount == kRemembered.size()) {
+      forwardWhole = true;
+      break;
+    }
+    const bool asked = std::find(unknownKeys.begin(), unknownKeys.begin() + unknownCount, *key) !=
+                       unknownKeys.begin() + unknownCount;
+    if (asked || known_.contains(*key)) continue;
+    unknown[unknownCount] = attribute;
+    unknownKeys[unknownCount++] = *key;
   }
-  if (!unknown.empty()) {
+  // An attribute this memo does not keep: the message goes out as asked.
+  if (forwardWhole) return ax_.copyMultipleAttributeValues(element, attributes, reads);
+
+  if (unknownCount > 0) {
     std::vector<AXAttributeRead> fresh;
-    AXError result = ax_.copyMultipleAttributeValues(element, unknown, fresh);
-    if (fresh.size() != unknown.size()) result = AXError::failure;
+    AXError result =
+        ax_.copyMultipleAttributeValues(element, std::span(unknown.data(), unknownCount), fresh);
+    if (fresh.size() != unknownCount) result = AXError::failure;
     // A message that failed as a whole fails every attribute it asked for.
-    if (result != AXError::success) fresh.assign(unknown.size(), {});
-    for (std::size_t index = 0; index < unknown.size(); ++index) {
-      answers.emplace_back(std::string(unknown[index]), std::move(fresh[index]));
+    for (std::size_t index = 0; index < unknownCount; ++index) {
+      known_[unknownKeys[index]] =
+          result == AXError::success ? std::move(fresh[index]) : AXAttributeRead{};
     }
     if (result != AXError::success) return result;
   }
   reads.reserve(attributes.size());
-  for (std::string_view attribute : attributes) reads.push_back(*find(answers, attribute));
+  for (std::string_view attribute : attributes) reads.push_back(known_[*keyOf(element, attribute)]);
   return AXError::success;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,13 +50,22 @@ class ReadMemo final : public Accessibility {
   bool isProcessTrustedWithPrompt() override;
 
  private:
-  // An element's answers so far; a handful each, so a list beats hashing.
-  using Answers = std::vector<std::pair<std::string, AXAttributeRead>>;
-
-  static const AXAttributeRead* find(const Answers& answers, std::string_view attribute);
+  // The element and the attribute's place among the names the system reads
+  // (AXNames.h); other attributes are not remembered.
+  struct Key {
+    std::uint64_t element;
+    std::size_t attribute;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const noexcept {
+      return std::hash<std::uint64_t>{}(key.element * 31 + key.attribute);
+    }
+  };
+  static std::optional<Key> keyOf(const AXUIElement& element, std::string_view attribute);
 
   Accessibility& ax_;
-  std::unordered_map<AXUIElement, Answers> known_;
+  std::unordered_map<Key, AXAttributeRead, KeyHash> known_;
 };
 
 }  // namespace drovane
