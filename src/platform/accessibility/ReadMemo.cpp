@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/accessibility/AXNames.h"
 
@@ -15,18 +16,51 @@ constexpr std::array kRemembered = {
     ax::kEnabled,  ax::kValue,    ax::kMaxValue, ax::kMinValue,
 };
 
+std::size_t hashOf(std::uint64_t element, std::uint8_t attribute) {
+  // Every attribute of an element must land in a different slot: mix both
+  // into the bits the mask keeps.
+  std::uint64_t mixed = (element * 16 + attribute) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(mixed >> 32);
+}
+
 }  // namespace
 
-std::optional<ReadMemo::Key> ReadMemo::keyOf(const AXUIElement& element,
-                                             std::string_view attribute) {
+std::optional<std::uint8_t> ReadMemo::placeOf(std::string_view attribute) {
+  // The names are passed as these very constants, so the pointer usually
+  // settles it without comparing text.
   for (std::size_t index = 0; index < kRemembered.size(); ++index) {
-    // The names are passed as these very constants, so the pointer usually
-    // settles it without comparing text.
-    if (attribute.data() == kRemembered[index].data() || attribute == kRemembered[index]) {
-      return Key{element.identity(), index};
+    if (attribute.data() == kRemembered[index].data() &&
+        attribute.size() == kRemembered[index].size()) {
+      return static_cast<std::uint8_t>(index);
     }
   }
+  for (std::size_t index = 0; index < kRemembered.size(); ++index) {
+    if (attribute == kRemembered[index]) return static_cast<std::uint8_t>(index);
+  }
   return std::nullopt;
+}
+
+ReadMemo::Slot& ReadMemo::slotFor(std::uint64_t element, std::uint8_t attribute) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t index = hashOf(element, attribute) & mask;; index = (index + 1) & mask) {
+    Slot& slot = slots_[index];
+    if (!slot.used || (slot.element == element && slot.attribute == attribute)) return slot;
+  }
+}
+
+void ReadMemo::grow() {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
+  for (Slot& slot : old) {
+    if (slot.used) slotFor(slot.element, slot.attribute) = std::move(slot);
+  }
+}
+
+void ReadMemo::forget() {
+  if (used_ == 0) return;
+  for (Slot& slot : slots_) {
+    if (slot.used) slot = Slot{};
+  }
+  used_ = 0;
 }
 
 AXUIElement ReadMemo::createApplication(ProcessID processIdentifier) {
@@ -41,16 +75,20 @@ AXError ReadMemo::setMessagingTimeout(const AXUIElement& element, float seconds)
 
 AXError ReadMemo::copyAttributeValue(const AXUIElement& element, std::string_view attribute,
                                      std::optional<AXValue>& value) {
-  const std::optional<Key> key = keyOf(element, attribute);
-  if (!key) return ax_.copyAttributeValue(element, attribute, value);
-  if (auto known = known_.find(*key); known != known_.end()) {
-    value = known->second.value;
-    return known->second.result;
+  const std::optional<std::uint8_t> place = placeOf(attribute);
+  if (!place) return ax_.copyAttributeValue(element, attribute, value);
+  Slot* slot = &slotFor(element.identity(), *place);
+  if (!slot->used) {
+    AXAttributeRead read;
+    read.result = ax_.copyAttributeValue(element, attribute, read.value);
+    // Kept at most half full, so a free slot is always near.
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    slot = &slotFor(element.identity(), *place);
+    *slot = Slot{element.identity(), *place, true, std::move(read)};
+    ++used_;
   }
-  AXAttributeRead& read = known_[*key];
-  read.result = ax_.copyAttributeValue(element, attribute, read.value);
-  value = read.value;
-  return read.result;
+  value = slot->read.value;
+  return slot->read.result;
 }
 
 AXError ReadMemo::copyAttributeValues(const AXUIElement& element, std::string_view attribute,
@@ -58,48 +96,55 @@ AXError ReadMemo::copyAttributeValues(const AXUIElement& element, std::string_vi
   return ax_.copyAttributeValues(element, attribute, first, maxCount, values);
 }
 
+AXError ReadMemo::prefetch(const AXUIElement& element,
+                           std::span<const std::string_view> attributes) {
+  std::array<std::string_view, kRemembered.size()> unknown;
+  std::array<std::uint8_t, kRemembered.size()> places{};
+  std::size_t count = 0;
+  for (std::string_view attribute : attributes) {
+    const std::optional<std::uint8_t> place = placeOf(attribute);
+    if (!place || std::find(places.begin(), places.begin() + count, *place) !=
+                      places.begin() + count) {
+      continue;
+    }
+    if (slotFor(element.identity(), *place).used) continue;
+    unknown[count] = attribute;
+    places[count++] = *place;
+  }
+  if (count == 0) return AXError::success;
+  std::vector<AXAttributeRead> fresh;
+  AXError result = ax_.copyMultipleAttributeValues(element, std::span(unknown.data(), count), fresh);
+  if (fresh.size() != count) result = AXError::failure;
+  while (2 * (used_ + count) > slots_.size()) grow();
+  // A message that failed as a whole fails every attribute it asked for.
+  for (std::size_t index = 0; index < count; ++index) {
+    slotFor(element.identity(), places[index]) =
+        Slot{element.identity(), places[index], true,
+             result == AXError::success ? std::move(fresh[index]) : AXAttributeRead{}};
+  }
+  used_ += count;
+  return result;
+}
+
 AXError ReadMemo::copyMultipleAttributeValues(const AXUIElement& element,
                                               std::span<const std::string_view> attributes,
                                               std::vector<AXAttributeRead>& reads) {
   reads.clear();
-  std::array<std::string_view, kRemembered.size()> unknown;
-  std::array<Key, kRemembered.size()> unknownKeys{};
-  std::size_t unknownCount = 0;
-  bool forwardWhole = false;
-  for (std::string_view attribute : attributes) {
-    const std::optional<Key> key = keyOf(element, attribute);
-    if (!key || unknownCount == kRemembered.size()) {
-      forwardWhole = true;
-      break;
-    }
-    const bool asked = std::find(unknownKeys.begin(), unknownKeys.begin() + unknownCount, *key) !=
-                       unknownKeys.begin() + unknownCount;
-    if (asked || known_.contains(*key)) continue;
-    unknown[unknownCount] = attribute;
-    unknownKeys[unknownCount++] = *key;
-  }
+  const bool allKept = std::all_of(attributes.begin(), attributes.end(),
+                                   [](std::string_view attribute) { return placeOf(attribute); });
   // An attribute this memo does not keep: the message goes out as asked.
-  if (forwardWhole) return ax_.copyMultipleAttributeValues(element, attributes, reads);
-
-  if (unknownCount > 0) {
-    std::vector<AXAttributeRead> fresh;
-    AXError result =
-        ax_.copyMultipleAttributeValues(element, std::span(unknown.data(), unknownCount), fresh);
-    if (fresh.size() != unknownCount) result = AXError::failure;
-    // A message that failed as a whole fails every attribute it asked for.
-    for (std::size_t index = 0; index < unknownCount; ++index) {
-      known_[unknownKeys[index]] =
-          result == AXError::success ? std::move(fresh[index]) : AXAttributeRead{};
-    }
-    if (result != AXError::success) return result;
-  }
+  if (!allKept) return ax_.copyMultipleAttributeValues(element, attributes, reads);
+  // The message just sent failed as a whole: say so, as the platform would.
+  if (prefetch(element, attributes) != AXError::success) return AXError::failure;
   reads.reserve(attributes.size());
-  for (std::string_view attribute : attributes) reads.push_back(known_[*keyOf(element, attribute)]);
+  for (std::string_view attribute : attributes) {
+    reads.push_back(slotFor(element.identity(), *placeOf(attribute)).read);
+  }
   return AXError::success;
 }
 
 AXError ReadMemo::performAction(const AXUIElement& element, std::string_view action) {
-  known_.clear();
+  forget();
   return ax_.performAction(element, action);
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/accessibility/Accessibility.h"
@@ -33,7 +32,11 @@ class ReadMemo final : public Accessibility {
   ReadMemo(const ReadMemo&) = delete;
   ReadMemo& operator=(const ReadMemo&) = delete;
 
-  void forget() { known_.clear(); }
+  void forget();
+
+  // `readTogether` without handing the answers back: failure when the
+  // message it sent failed as a whole.
+  AXError prefetch(const AXUIElement& element, std::span<const std::string_view> attributes);
 
   AXUIElement createApplication(ProcessID processIdentifier) override;
   AXUIElement createSystemWide() override;
@@ -50,22 +53,24 @@ class ReadMemo final : public Accessibility {
   bool isProcessTrustedWithPrompt() override;
 
  private:
-  // The element and the attribute's place among the names the system reads
-  // (AXNames.h); other attributes are not remembered.
-  struct Key {
-    std::uint64_t element;
-    std::size_t attribute;
-    friend bool operator==(const Key&, const Key&) = default;
+  // One remembered answer: the element and the attribute's place among the
+  // names the system reads (AXNames.h); other attributes are not kept.
+  struct Slot {
+    std::uint64_t element = 0;
+    std::uint8_t attribute = 0;
+    bool used = false;
+    AXAttributeRead read;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const noexcept {
-      return std::hash<std::uint64_t>{}(key.element * 31 + key.attribute);
-    }
-  };
-  static std::optional<Key> keyOf(const AXUIElement& element, std::string_view attribute);
+
+  static std::optional<std::uint8_t> placeOf(std::string_view attribute);
+  // The slot for that key, filled or empty. A pass remembers a few hundred
+  // answers, so an open-addressing table beats a node per answer.
+  Slot& slotFor(std::uint64_t element, std::uint8_t attribute);
+  void grow();
 
   Accessibility& ax_;
-  std::unordered_map<Key, AXAttributeRead, KeyHash> known_;
+  std::vector<Slot> slots_ = std::vector<Slot>(16);  // a power of two
+  std::size_t used_ = 0;
 };
 
 }  // namespace drovane
