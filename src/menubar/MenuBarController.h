@@ -103,8 +103,8 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   // For the application and tests.
   const std::shared_ptr<StatusItem>& statusItem() const { return statusItem_; }
   const std::shared_ptr<Popover>& popover() const { return popover_; }
-  const std::shared_ptr<CompletionNoticeController>& notice() const { return notice_; }
-  const std::shared_ptr<CompletionNoticeController>& completion() const { return completion_; }
+  const std::shared_ptr<CompletionNoticeController>& startNotice() const { return startNotice_; }
+  const std::shared_ptr<CompletionNoticeController>& finishNotice() const { return finishNotice_; }
   const MenuPresentation& presentation() const { return *presentation_; }
   const std::shared_ptr<ViewHost>& content() const { return content_; }
   TransferStore& store() const { return *store_; }
@@ -123,9 +123,9 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   Services services_;
   std::shared_ptr<StatusItem> statusItem_;
   std::shared_ptr<Popover> popover_;
-  std::shared_ptr<CompletionNoticeController> notice_;
+  std::shared_ptr<CompletionNoticeController> startNotice_;
   std::shared_ptr<MenuPresentation> presentation_;
-  std::shared_ptr<CompletionNoticeController> completion_;
+  std::shared_ptr<CompletionNoticeController> finishNotice_;
   std::shared_ptr<ViewHost> content_;
   // The held subscriptions; they end with the controller.
   std::optional<TransferStore::ObserverToken> storeToken_;

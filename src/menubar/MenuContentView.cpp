@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "menubar/LayoutFrames.h"
 #include "menubar/StatusButtonLook.h"
 #include "menubar/TransferRowView.h"
 
@@ -38,7 +37,7 @@ View MenuContentView::body() const {
   return vstack({std::move(header), divider(), std::move(content), divider(), footer()},
                 Alignment::leading, 10)
       .padding(12)
-      .frame(layout::fixedWidth(menuWidth));
+      .frame(Frame::fixed(menuWidth));
 }
 
 View MenuContentView::transferList() const {
@@ -61,7 +60,7 @@ View MenuContentView::emptyLine() const {
       .foreground(Color::secondary)
       .textAlignment(Alignment::center)
       .lineLimit(std::nullopt)
-      .frame(layout::fullWidth())
+      .frame(Frame::fillWidth())
       .padding(Insets::vertical(8));
 }
 

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "menubar/LayoutFrames.h"
 
 namespace drovane {
 
@@ -36,7 +35,7 @@ View TransferRowView::body() const {
   }
   std::vector<View> row;
   row.push_back(vstack(std::move(labels), Alignment::leading, 4)
-                    .frame(layout::fullWidth(Alignment::leading)));
+                    .frame(Frame::fillWidth(Alignment::leading)));
   if (onCancel) {
     row.push_back(symbolButton(std::string(kCancelSymbol), onCancel)
                       .font(Font::textStyle(TextStyle::body))

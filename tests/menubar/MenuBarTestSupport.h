@@ -100,8 +100,8 @@ class MenuBarHarness {
 
   StatusBarButton& button() { return *controller->statusItem()->button(); }
   bool popoverShownNow() const { return controller && controller->popover()->isShown(); }
-  const std::shared_ptr<Window>& finishPanel() { return controller->completion()->panel(); }
-  const std::shared_ptr<Window>& startPanel() { return controller->notice()->panel(); }
+  const std::shared_ptr<Window>& finishPanel() { return controller->finishNotice()->panel(); }
+  const std::shared_ptr<Window>& startPanel() { return controller->startNotice()->panel(); }
 
   VirtualRuntime runtime{VirtualRuntime::Start{100.0, 1'700'000'000.0}};
   InMemoryAccessibility finder{runtime.clock()};

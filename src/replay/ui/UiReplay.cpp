@@ -240,10 +240,10 @@ nlohmann::ordered_json UiReplay::snapshot() const {
   nlohmann::ordered_json notices = nlohmann::ordered_json::array();
   if (menuBar_) {
     const double now = toolkit_.runtime().clock().uptime();
-    if (menuBar_->notice()->panel())
-      notices.push_back(noticeJSON("start", *menuBar_->notice(), now));
-    if (menuBar_->completion()->panel()) {
-      notices.push_back(noticeJSON("finish", *menuBar_->completion(), now));
+    if (menuBar_->startNotice()->panel())
+      notices.push_back(noticeJSON("start", *menuBar_->startNotice(), now));
+    if (menuBar_->finishNotice()->panel()) {
+      notices.push_back(noticeJSON("finish", *menuBar_->finishNotice(), now));
     }
   }
   out["notices"] = std::move(notices);
