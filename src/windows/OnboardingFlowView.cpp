@@ -3,7 +3,7 @@
 #include "preferences/PreferenceDefaults.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/PreferenceReaders.h"
-#include "windows/Decorations.h"
+#include "windows/Illustrations.h"
 #include "windows/TransferSettingsSections.h"
 #include "windows/WindowFrames.h"
 
@@ -23,12 +23,6 @@ View paragraph(std::string content) {
       .foreground(Color::secondary)
       .textAlignment(Alignment::center)
       .frame(window_frame::maxWidth(440));
-}
-
-View caption(std::string content) {
-  return text(std::move(content))
-      .font(Font::textStyle(TextStyle::caption))
-      .foreground(Color::secondary);
 }
 
 Decoration textBlock(std::string heading, std::string explanation) {
@@ -134,23 +128,8 @@ View OnboardingFlowView::permissionStatus() {
 }
 
 View OnboardingFlowView::loginItemHint() {
-  LoginItemService& loginItems = services_.loginItems;
-  if (loginItems.isTemporaryLocation()) {
-    return hstack({image("exclamationmark.triangle.fill").foreground(Color::secondary),
-                   caption(kTemporaryLocationWarning)},
-                  Alignment::top, 6)
-        .id("startup.hint");
-  }
-  if (openAtLogin_.get() && loginItemNeedsApproval_.get()) {
-    return hstack(
-               {caption(kApprovalHint),
-                button("Open Login Items…", [&loginItems] { loginItems.openLoginItemsSettings(); })
-                    .buttonStyle(ButtonStyle::link)
-                    .controlSize(ControlSize::small)},
-               Alignment::center, 4)
-        .id("startup.hint");
-  }
-  return caption(kLoginItemCaption).id("startup.hint");
+  return openAtLoginHint(services_.loginItems, openAtLogin_.get(), loginItemNeedsApproval_.get())
+      .id("startup.hint");
 }
 
 View OnboardingFlowView::customize() {

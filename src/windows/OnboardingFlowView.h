@@ -11,6 +11,7 @@
 #include "platform/views/ViewHost.h"
 #include "windows/Decoration.h"
 #include "windows/FinishNoticeControls.h"
+#include "windows/LoginItemHint.h"
 #include "windows/OnboardingStep.h"
 #include "windows/WindowServices.h"
 
@@ -19,14 +20,6 @@ namespace drovane {
 // Whether the flow was opened because the first-run window had never been
 // shown, or again (from the settings).
 enum class FlowOpening { firstRun, again };
-
-// The texts of the flow, where tests and scenarios need them.
-inline constexpr const char* kTemporaryLocationWarning =
-    "Move Drovane to your Applications folder and open it from there, or it won't be here after "
-    "a restart.";
-inline constexpr const char* kApprovalHint = "Drovane is switched off in Login Items.";
-inline constexpr const char* kLoginItemCaption =
-    "Keeps Drovane in your menu bar after a restart, so you never miss a copy.";
 
 // The first-run flow: five steps (OnboardingStep) in a 580 x 660 view, the
 // step's content centred above a row of "Back" (invisible and disabled on

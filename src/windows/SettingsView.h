@@ -25,8 +25,10 @@ std::string versionText(const BundleInfo& bundle);
 // automatically"; "Version").
 //
 // `launchAtLogin` starts from whether the login item is enabled. Flipping
-// the switch applies the change at once and then shows the status read
-// back, so a refused change springs back.
+// the switch applies the change at once (withdrawing a request the
+// first-run flow left pending) and then shows the status read back, so a
+// refused change springs back. While the item needs approval (switched off
+// in the system's Login Items) the approval hint shows beneath it.
 //
 // Main thread only; lives as long as its window's content.
 class SettingsView {
@@ -48,6 +50,7 @@ class SettingsView {
   WindowServices& services_;
   std::function<void()> replayWelcome_;
   ObservableValue<bool> launchAtLogin_;
+  ObservableValue<bool> needsApproval_;
   TransferSettingsSections transfer_;
   std::weak_ptr<ViewHost> host_;
 };
