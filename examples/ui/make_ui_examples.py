@@ -137,7 +137,6 @@ def stopped_from_row():
     steps += copy_steps(1.0, 3.0, rows, browsers)
     steps += [{"at": 3.0, "ui": {"click": "statusItem"}},
               {"at": 3.4, "ui": {"tap": "Cancel this transfer"}},
-              {"at": 3.5, "ui": "deactivate"},
               {"at": 4.2, "finder": finder([progress_window([row("r1", "Stopping\u2026", 30, None)])]
                                            + browsers, progress_enabled=True)},
               {"at": 4.7, "finder": finder(browsers)}]
@@ -146,7 +145,7 @@ def stopped_from_row():
         "fs": [{"op": "mkdir", "path": "Backups"},
                {"op": "write", "path": "Docs/Disk.img", "size": 4000000000}],
         "until": 14.0,
-        "steps": sorted_steps(steps + snapshots(3.2, 7.5))})
+        "steps": sorted_steps(steps + snapshots(3.2, 3.45, 7.5))})
 
 
 def main():

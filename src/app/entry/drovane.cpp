@@ -103,6 +103,7 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
   accessibility.setTrusted(true);
   InMemoryWorkspace workspace(static_cast<ProcessID>(::getpid()));
   workspace.setApplication(kFinderBundleIdentifier, finderPID);
+  workspace.setOnResign([&toolkit] { toolkit.application().deactivate(); });
   InMemoryNotificationCenter centre(runtime);
   toolkit.setNotificationCenter(&centre);
 

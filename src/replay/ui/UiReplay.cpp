@@ -79,9 +79,12 @@ UiReplay::UiReplay(Replay::Settings settings, ReplayEventSink sink)
     terminated_ = true;
     replay_.emitEvent(line(replay_.now(), "terminate"));
   };
+  // Finder brought forward (a row's cancel) makes Drovane inactive.
+  replay_.applications().setOnResign([this] { toolkit_.application().deactivate(); });
 }
 
 UiReplay::~UiReplay() {
+  replay_.applications().setOnResign(nullptr);
   // The menu bar refers to the store and the toolkit: drop it first.
   menuBar_.reset();
 }

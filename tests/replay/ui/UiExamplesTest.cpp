@@ -184,15 +184,20 @@ TEST(StoppedFromRowExample, PressesFindersStopButtonAndAnnouncesTheStop) {
   const ReplayRun run = replayUiScenario(uiExampleJSON("stopped-from-row.json"), root);
   expectOrderedAndQuiet(run);
   EXPECT_EQ(run.milestones(),
-            (std::vector<std::string>{"permission", "started", "snapshot", "activate", "press",
-                                      "activate", "finish", "snapshot"}));
+            (std::vector<std::string>{"permission", "started", "snapshot", "activate", "snapshot",
+                                      "press", "activate", "finish", "snapshot"}));
   const auto activations = run.all("activate");
   EXPECT_EQ(activations[0].json["pid"], 501);
   EXPECT_EQ(activations[1].json["pid"], 77);  // in front when the popover opened
   EXPECT_NEAR(run.all("press")[0].t, 3.4 + 0.18, 1e-9);
   EXPECT_EQ(run.all("finish")[0].json["report"]["outcome"], "stopped");
   const auto shots = run.all("snapshot");
-  const auto panel = visibleWindows(shots[1], "panel");
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(visibleWindows(shots[0], "popover").size(), 1u);
+  // Finder in front closed the transient popover: nothing scripted it.
+  EXPECT_TRUE(visibleWindows(shots[1], "popover").empty());
+  EXPECT_FALSE(shots[1].json["screen"]["active"]);
+  const auto panel = visibleWindows(shots[2], "panel");
   ASSERT_EQ(panel.size(), 1u);
   EXPECT_EQ(textsOf(panel[0]),
             (std::vector<std::string>{"Copy stopped", "The copy didn\u2019t finish."}));
