@@ -1,5 +1,6 @@
 #include "menubar/MenuBarController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "menubar/MenuContentView.h"
@@ -95,6 +96,10 @@ void MenuBarController::build() {
             (void)accessibility.isProcessTrustedWithPrompt();
           },
       .openURL = services_.openURL,
+      .maxHeight = [weak]() -> std::optional<double> {
+        auto self = weak.lock();
+        return self ? self->popoverMaxHeight() : std::nullopt;
+      },
   };
   content_ = ViewHost::create(runtime, [view] { return view.body(); });
   content_->dependOn(observationOf(*store_));
@@ -140,6 +145,15 @@ void MenuBarController::build() {
   store_->onTransferStarted = bindWeak(weak, &MenuBarController::showStartedNotice);
   store_->onFinish = bindWeak(weak, &MenuBarController::handOverFinish);
   noteListedTransfers();
+}
+
+std::optional<double> MenuBarController::popoverMaxHeight() const {
+  const std::optional<Rect> screen = services_.toolkit.statusBar().itemScreenFrame();
+  if (!screen) return std::nullopt;
+  // The popover hangs from the item: the room is from there to the bottom.
+  const std::optional<Rect> item = buttonWindowFrame();
+  const double top = item ? item->minY() : screen->maxY() - kStatusBarThickness;
+  return std::max(top - screen->minY() - kPopoverScreenMargin, 0.0);
 }
 
 std::optional<Rect> MenuBarController::buttonWindowFrame() const {

@@ -30,6 +30,8 @@ inline constexpr double kPopoverRetryDelay = 0.05;
 // How long a start notice stays, in seconds.
 inline constexpr double kStartNoticeSeconds = 2;
 inline constexpr std::string_view kStartNoticeTitle = "Transfer started";
+// How far the popover stays from the bottom of the screen, in points.
+inline constexpr double kPopoverScreenMargin = 8;
 
 // What the user sees in the menu bar: the status item, whose button shows the
 // overall progress as a percentage, a small bar or a small ring (or a warning
@@ -118,6 +120,8 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   void noteListedTransfers();
   void noteFinishReport();
   std::optional<Rect> buttonWindowFrame() const;
+  // The most height the popover's content may take on the item's screen.
+  std::optional<double> popoverMaxHeight() const;
 
   std::shared_ptr<TransferStore> store_;
   Services services_;

@@ -5,6 +5,7 @@
 #include "preferences/PreferenceReaders.h"
 #include "windows/Illustrations.h"
 #include "windows/TransferSettingsSections.h"
+#include "platform/views/ViewLayout.h"
 #include "windows/WindowFrames.h"
 
 namespace drovane {
@@ -209,14 +210,23 @@ View OnboardingFlowView::body() {
       content = stepContent().view;
       break;
   }
+  // The navigation row keeps its place at the bottom; the step's content
+  // takes the rest, centred while it fits and scrolling when it does not
+  // (the customize step with every finish control showing is taller).
+  View nav = navigation();
+  const double stepHeight = kFlowSize.height - fittingSize(nav, kFlowSize.width).height;
+  Frame atLeastTheStep;
+  atLeastTheStep.maxWidth = kInfinity;
+  atLeastTheStep.minHeight = stepHeight;
   View flow =
-      vstack({vstack({std::move(content)})
-                  .frame(window_frame::fill())
-                  .padding(Insets{40, 32, 12, 32})
+      vstack({scroll({vstack({std::move(content)})
+                          .padding(Insets{40, 32, 12, 32})
+                          .frame(atLeastTheStep)})
+                  .frame(window_frame::fixed(kFlowSize.width, stepHeight))
                   .id("step." + std::string(onboardingStepName(step_.get()))),
-              navigation()},
+              std::move(nav)},
              Alignment::center, 0)
-          .frame(window_frame::fixed(580, 660))
+          .frame(window_frame::fixed(kFlowSize.width, kFlowSize.height))
           .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
           .backdrop(background().view)
           .id("flow");

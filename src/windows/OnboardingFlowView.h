@@ -17,12 +17,16 @@
 
 namespace drovane {
 
+// The flow's fixed size, in points.
+inline constexpr Size kFlowSize{580, 660};
+
 // Whether the flow was opened because the first-run window had never been
 // shown, or again (from the settings).
 enum class FlowOpening { firstRun, again };
 
 // The first-run flow: five steps (OnboardingStep) in a 580 x 660 view, the
-// step's content centred above a row of "Back" (invisible and disabled on
+// step's content centred (scrolling when it is taller than the room) above
+// a fixed row of "Back" (invisible and disabled on
 // the first step) and the primary button ("Continue", or "Done" on the last
 // step; Return presses it). "Continue" is always enabled, so the flow can
 // be finished without the permission. "Done" applies the open-at-login

@@ -9,6 +9,8 @@
 
 #include "menubar/MenuBarController.h"
 #include "menubar/MenuBarTestSupport.h"
+#include "platform/views/ViewElements.h"
+#include "platform/views/ViewLayout.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace drovane::testing {
@@ -22,6 +24,15 @@ const FinishReport kComplete{TransferOutcome::complete, "Transfer complete",
 std::optional<std::string> symbolOf(const StatusBarButton& button) {
   if (!button.image()) return std::nullopt;
   return button.image()->symbolName();
+}
+
+const View* firstOfType(const View& root, ViewType type) {
+  const View* found = nullptr;
+  forEachVisibleElement(root, [&](const View& element) {
+    if (element.type == type) found = &element;
+    return found == nullptr;
+  });
+  return found;
 }
 
 class MenuBarControllerTest : public ::testing::Test {
@@ -349,15 +360,52 @@ TEST_F(MenuBarControllerTest, WithHideWhenIdleNoticesGoToTheScreenThatHoldsTheIt
   EXPECT_DOUBLE_EQ(h.startPanel()->frame().maxY(), item.minY() - 4);
   EXPECT_TRUE(h.startPanel()->frame().intersects(secondary));
 
-  // Finished, the item hides again: the notice takes the corner of its
-  // screen, not the main screen's.
+  // Finished, the item hides again: a notice now takes the corner of its
+  // screen, under the menu bar, not the main screen's.
   h.showFinder({});
-  h.advance(3);
+  h.advance(10);
   ASSERT_FALSE(h.controller->statusItem()->isVisible());
+  h.controller->showFinishNotice(kComplete, 5.0);
   ASSERT_TRUE(h.finishPanel());
   const Rect panel = h.finishPanel()->frame();
   EXPECT_DOUBLE_EQ(panel.maxX(), secondary.maxX() - 8);
-  EXPECT_DOUBLE_EQ(panel.maxY(), secondary.maxY() - 22 - 6);  // under its menu bar
+  EXPECT_DOUBLE_EQ(panel.maxY(), secondary.maxY() - kStatusBarThickness - 6);
+}
+
+TEST_F(MenuBarControllerTest, ManyTransfersScrollInsideAPopoverThatStaysOnScreen) {
+  h.start();
+  std::vector<ProgressRowDescription> rows;
+  for (int i = 0; i < 25; ++i) rows.push_back(copyRow("r" + std::to_string(i), 10 + i));
+  h.showRows(rows);
+  h.advance(0.5);
+  ASSERT_EQ(h.store->transfers().size(), 25u);
+  h.controller->openPopover();
+  h.runtime.runUntilIdle();
+  ASSERT_TRUE(h.popoverShownNow());
+  const Rect screen = *h.toolkit.screens().mainScreen();
+  const Rect frame = h.controller->popover()->window()->frame();
+  EXPECT_GE(frame.minY(), screen.minY());
+  EXPECT_LE(frame.maxY(), h.button().windowFrame()->minY());
+  EXPECT_EQ(frame.width(), 320);
+  // Every row is still there to scroll to, and the footer works.
+  const View& content = h.controller->content()->view();
+  const View* list = firstOfType(content, ViewType::scroll);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->children[0].children.size(), 25u);
+  EXPECT_EQ(h.input.tap("Quit"), std::nullopt);
+  EXPECT_TRUE(h.toolkit.application().terminateRequested());
+}
+
+TEST_F(MenuBarControllerTest, AFewTransfersMakeThePopoverNoTallerThanTheyNeed) {
+  h.start();
+  h.showRows({copyRow("r1", 10), copyRow("r2", 20)});
+  h.advance(0.5);
+  h.controller->openPopover();
+  h.runtime.runUntilIdle();
+  const View& content = h.controller->content()->view();
+  const View* list = firstOfType(content, ViewType::scroll);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(fittingSize(*list, 296).height, fittingSize(list->children[0], 296).height);
 }
 
 TEST_F(MenuBarControllerTest, OnASecondaryDisplayTheNoticeHangsUnderTheItemThere) {

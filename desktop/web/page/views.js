@@ -86,7 +86,7 @@ function expands(view, axis, parentAxis = axis) {
   if (axis === 'row' && ['divider', 'progress', 'form', 'section', 'toggle', 'picker'].includes(view.type)) return true;
   if (view.type === 'spacer') return axis === parentAxis;
   const ownAxis = view.type === 'hstack' ? 'row' : 'column';
-  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
+  return ['vstack', 'hstack', 'form', 'section', 'scroll'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
 }
 
 // How a view sits in its parent stack (`axis` is the parent's direction):
@@ -258,17 +258,19 @@ function mainAxisPlacement(frame, direction) {
   return 'center';
 }
 
-function stackNode(view, context, key, direction) {
+function stackNode(view, context, key, direction, kind = direction === 'row' ? 'hstack' : 'vstack') {
   const style = commonStyle(view, context);
   style.gap = `${view.spacing ?? 8}px`;
-  const placement = mainAxisPlacement(view.frame, direction);
+  // Scrolled content starts at the top: centring it would put its start
+  // out of reach.
+  const placement = kind === 'scroll' ? 'flex-start' : mainAxisPlacement(view.frame, direction);
   if (placement) style['justify-content'] = placement;
   const align = alignItems[view.alignment] || (direction === 'row' ? 'center' : 'center');
   style['align-items'] = align;
   const tappable = view.tappable || view.onTap;
   return h('div', {
     key,
-    class: `v-${direction === 'row' ? 'hstack' : 'vstack'}${tappable ? ' tappable' : ''}`,
+    class: `v-${kind}${tappable ? ' tappable' : ''}`,
     style,
     title: view.toolTip,
     'data-id': view.id,
@@ -322,6 +324,9 @@ function viewElement(view, context, key) {
       return stackNode(view, context, key, 'column');
     case 'hstack':
       return stackNode(view, context, key, 'row');
+    case 'scroll':
+      // A column that shows what its frame allows and scrolls the rest.
+      return stackNode(view, context, key, 'column', 'scroll');
     case 'text':
       return textNode(view, context, key);
     case 'image':

@@ -35,6 +35,8 @@ std::string_view typeName(ViewType type) {
       return "form";
     case ViewType::section:
       return "section";
+    case ViewType::scroll:
+      return "scroll";
   }
   return "vstack";
 }
@@ -229,7 +231,8 @@ void putModifiers(json& out, const View& view) {
   if (view.lineLimitValue) out["lineLimit"] = *view.lineLimitValue;
   if (view.truncationValue) out["truncation"] = truncationName(*view.truncationValue);
   if (view.textAlignmentValue) out["textAlignment"] = alignmentName(*view.textAlignmentValue);
-  bool isStack = view.type == ViewType::vstack || view.type == ViewType::hstack;
+  bool isStack = view.type == ViewType::vstack || view.type == ViewType::hstack ||
+                 view.type == ViewType::scroll;
   if (isStack) {
     if (view.spacingValue) out["spacing"] = length(*view.spacingValue);
     if (view.alignmentValue != Alignment::center) {
