@@ -203,5 +203,35 @@ TEST(StoppedFromRowExample, PressesFindersStopButtonAndAnnouncesTheStop) {
             (std::vector<std::string>{"Copy stopped", "The copy didn\u2019t finish."}));
 }
 
+TEST(ManyCopiesExample, ThePopoverStaysOnScreenScrollsItsListAndNoStartNoticeCoversIt) {
+  TemporaryFolder root;
+  const ReplayRun run = replayUiScenario(uiExampleJSON("many-copies.json"), root);
+  expectOrderedAndQuiet(run);
+  const auto starts = run.all("started");
+  ASSERT_EQ(starts.size(), 25u);
+  const auto shots = run.all("snapshot");
+  ASSERT_EQ(shots.size(), 2u);
+
+  // Open with 25 rows: below the item, above the screen's bottom, the
+  // footer in the tree, the rows in a scroll view.
+  const auto popover = visibleWindows(shots[0], "popover");
+  ASSERT_EQ(popover.size(), 1u);
+  const auto& frame = popover[0]["frame"];
+  const double itemBottom = statusItemOf(shots[0])["frame"][1].get<double>();
+  EXPECT_GE(frame[1].get<double>(), 0);
+  EXPECT_LE(frame[1].get<double>() + frame[3].get<double>(), itemBottom);
+  EXPECT_TRUE(contains(textsOf(popover[0]), "Copying “Part 25.mov” to “Backups”"));
+  const std::string tree = popover[0]["content"].dump();
+  EXPECT_NE(tree.find("\"type\":\"scroll\""), std::string::npos);
+  EXPECT_NE(tree.find("\"label\":\"Quit\""), std::string::npos);
+
+  // The 25th copy started while it was open: no notice then, none after.
+  EXPECT_GT(starts.back().t, 5.0);
+  EXPECT_TRUE(visibleWindows(shots[0], "panel").empty());
+  EXPECT_TRUE(shots[0].json["notices"].empty());
+  EXPECT_TRUE(visibleWindows(shots[1], "popover").empty());
+  EXPECT_TRUE(shots[1].json["notices"].empty());
+}
+
 }  // namespace
 }  // namespace drovane::testing
