@@ -57,9 +57,12 @@ export function transferRow(t) {
   return row;
 }
 
-export function popoverContent(transfers, { everTracked = true } = {}) {
+export function popoverContent(transfers, { everTracked = true, maxListHeight } = {}) {
+  const rows = { type: 'vstack', alignment: 'center', spacing: 12, children: transfers.map(transferRow) };
+  const list = maxListHeight === undefined ? rows
+    : { type: 'scroll', alignment: 'leading', spacing: 0, frame: { maxHeight: maxListHeight }, children: [rows] };
   const body = transfers.length
-    ? { type: 'vstack', alignment: 'center', spacing: 12, children: transfers.map(transferRow) }
+    ? list
     : { type: 'text', text: everTracked ? 'No active transfers' : 'No copies yet. Copy or duplicate a big file in Finder and it shows up here.', color: 'secondary', textAlignment: 'center', frame: { maxWidth: 'infinity' }, padding: [8, 0, 8, 0] };
   return {
     type: 'vstack', alignment: 'leading', spacing: 10, padding: 12, frame: { width: 320 },
@@ -79,8 +82,9 @@ export function popoverContent(transfers, { everTracked = true } = {}) {
   };
 }
 
-export function popoverWindow(transfers, options) {
-  const height = 24 + 10 * 4 + 20 + 22 + (transfers.length ? transfers.length * 46 - 12 : 36);
+export function popoverWindow(transfers, options = {}) {
+  const list = transfers.length ? transfers.length * 46 - 12 : 36;
+  const height = 24 + 10 * 4 + 20 + 22 + Math.min(list, options.maxListHeight ?? list);
   const x = statusFrame[0] + statusFrame[2] / 2 - 160;
   return { id: 'w-popover', kind: 'popover', title: null, frame: [x, statusFrame[1] - 8 - height, 320, height], alpha: 1, visible: true, key: true, level: 0, content: popoverContent(transfers, options) };
 }
