@@ -273,8 +273,9 @@ void MenuBarController::handOverFinish(const FinishReport& report) {
 void MenuBarController::showFinishNotice(const FinishReport& report,
                                          std::optional<double> dismissDelay) {
   startNotice_->dismiss(NoticeDismissal::immediate);
-  finishNotice_->showFinish(report, report.menuSubtitle, dismissDelay.value_or(0),
-                          dismissDelay ? NoticeDuration::timed : NoticeDuration::staysUntilClicked);
+  finishNotice_->showFinish(
+      report, report.menuSubtitle, dismissDelay.value_or(0),
+      dismissDelay ? NoticeDuration::timed : NoticeDuration::staysUntilClicked);
 }
 
 void MenuBarController::noteListedTransfers() {

@@ -24,9 +24,10 @@ inline constexpr double kMenuWidth = 320;
 
 // The transfer popover's content: Drovane's name, then the permission panel,
 // the list of running transfers (scrolling once it would be taller than the
-// screen allows) or an empty line, then "Settings…" and "Quit". It holds no state of its own: everything comes from the store (and
-// the count of tracked transfers), and its host re-renders it whenever they
-// announce a change.
+// screen allows) or an empty line, then "Settings…" and "Quit". It holds no
+// state of its own: everything comes from the store (and the count of
+// tracked transfers), and its host re-renders it whenever they announce a
+// change.
 struct MenuContentView {
   TransferStore& store;
   // Passed by the status item controller; nothing here depends on it.

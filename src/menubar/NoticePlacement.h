@@ -22,7 +22,6 @@ inline constexpr double kNoticeGapBelowMenuBar = 6;
 // screen, under the menu bar. Absent when there is neither an anchor nor
 // such a screen (the panel then stays where it is).
 std::optional<Point> noticeOrigin(Size size, const std::optional<Rect>& anchor,
-                                  const std::optional<Rect>& homeScreen,
-                                  const ScreenList& screens);
+                                  const std::optional<Rect>& homeScreen, const ScreenList& screens);
 
 }  // namespace drovane

@@ -1,6 +1,5 @@
 #include "menubar/NoticeView.h"
 
-
 namespace drovane {
 
 namespace {

@@ -1,6 +1,5 @@
 #include "menubar/OnboardingView.h"
 
-
 namespace drovane {
 
 View OnboardingView::body() const {

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace drovane {
 
 namespace {
@@ -34,8 +33,8 @@ View TransferRowView::body() const {
                          .foreground(Color::secondary));
   }
   std::vector<View> row;
-  row.push_back(vstack(std::move(labels), Alignment::leading, 4)
-                    .frame(Frame::fillWidth(Alignment::leading)));
+  row.push_back(
+      vstack(std::move(labels), Alignment::leading, 4).frame(Frame::fillWidth(Alignment::leading)));
   if (onCancel) {
     row.push_back(symbolButton(std::string(kCancelSymbol), onCancel)
                       .font(Font::textStyle(TextStyle::body))

@@ -1,11 +1,11 @@
 #include "windows/OnboardingFlowView.h"
 
+#include "platform/views/ViewLayout.h"
 #include "preferences/PreferenceDefaults.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/PreferenceReaders.h"
 #include "windows/Illustrations.h"
 #include "windows/TransferSettingsSections.h"
-#include "platform/views/ViewLayout.h"
 #include "windows/WindowFrames.h"
 
 namespace drovane {
@@ -219,13 +219,13 @@ View OnboardingFlowView::body() {
   atLeastTheStep.maxWidth = kInfinity;
   atLeastTheStep.minHeight = stepHeight;
   View flow =
-      vstack({scroll({vstack({std::move(content)})
-                          .padding(Insets{40, 32, 12, 32})
-                          .frame(atLeastTheStep)})
-                  .frame(window_frame::fixed(kFlowSize.width, stepHeight))
-                  .id("step." + std::string(onboardingStepName(step_.get()))),
-              std::move(nav)},
-             Alignment::center, 0)
+      vstack(
+          {scroll(
+               {vstack({std::move(content)}).padding(Insets{40, 32, 12, 32}).frame(atLeastTheStep)})
+               .frame(window_frame::fixed(kFlowSize.width, stepHeight))
+               .id("step." + std::string(onboardingStepName(step_.get()))),
+           std::move(nav)},
+          Alignment::center, 0)
           .frame(window_frame::fixed(kFlowSize.width, kFlowSize.height))
           .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
           .backdrop(background().view)

@@ -52,7 +52,8 @@ struct Fixture {
   AppDelegate delegate;
 };
 
-TEST(AppDelegateTest, launch_runs_each_step_after_what_it_needs_and_a_first_run_opens_only_the_welcome) {
+TEST(AppDelegateTest,
+     launch_runs_each_step_after_what_it_needs_and_a_first_run_opens_only_the_welcome) {
   Fixture f;
   f.defaults.set("hideWhenIdle", DefaultsValue(true));
   f.delegate.applicationDidFinishLaunching();
@@ -73,8 +74,8 @@ TEST(AppDelegateTest, launch_runs_each_step_after_what_it_needs_and_a_first_run_
     return std::find(f.steps.begin(), f.steps.end(), step) - f.steps.begin();
   };
   for (const Need& need : needs) {
-    EXPECT_LT(at(need.before), at(need.step)) << need.step << " after " << need.before << ": "
-                                              << need.why;
+    EXPECT_LT(at(need.before), at(need.step))
+        << need.step << " after " << need.before << ": " << need.why;
   }
   EXPECT_EQ(f.steps.size(), 8u);  // every step once
   EXPECT_EQ(f.popovers, 0);

@@ -248,7 +248,8 @@ TEST_F(MenuBarControllerTest, AFinishedCopyShowsTheFinishNoticeAndRemovesTheStar
   // Gone without a destination to check: it ended unconfirmed.
   EXPECT_EQ(h.controller->finishNotice()->shownView()->title, "Copy ended");
   EXPECT_EQ(h.controller->finishNotice()->shownView()->style, NoticeStyle::ended);
-  EXPECT_EQ(h.controller->finishNotice()->shownView()->subtitle, "Check the destination in Finder.");
+  EXPECT_EQ(h.controller->finishNotice()->shownView()->subtitle,
+            "Check the destination in Finder.");
   EXPECT_TRUE(h.controller->finishNotice()->dismissDue());
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/FinderTestSupport.h"
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"
@@ -24,6 +23,7 @@
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceDefaults.h"
+#include "support/FinderTestSupport.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane::testing {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "windows/OnboardingWindowController.h"
 #include "platform/views/ViewLayout.h"
+#include "windows/OnboardingWindowController.h"
 #include "windows/WindowsTestSupport.h"
 
 namespace drovane {

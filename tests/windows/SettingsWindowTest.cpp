@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "windows/OnboardingWindowController.h"
 #include "windows/LoginItemHint.h"
+#include "windows/OnboardingWindowController.h"
 #include "windows/SettingsView.h"
 #include "windows/SettingsWindowController.h"
 #include "windows/WindowsTestSupport.h"

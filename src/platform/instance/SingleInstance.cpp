@@ -135,9 +135,8 @@ std::optional<std::string> askRunningInstance(const std::filesystem::path& socke
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return systemError("socket");
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-      const bool answered =
-          samePeerUser(fd) && writeAll(fd, requestFor(launchKind)) &&
-          readExactly(fd, kAnswer, kAnswerTimeoutMs);
+      const bool answered = samePeerUser(fd) && writeAll(fd, requestFor(launchKind)) &&
+                            readExactly(fd, kAnswer, kAnswerTimeoutMs);
       ::close(fd);
       if (answered) return std::nullopt;
       return "the running instance did not answer";

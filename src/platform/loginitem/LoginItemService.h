@@ -17,9 +17,9 @@ inline OpenAtLogin openAtLoginFrom(bool switchOn) {
 }
 
 // Open-at-login for the two front ends: the settings switch changes the
-// system record directly and withdraws a pending request; the first-run flow defers a registration asked
-// for while the application runs from a temporary location (see
-// InstallLocation.h) until a launch from a lasting place.
+// system record directly and withdraws a pending request; the first-run flow defers a registration
+// asked for while the application runs from a temporary location (see InstallLocation.h) until a
+// launch from a lasting place.
 //
 // Threads: main thread only.
 class LoginItemService {

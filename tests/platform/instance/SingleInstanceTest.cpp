@@ -34,7 +34,8 @@ TEST(SingleInstanceTest, a_second_launch_reaches_the_running_one_as_a_reopen) {
   EXPECT_EQ(status.st_mode & 0777, 0700u);
 
   for (int launch = 1; launch <= 2; ++launch) {
-    auto second = claimSingleInstance(folder, [](std::string_view) { FAIL() << "the second launch never serves"; });
+    auto second = claimSingleInstance(
+        folder, [](std::string_view) { FAIL() << "the second launch never serves"; });
     EXPECT_EQ(second.result, InstanceClaim::Result::reopenedRunning) << second.error;
     EXPECT_FALSE(second.instance);
     // The answer comes after the running instance took the request.

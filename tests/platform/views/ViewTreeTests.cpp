@@ -163,8 +163,8 @@ TEST(Layout, AScrollViewAsksForItsContentUntilAMaximumHeightCapsIt) {
   const std::vector<View> rows(20, row("A", 0.1));
   const Size content = fittingSize(vstack(rows, Alignment::center, 12), 296);
   EXPECT_EQ(fittingSize(scroll({vstack(rows, Alignment::center, 12)}), 296), content);
-  const Size capped =
-      fittingSize(scroll({vstack(rows, Alignment::center, 12)}).frame(Frame{.maxHeight = 200}), 296);
+  const Size capped = fittingSize(
+      scroll({vstack(rows, Alignment::center, 12)}).frame(Frame{.maxHeight = 200}), 296);
   EXPECT_EQ(capped, (Size{content.width, 200}));
   // Short content stays short under a cap.
   const Size one = fittingSize(scroll({row("A", 0.1)}).frame(Frame{.maxHeight = 200}), 296);
