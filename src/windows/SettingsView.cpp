@@ -15,12 +15,22 @@ SettingsView::SettingsView(WindowServices& services, std::function<void()> repla
       launchAtLogin_(services.loginItems.loginItemEnabled()),
       needsApproval_(services.loginItems.loginItemNeedsApproval()),
       transfer_(TransferSettingsSections::make(services.toolkit.runtime(), services.defaults,
-                                               services.notifications, services.openURL)) {}
+                                               services.notifications, services.openURL)) {
+  // The user may have switched the item on or off in Login Items meanwhile.
+  becameActive_ =
+      services_.toolkit.application().observeDidBecomeActive([this] { rereadLoginItem(); });
+}
+
+SettingsView::~SettingsView() { services_.toolkit.application().removeObserver(becameActive_); }
 
 void SettingsView::setLaunchAtLogin(bool on) {
   launchAtLogin_.set(on);
   // The switch decides: a request left pending by the first-run flow goes.
   services_.loginItems.settleLoginItem(openAtLoginFrom(on));
+  rereadLoginItem();
+}
+
+void SettingsView::rereadLoginItem() {
   needsApproval_.set(services_.loginItems.loginItemNeedsApproval());
   launchAtLogin_.set(services_.loginItems.loginItemEnabled());
 }

@@ -104,11 +104,20 @@ TEST(SettingsWindow, ALoginItemSwitchedOffInLoginItemsShowsWhereToTurnItOn) {
   EXPECT_TRUE(testing::showsText(f.content(), kApprovalHint));
   EXPECT_FALSE(f.world.input.tap("Open Login Items…"));
   EXPECT_EQ(f.world.loginRecord.settingsOpened(), 1);
-  // Turned on there; the switch now registers for good and the hint goes.
-  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", true));
+  // Turned on there while Drovane was in the background: coming back shows it.
+  f.world.input.deactivate();
+  f.world.loginRecord.setStatus(kLoginItemEnabled);
+  f.world.input.activate();
   f.world.settle();
   EXPECT_TRUE(f.find(ViewType::toggle, "Open Drovane at login")->on);
   EXPECT_FALSE(testing::showsText(f.content(), kApprovalHint));
+  // Switched off there again: the hint is back, and the switch with it off.
+  f.world.input.deactivate();
+  f.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+  f.world.input.activate();
+  f.world.settle();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_TRUE(testing::showsText(f.content(), kApprovalHint));
 }
 
 TEST(SettingsWindow, NoApprovalHintWhileTheLoginItemIsEnabledOrAbsent) {
