@@ -93,7 +93,8 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   // Sets the button's image, title, image position and tooltip.
   void updateButton(StatusBarButton& button) const;
 
-  // The store's start event (called only while start notices are on).
+  // The store's start event (called only while start notices are on). While
+  // the popover is open no notice shows: the popover lists the new row.
   void showStartedNotice(const Transfer& transfer);
   // A finish announced in the menu bar; no delay: it stays until clicked.
   void showFinishNotice(const FinishReport& report, std::optional<double> dismissDelay);
