@@ -36,6 +36,7 @@ std::optional<Image> buttonImage(const StatusButtonLook& look) {
     case StatusButtonLook::Image::ring:
       return ringImage(look.progress);
     case StatusButtonLook::Image::warning:
+    case StatusButtonLook::Image::waiting:
     case StatusButtonLook::Image::idle:
     case StatusButtonLook::Image::busy:
       break;
@@ -174,9 +175,9 @@ void MenuBarController::refreshStatusItem() {
 }
 
 void MenuBarController::updateButton(StatusBarButton& button) const {
-  const StatusButtonLook look =
-      statusButtonLook(store_->permissionGranted(), store_->transfers().size(),
-                       store_->overallProgress(), storedDisplayMode(services_.defaults));
+  const StatusButtonLook look = statusButtonLook(
+      store_->permissionGranted(), store_->transfers().size(), store_->overallProgress(),
+      storedDisplayMode(services_.defaults), store_->finderResponding());
   button.setImage(buttonImage(look));
   button.setTitle(look.title);
   button.setImagePosition(toolkitPosition(look.position));

@@ -6,6 +6,7 @@
 
 #include "menubar/StatusButtonLook.h"
 #include "menubar/TransferRowView.h"
+#include "platform/foundation/ClockTimeText.h"
 #include "platform/views/ViewLayout.h"
 
 namespace drovane {
@@ -52,14 +53,20 @@ View MenuContentView::body() const {
   } else {
     content = emptyLine();
   }
-  return framed(std::move(header), std::move(content), footer(), menuWidth);
+  return framed(std::move(header), withSilentNote(std::move(content)), footer(), menuWidth);
+}
+
+View MenuContentView::withSilentNote(View content) const {
+  if (!store.permissionGranted() || store.finderResponding()) return content;
+  return vstack({finderSilentNote(), std::move(content)}, Alignment::leading, kContentSpacing);
 }
 
 std::optional<double> MenuContentView::listMaxHeight(const View& header, const View& footer) const {
   const std::optional<double> most = maxHeight ? maxHeight() : std::nullopt;
   if (!most) return std::nullopt;
   // An empty body keeps the spacing around it, so the rest is exact.
-  const double around = fittingSize(framed(header, vstack({}), footer, menuWidth)).height;
+  const double around =
+      fittingSize(framed(header, withSilentNote(vstack({})), footer, menuWidth)).height;
   return std::max(*most - around, kListMinHeight);
 }
 
@@ -67,7 +74,7 @@ View MenuContentView::transferList() const {
   std::vector<View> rows;
   rows.reserve(store.transfers().size());
   for (const Transfer& transfer : store.transfers()) {
-    TransferRowView row{transfer, {}};
+    TransferRowView row{transfer, {}, store.stopRefused(transfer.id)};
     if (transfer.cancelButton) {
       // The row hands its own copy to the store; only the id counts there.
       row.onCancel = [&store = store, transfer] { store.cancel(transfer); };
@@ -75,6 +82,23 @@ View MenuContentView::transferList() const {
     rows.push_back(row.body().keyed(transfer.id));
   }
   return vstack(std::move(rows), Alignment::center, 12);
+}
+
+View MenuContentView::finderSilentNote() const {
+  const auto lastAnswer = store.lastFinderAnswer();
+  std::string detail = lastAnswer
+                           ? std::string(kLastAnswerPrefix) + clockTimeText(*lastAnswer) + "."
+                           : std::string(kNoAnswerYet);
+  return hstack({image(std::string(kWaitingSymbol)),
+                 vstack({text(std::string(kFinderSilentTitle))
+                             .font(Font::system(12, FontWeight::semibold)),
+                         text(std::move(detail))
+                             .font(Font::textStyle(TextStyle::caption))
+                             .foreground(Color::secondary)
+                             .lineLimit(std::nullopt)},
+                        Alignment::leading, 2)},
+                Alignment::center, 8)
+      .keyed("finder-silent");
 }
 
 View MenuContentView::emptyLine() const {

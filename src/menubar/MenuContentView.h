@@ -19,15 +19,19 @@ inline constexpr std::string_view kFirstUseHint =
 inline constexpr std::string_view kNoTransfers = "No active transfers";
 inline constexpr std::string_view kSettingsLabel = "Settings\u2026";
 inline constexpr std::string_view kQuitLabel = "Quit";
+inline constexpr std::string_view kFinderSilentTitle = "Finder isn’t responding";
+// Followed by the time of day of Finder's last answer.
+inline constexpr std::string_view kLastAnswerPrefix = "Showing its last answer, from ";
+inline constexpr std::string_view kNoAnswerYet = "Drovane has had no answer from Finder yet.";
 // The popover content's fixed width, in points.
 inline constexpr double kMenuWidth = 320;
 
 // The transfer popover's content: Drovane's name, then the permission panel,
 // the list of running transfers (scrolling once it would be taller than the
-// screen allows) or an empty line, then "Settings…" and "Quit". It holds no
-// state of its own: everything comes from the store (and the count of
-// tracked transfers), and its host re-renders it whenever they announce a
-// change.
+// screen allows) or an empty line (under a note while Finder isn't
+// responding), then "Settings…" and "Quit". It holds no state of its own:
+// everything comes from the store (and the count of tracked transfers), and
+// its host re-renders it whenever they announce a change.
 struct MenuContentView {
   TransferStore& store;
   // Passed by the status item controller; nothing here depends on it.
@@ -56,6 +60,10 @@ struct MenuContentView {
   // margins leave.
   std::optional<double> listMaxHeight(const View& header, const View& footer) const;
   View emptyLine() const;
+  // Above the rows while Finder gives no answer: they may be out of date.
+  View finderSilentNote() const;
+  // `content` under that note while Finder gives no answer, else as it is.
+  View withSilentNote(View content) const;
   View footer() const;
 };
 
