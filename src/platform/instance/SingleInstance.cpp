@@ -12,12 +12,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace drovane {
 
 namespace {
 
-constexpr std::string_view kRequest = "reopen\n";
+// "reopen\n" from a launch the user made (the form every version sends),
+// "reopen <kind>\n" from a login-item or service launch.
+constexpr std::string_view kRequest = "reopen";
+constexpr std::size_t kLongestRequest = 64;
 constexpr std::string_view kAnswer = "ok\n";
 // How long a later launch waits for a running instance that is still
 // starting (it holds the lock but may not listen yet).
@@ -79,21 +84,59 @@ bool readExactly(int fd, std::string_view expected, int timeoutMs) {
   return received == expected;
 }
 
+std::string requestFor(std::string_view launchKind) {
+  std::string request(kRequest);
+  if (!launchKind.empty()) request += " " + std::string(launchKind);
+  return request + "\n";
+}
+
+bool isKindWord(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == word.npos;
+}
+
+// Reads one request line within the timeout; its launch kind (empty for a
+// plain reopen), or none for anything else.
+std::optional<std::string> readRequest(int fd, int timeoutMs) {
+  std::string received;
+  while (received.size() < kLongestRequest) {
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char byte = 0;
+    const ssize_t count = ::recv(fd, &byte, 1, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::nullopt;
+    if (byte != '\n') {
+      received.push_back(byte);
+      continue;
+    }
+    if (received == kRequest) return std::string();
+    const std::string_view line = received;
+    if (!line.starts_with(std::string(kRequest) + " ")) return std::nullopt;
+    const std::string_view kind = line.substr(kRequest.size() + 1);
+    if (!isKindWord(kind)) return std::nullopt;
+    return std::string(kind);
+  }
+  return std::nullopt;
+}
+
 bool samePeerUser(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-std::optional<std::string> askRunningInstance(const std::filesystem::path& socketPath) {
+std::optional<std::string> askRunningInstance(const std::filesystem::path& socketPath,
+                                              std::string_view launchKind) {
   const auto address = socketAddress(socketPath);
   if (!address) return "the instance folder's path is too long for a socket";
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return systemError("socket");
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-      const bool answered =
-          samePeerUser(fd) && writeAll(fd, kRequest) && readExactly(fd, kAnswer, kAnswerTimeoutMs);
+      const bool answered = samePeerUser(fd) && writeAll(fd, requestFor(launchKind)) &&
+                            readExactly(fd, kAnswer, kAnswerTimeoutMs);
       ::close(fd);
       if (answered) return std::nullopt;
       return "the running instance did not answer";
@@ -107,7 +150,7 @@ std::optional<std::string> askRunningInstance(const std::filesystem::path& socke
 }  // namespace
 
 SingleInstance::SingleInstance(std::filesystem::path folder, int lockFd, int listenFd, int wakeRead,
-                               int wakeWrite, std::function<void()> onReopen)
+                               int wakeWrite, OnReopen onReopen)
     : folder_(std::move(folder)),
       lockFd_(lockFd),
       listenFd_(listenFd),
@@ -142,16 +185,19 @@ void SingleInstance::serve() {
     if (client < 0) continue;
     // One short request per connection; a peer of another user, or one that
     // says anything else, is dropped unanswered.
-    if (samePeerUser(client) && readExactly(client, kRequest, kAnswerTimeoutMs)) {
-      if (onReopen_) onReopen_();
-      writeAll(client, kAnswer);
+    if (samePeerUser(client)) {
+      if (const std::optional<std::string> launchKind = readRequest(client, kAnswerTimeoutMs)) {
+        if (onReopen_) onReopen_(*launchKind);
+        writeAll(client, kAnswer);
+      }
     }
     ::close(client);
   }
 }
 
 InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
-                                  std::function<void()> onReopen) {
+                                  std::function<void(std::string_view launchKind)> onReopen,
+                                  std::string_view launchKind) {
   InstanceClaim claim;
   if (auto error = prepareFolder(folder)) {
     claim.error = *error;
@@ -170,7 +216,7 @@ InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
       claim.error = systemError("cannot lock " + lockPath.string());
       return claim;
     }
-    if (auto error = askRunningInstance(socketPath)) {
+    if (auto error = askRunningInstance(socketPath, launchKind)) {
       claim.error = *error;
       return claim;
     }

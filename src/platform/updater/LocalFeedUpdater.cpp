@@ -72,12 +72,13 @@ void LocalFeedUpdater::start() {
 void LocalFeedUpdater::becomeReady() {
   ready_ = true;
   setCanCheck(true);
-  if (!automaticallyChecksForUpdates()) return;
-  runCheck(Check::background);
+  // The day's tick runs whatever the switch says and asks it each time, so
+  // checks follow the switch while the application runs.
   std::weak_ptr<bool> alive = alive_;
   dailyCheck_ = settings_.runtime.addRepeatingTimer(kDailyCheckInterval, [this, alive] {
     if (alive.lock() && automaticallyChecksForUpdates()) runCheck(Check::background);
   });
+  if (automaticallyChecksForUpdates()) runCheck(Check::background);
 }
 
 LocalFeedUpdater::ObserverToken LocalFeedUpdater::observeCanCheckForUpdates(
@@ -147,7 +148,11 @@ bool LocalFeedUpdater::automaticallyChecksForUpdates() const {
 }
 
 void LocalFeedUpdater::setAutomaticallyChecksForUpdates(bool enabled) {
+  const bool wasOn = automaticallyChecksForUpdates();
   settings_.ownDefaults.set(kAutomaticChecksKey, DefaultsValue(enabled));
+  // Switched on while running: the quiet check a launch would make runs now,
+  // and the daily ones follow.
+  if (enabled && !wasOn && ready_) runCheck(Check::background);
 }
 
 }  // namespace drovane

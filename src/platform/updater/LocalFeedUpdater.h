@@ -45,6 +45,8 @@ int compareVersions(std::string_view left, std::string_view right);
 //   kUpdateErrorTitle.
 // - The automatic-check switch is stored under kAutomaticChecksKey in the
 //   framework's own defaults (default on), never in the application's.
+//   Daily checks follow it while the application runs: switched on, a
+//   quiet check runs at once (once ready) and every day after.
 class LocalFeedUpdater final : public SelfUpdater {
  public:
   struct Settings {

@@ -115,6 +115,28 @@ TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
   EXPECT_EQ(quiet.shown[0].title, kUpdateFoundTitle);
 }
 
+TEST(LocalFeedUpdater, TurningAutomaticChecksOnWhileRunningStartsThem) {
+  testing::TemporaryFolder folder;
+  const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.3", "version": "40"})");
+  Fixture f(feed, 0);
+  f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+  UpdaterController controller(f.updater);
+  f.runtime.advanceBy(2 * 24 * 3600);
+  EXPECT_THAT(f.shown, IsEmpty());  // off: nothing checks
+
+  controller.setAutomaticallyChecksForUpdates(true);
+  ASSERT_EQ(f.shown.size(), 1u);  // at once, not at the next launch
+  EXPECT_EQ(f.shown[0].title, kUpdateFoundTitle);
+  f.close();
+  f.runtime.advanceBy(24 * 3600);
+  EXPECT_EQ(f.shown.size(), 2u);  // and daily after
+
+  f.close();
+  controller.setAutomaticallyChecksForUpdates(false);
+  f.runtime.advanceBy(3 * 24 * 3600);
+  EXPECT_EQ(f.shown.size(), 2u);
+}
+
 TEST(UpdaterControllerTest, the_automatic_check_switch_lives_in_the_frameworks_own_domain) {
   Fixture f;
   UpdaterController controller(f.updater);

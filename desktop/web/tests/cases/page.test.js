@@ -99,6 +99,34 @@ test('ring and bar images are drawn from the recorded drawing', async ({ page })
   await expect(rects.nth(0)).toHaveAttribute('fill', 'currentColor');
 });
 
+test('a popover list capped by the toolkit scrolls, and the footer stays in the window', async ({ page }) => {
+  await open(page);
+  // Drovane's own popover over 25 copies: more than its screen can hold.
+  const many = Array.from({ length: 25 }, (_, index) => product.copyTransfer(`Part ${index + 1}.mov`, index / 25));
+  const shown = product.menuBarScreen({ transfers: many, open: true });
+  await fixture.publish(withApp(shown));
+  const popover = page.locator('.tk-window.kind-popover');
+  await expect(popover).toBeVisible();
+  const box = await popover.boundingBox();
+  const quit = popover.getByRole('button', { name: 'Quit', exact: true });
+  const quitBox = await quit.boundingBox();
+  expect(quitBox.y + quitBox.height).toBeLessThanOrEqual(box.y + box.height + 0.5);
+  const list = popover.locator('.v-scroll');
+  expect(await list.evaluate((e) => e.scrollHeight > e.clientHeight + 100)).toBe(true);
+  // The last row is reached by scrolling; the first is where the list starts.
+  const last = popover.locator('.mid').filter({ hasText: 'Part 25.mov' });
+  await last.scrollIntoViewIfNeeded();
+  const lastBox = await last.boundingBox();
+  const listBox = await list.boundingBox();
+  expect(lastBox.y).toBeGreaterThanOrEqual(listBox.y - 0.5);
+  expect(lastBox.y + lastBox.height).toBeLessThanOrEqual(listBox.y + listBox.height + 0.5);
+  await quit.click();
+  const [popoverWindow] = product.windowsOf(shown, 'popover');
+  const tapped = await fixture.input({ action: 'tap' });
+  expect(tapped.window).toBe(popoverWindow.id);
+  expect(tapped.element).toBeTruthy();
+});
+
 test('the popover lists rows with their bars, truncates in the middle and cancels by element id', async ({ page }) => {
   await open(page);
   const shown = product.menuBarScreen({ transfers: copying, open: true });
