@@ -28,8 +28,10 @@ struct WebServerOptions {
   int port = 0;                       // 0: an ephemeral port chosen by the system
   std::optional<SessionToken> token;  // none: a fresh random one
   nlohmann::json initialState = nlohmann::json::object();
-  // How long an idle event stream waits before it sends a comment line, so a
-  // page that went away is noticed. The page itself never polls.
+  // How long an idle event stream waits before it sends a comment line, so
+  // nothing between it and the page takes it for dead. A page that went away
+  // is noticed sooner: a stream looks for its client four times a second.
+  // The page itself never polls.
   std::chrono::milliseconds keepAlive{15000};
   std::size_t maxEventStreams = 8;
   ConnectionLimits connections;

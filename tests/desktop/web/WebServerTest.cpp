@@ -309,8 +309,7 @@ TEST_F(WebServerTest, open_event_streams_are_limited_and_a_closed_one_frees_its_
   release = true;
   server_->publish(json{{"clock", "12:02"}});  // wakes the readers, who then let go
   for (std::thread& reader : readers) reader.join();
-  // The server notices a page gone at its next write (within the keep-alive
-  // time); its place is then free again.
+  // The server notices the pages gone; their places are then free again.
   std::string received;
   const auto deadline = std::chrono::steady_clock::now() + 20s;  // reached only when broken
   while (received.find("event: state") == std::string::npos &&
