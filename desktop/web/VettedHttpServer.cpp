@@ -168,6 +168,11 @@ VettedHttpServer::VettedHttpServer(ConnectionLimits limits,
 
 int VettedHttpServer::currentConnection() { return currentSocket; }
 
+bool VettedHttpServer::widenBacklog() {
+  // A second listen() on a listening socket only changes its backlog.
+  return ::listen(svr_sock_, 128) == 0;
+}
+
 bool VettedHttpServer::waitForHead(socket_t sock) const {
   const auto deadline = Clock::now() + limits_.headDeadline;
   std::string peeked(kMaxHeadBytes, '\0');

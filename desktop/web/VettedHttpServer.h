@@ -26,6 +26,11 @@ class VettedHttpServer final : public httplib::Server {
  public:
   VettedHttpServer(ConnectionLimits limits, std::function<void(const std::string&)> log);
 
+  // After binding: lets more connections wait to be accepted than cpp-httplib's
+  // five, so a page loading its files at once never waits out a refused
+  // connection's retry (a second or more).
+  bool widenBacklog();
+
   // The connection whose request runs on the calling thread (-1 outside a
   // request): an event stream watches it to notice its client has gone.
   static int currentConnection();

@@ -74,7 +74,7 @@ WebServer::Started WebServer::start(WebServerOptions options, InputSink sink) {
   int port = options.port == 0
                  ? server->bind_to_any_port("127.0.0.1")
                  : (server->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
-  if (port <= 0) {
+  if (port <= 0 || !server->widenBacklog()) {
     return {nullptr, "cannot listen on 127.0.0.1:" + std::to_string(options.port)};
   }
   std::unique_ptr<WebServer> web(new WebServer(
