@@ -18,7 +18,7 @@ export function pageHeaders() {
 // stream, that the secret buys.
 export async function eventsAddress() {
   const response = await fetch('/ticket', { method: 'POST', headers: pageHeaders() });
-  if (!response.ok) throw new Error(`no event stream: ${response.status}`);
+  if (!response.ok) throw Object.assign(new Error(`no event stream: ${response.status}`), { status: response.status });
   const { ticket } = await response.json();
   return `/events?ticket=${encodeURIComponent(ticket)}`;
 }

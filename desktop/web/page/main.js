@@ -154,10 +154,12 @@ async function connect() {
   let address;
   try {
     address = await eventsAddress();
-  } catch {
+  } catch (error) {
     ui.connected = false;
     schedule();
-    setTimeout(connect, 1000);
+    // A page the session no longer admits stays disconnected (the address
+    // opened again admits it); anything else is tried again.
+    if (error.status !== 403) setTimeout(connect, 1000);
     return;
   }
   const events = new EventSource(address);
