@@ -1,6 +1,5 @@
 #include "platform/bundle/BundleInfo.h"
 
-#include <system_error>
 #include <vector>
 
 #include "platform/foundation/RegularFile.h"
@@ -46,13 +45,6 @@ BundleInfo readBundleInfo(const std::filesystem::path& bundleFolder,
     bundle.executablePath = (bundleFolder / *executable).string();
   }
   return bundle;
-}
-
-BundleInfo mainBundleInfo() {
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return BundleInfo{};
-  return readBundleInfo(executable.parent_path(), executable.string());
 }
 
 }  // namespace drovane
