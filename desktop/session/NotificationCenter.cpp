@@ -1,6 +1,8 @@
-#include "desktop/session/NotificationCentre.h"
+#include "desktop/session/NotificationCenter.h"
 
 #include <algorithm>
+
+#include "desktop/session/SessionLimits.h"
 
 namespace drovane::desktop {
 
@@ -16,49 +18,60 @@ std::string_view authorizationText(NotificationAuthorization status) {
   return "notDetermined";
 }
 
-NotificationCentre::NotificationCentre(Runtime& runtime, std::function<void()> bannersChanged)
+NotificationCenter::NotificationCenter(Runtime& runtime, std::function<void()> bannersChanged)
     : runtime_(runtime), bannersChanged_(std::move(bannersChanged)) {}
 
-NotificationAuthorization NotificationCentre::status(const std::string& bundleIdentifier) const {
+NotificationAuthorization NotificationCenter::status(const std::string& bundleIdentifier) const {
   auto found = statuses_.find(bundleIdentifier);
   return found == statuses_.end() ? NotificationAuthorization::notDetermined : found->second;
 }
 
-void NotificationCentre::setStatus(const std::string& bundleIdentifier,
+void NotificationCenter::setStatus(const std::string& bundleIdentifier,
                                    NotificationAuthorization status) {
   statuses_[bundleIdentifier] = status;
   if (status == NotificationAuthorization::notDetermined) return;
   auto waiting = prompts_.extract(bundleIdentifier);
   if (waiting.empty()) return;
-  for (auto& reply : waiting.mapped()) reply(status == NotificationAuthorization::authorized);
+  for (Waiting& each : waiting.mapped())
+    each.reply(status == NotificationAuthorization::authorized);
 }
 
-void NotificationCentre::requestAuthorization(const std::string& bundleIdentifier,
+void NotificationCenter::requestAuthorization(const std::string& bundleIdentifier,
+                                              std::uint64_t connection,
                                               std::function<void(bool granted)> reply) {
   const NotificationAuthorization current = status(bundleIdentifier);
   if (current != NotificationAuthorization::notDetermined) {
     reply(current == NotificationAuthorization::authorized);
     return;
   }
-  prompts_[bundleIdentifier].push_back(std::move(reply));
+  prompts_[bundleIdentifier].push_back({connection, std::move(reply)});
 }
 
-bool NotificationCentre::answerPrompt(const std::string& bundleIdentifier, bool grant) {
+bool NotificationCenter::answerPrompt(const std::string& bundleIdentifier, bool grant) {
   if (!prompts_.contains(bundleIdentifier)) return false;
   setStatus(bundleIdentifier,
             grant ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
   return true;
 }
 
-void NotificationCentre::dropPrompts(const std::string& bundleIdentifier) {
-  prompts_.erase(bundleIdentifier);
+void NotificationCenter::dropConnection(std::uint64_t connection) {
+  for (auto entry = prompts_.begin(); entry != prompts_.end();) {
+    std::erase_if(entry->second,
+                  [&](const Waiting& each) { return each.connection == connection; });
+    entry = entry->second.empty() ? prompts_.erase(entry) : std::next(entry);
+  }
 }
 
-bool NotificationCentre::post(DeliveredNotification notification) {
+bool NotificationCenter::post(DeliveredNotification notification) {
   if (status(notification.bundleIdentifier) != NotificationAuthorization::authorized) return false;
   std::erase_if(delivered_, [&](const DeliveredNotification& each) {
-    return each.id == notification.id && each.bundleIdentifier == notification.bundleIdentifier;
+    return each.id == notification.id && each.pid == notification.pid &&
+           each.bundleIdentifier == notification.bundleIdentifier;
   });
+  if (delivered_.size() >= kMaxDeliveredNotifications) {
+    delivered_.erase(delivered_.begin(), delivered_.end() - static_cast<std::ptrdiff_t>(
+                                                                kMaxDeliveredNotifications - 1));
+  }
   notification.banner = true;
   notification.posting = ++postings_;
   const std::uint64_t posting = notification.posting;
@@ -69,7 +82,7 @@ bool NotificationCentre::post(DeliveredNotification notification) {
   return true;
 }
 
-void NotificationCentre::endBanner(std::uint64_t posting) {
+void NotificationCenter::endBanner(std::uint64_t posting) {
   // A replaced or removed notification is not this posting any more.
   auto found =
       std::find_if(delivered_.begin(), delivered_.end(),
@@ -79,24 +92,22 @@ void NotificationCentre::endBanner(std::uint64_t posting) {
   if (bannersChanged_) bannersChanged_();
 }
 
-void NotificationCentre::remove(const std::string& bundleIdentifier,
-                                const std::vector<std::string>& ids) {
+void NotificationCenter::remove(ProcessID pid, const std::vector<std::string>& ids) {
   std::erase_if(delivered_, [&](const DeliveredNotification& each) {
-    return each.bundleIdentifier == bundleIdentifier &&
-           std::find(ids.begin(), ids.end(), each.id) != ids.end();
+    return each.pid == pid && std::find(ids.begin(), ids.end(), each.id) != ids.end();
   });
 }
 
-std::optional<std::string> NotificationCentre::respond(const std::string& id) {
+std::optional<DeliveredNotification> NotificationCenter::respond(const std::string& id) {
   auto found = std::find_if(delivered_.begin(), delivered_.end(),
                             [&](const DeliveredNotification& each) { return each.id == id; });
   if (found == delivered_.end()) return std::nullopt;
-  std::string bundle = found->bundleIdentifier;
+  DeliveredNotification answered = std::move(*found);
   delivered_.erase(found);
-  return bundle;
+  return answered;
 }
 
-nlohmann::json NotificationCentre::toJSON() const {
+nlohmann::json NotificationCenter::toJSON() const {
   nlohmann::json statuses = nlohmann::json::object();
   for (const auto& [bundle, status] : statuses_) statuses[bundle] = authorizationText(status);
   nlohmann::json prompts = nlohmann::json::array();
