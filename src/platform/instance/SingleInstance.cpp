@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,17 +33,25 @@ constexpr int kAnswerTimeoutMs = 2000;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// Creates the folder 0700 when missing, then insists that it is a real
-// folder of this user that nobody else can enter.
+// Creates the folder, and any missing folder above it, 0700, then insists
+// that it is a real folder of this user that nobody else can enter. A
+// folder someone else made first is refused, never used.
 std::optional<std::string> prepareFolder(const std::filesystem::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return systemError("cannot create " + folder.string());
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      return systemError("cannot create " + partial.string());
+    }
   }
+  const std::string advice =
+      " (Drovane keeps its instance lock only in a folder of its own user that nobody else can "
+      "enter; remove it, or set XDG_RUNTIME_DIR to the session's private folder)";
   struct stat status {};
   if (::lstat(folder.c_str(), &status) != 0) return systemError(folder.string());
-  if (!S_ISDIR(status.st_mode)) return folder.string() + " is not a folder";
-  if (status.st_uid != ::getuid()) return folder.string() + " belongs to another user";
-  if ((status.st_mode & 077) != 0) return folder.string() + " is open to other users";
+  if (!S_ISDIR(status.st_mode)) return folder.string() + " is not a folder" + advice;
+  if (status.st_uid != ::getuid()) return folder.string() + " belongs to another user" + advice;
+  if ((status.st_mode & 077) != 0) return folder.string() + " is open to other users" + advice;
   return std::nullopt;
 }
 
@@ -248,10 +257,26 @@ InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
   return claim;
 }
 
+std::filesystem::path instanceFolderFor(const char* runtimeFolder, const char* stateHome,
+                                        const std::filesystem::path& home) {
+  if (runtimeFolder != nullptr && runtimeFolder[0] == '/') {
+    return std::filesystem::path(runtimeFolder) / "drovane";
+  }
+  // Not /tmp: any local user could make the folder there first.
+  const std::filesystem::path state = stateHome != nullptr && stateHome[0] == '/'
+                                          ? std::filesystem::path(stateHome)
+                                          : home / ".local" / "state";
+  return state / "drovane" / "instance";
+}
+
 std::filesystem::path defaultInstanceFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::filesystem::path(runtime) / "drovane";
-  return std::filesystem::path("/tmp") / ("drovane-" + std::to_string(::getuid()));
+  std::filesystem::path home;
+  if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+    home = variable;
+  } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
+    home = user->pw_dir;
+  }
+  return instanceFolderFor(std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_STATE_HOME"), home);
 }
 
 }  // namespace drovane

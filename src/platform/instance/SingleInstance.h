@@ -62,7 +62,8 @@ struct InstanceClaim {
   std::string error;
 };
 
-// Claims the instance in `folder` (created 0700 when missing). As primary,
+// Claims the instance in `folder` (created 0700, with any missing folder
+// above it, when missing). As primary,
 // `onReopen` is called on the instance's own listening thread for each
 // reopen request of a later launch (hand it to the main queue), with the
 // launch kind that launch forwarded: empty for one the user made, else a
@@ -73,7 +74,11 @@ InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
                                   std::string_view launchKind = {});
 
 // "$XDG_RUNTIME_DIR/drovane" when XDG_RUNTIME_DIR is an absolute path, else
-// "/tmp/drovane-<uid>".
+// a private folder under the user's own state folder,
+// "$XDG_STATE_HOME/drovane/instance" (else "~/.local/state/drovane/instance").
 std::filesystem::path defaultInstanceFolder();
+// The same from the variables' values (null when unset) and the home folder.
+std::filesystem::path instanceFolderFor(const char* runtimeFolder, const char* stateHome,
+                                        const std::filesystem::path& home);
 
 }  // namespace drovane

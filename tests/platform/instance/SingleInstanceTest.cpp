@@ -123,5 +123,49 @@ TEST(SingleInstanceTest, a_peer_that_says_something_else_gets_no_reopen) {
   EXPECT_EQ(reopens.load(), 1);
 }
 
+TEST(SingleInstanceTest, WithoutARuntimeFolderTheInstanceLivesUnderTheUsersOwnStateFolder) {
+  struct Case {
+    const char* name;
+    const char* runtime;
+    const char* state;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the runtime folder", "/run/user/1000", "/home/dana/state", "/run/user/1000/drovane"},
+      {"no runtime folder", nullptr, "/home/dana/state", "/home/dana/state/drovane/instance"},
+      {"a relative runtime folder", "run", "/home/dana/state", "/home/dana/state/drovane/instance"},
+      {"an empty runtime folder", "", nullptr, "/home/dana/.local/state/drovane/instance"},
+      {"neither variable", nullptr, nullptr, "/home/dana/.local/state/drovane/instance"},
+      {"a relative state folder", nullptr, "state", "/home/dana/.local/state/drovane/instance"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(instanceFolderFor(c.runtime, c.state, "/home/dana"), c.expected) << c.name;
+  }
+}
+
+TEST(SingleInstanceTest, MissingFoldersOnTheWayAreCreatedPrivate) {
+  testing::TemporaryFolder base;
+  const auto folder = instanceFolderFor(nullptr, nullptr, base.path() / "home");
+  const auto claim = claimSingleInstance(folder, {});
+  ASSERT_EQ(claim.result, InstanceClaim::Result::primary) << claim.error;
+  for (const auto& each : {folder, folder.parent_path(), base.path() / "home" / ".local"}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(each.c_str(), &status), 0) << each;
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << each;
+  }
+}
+
+TEST(SingleInstanceTest, AFolderAnotherUserMadeFirstIsRefusedWithWhatToDo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to make a folder of another user";
+  testing::TemporaryFolder base;
+  const auto folder = base.makeFolder("taken");
+  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  const auto claim = claimSingleInstance(folder, {});
+  EXPECT_EQ(claim.result, InstanceClaim::Result::failed);
+  EXPECT_THAT(claim.error, HasSubstr("belongs to another user"));
+  EXPECT_THAT(claim.error, HasSubstr("XDG_RUNTIME_DIR"));
+}
+
 }  // namespace
 }  // namespace drovane

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -96,8 +97,29 @@ TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
     UpdaterController controller(f.updater);
     f.runtime.runUntilIdle();
     controller.checkForUpdates();
+    f.runtime.runUntilIdle();
     ASSERT_EQ(f.shown.size(), 1u) << (c.feed ? c.feed : "(missing)");
     EXPECT_EQ(f.shown[0].title, c.title) << (c.feed ? c.feed : "(missing)");
+  }
+}
+
+TEST(LocalFeedUpdaterTest, AFeedThatIsNoRegularFileIsAnErrorNeverAHangOrAnEndlessRead) {
+  testing::TemporaryFolder folder;
+  folder.makeFolder("folder");
+  ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+  folder.writeFileOfSize("huge.json", kMaxFeedBytes + 1);
+  for (const std::filesystem::path& feed :
+       {folder.path() / "folder", folder.path() / "fifo", std::filesystem::path("/dev/zero"),
+        folder.path() / "huge.json"}) {
+    Fixture f(feed, 0);
+    f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+    UpdaterController controller(f.updater);
+    f.runtime.runUntilIdle();
+    controller.checkForUpdates();
+    EXPECT_TRUE(f.shown.empty()) << feed << ": read on the main thread";
+    f.runtime.runUntilIdle();
+    ASSERT_EQ(f.shown.size(), 1u) << feed;
+    EXPECT_EQ(f.shown[0].title, kUpdateErrorTitle) << feed;
   }
 }
 

@@ -35,7 +35,11 @@ test('the token is traded for an HttpOnly cookie and leaves the address bar', as
   expect(new URL(page.url()).search).toBe('');
   expect(await page.evaluate(() => document.cookie)).toBe('');
   const cookies = await page.context().cookies();
-  expect(cookies).toEqual([expect.objectContaining({ name: `drovane-${fixture.port}`, value: fixture.token, httpOnly: true, sameSite: 'Strict' })]);
+  expect(cookies).toEqual([expect.objectContaining({ name: `drovane-${fixture.port}`, httpOnly: true, sameSite: 'Strict' })]);
+  // Not the token: browsers send the cookie to every server on 127.0.0.1.
+  expect(cookies[0].value).not.toBe(fixture.token);
+  // The page's secret came in the fragment, which is gone too.
+  expect(new URL(page.url()).hash).toBe('');
   // Unless a test asks, the page keeps no figures of its own.
   expect(await page.evaluate(() => window.drovaneMetrics)).toBeUndefined();
 });
@@ -401,7 +405,11 @@ test('the session panel sends faults and the language; refused input is shown', 
   expect(await fixture.input({ action: 'session.language' })).toEqual({ action: 'session.language', value: 'ja' });
 
   // An element the session does not know is refused with a 400 and shown.
-  const status = await page.evaluate(async () => (await fetch('/input', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ action: 'tap', window: 'w-nowhere' }) })).status);
+  const status = await page.evaluate(async () => {
+    const { pageHeaders } = await import('/access.js');
+    const headers = { 'Content-Type': 'application/json', ...pageHeaders() };
+    return (await fetch('/input', { method: 'POST', headers, body: JSON.stringify({ action: 'tap', window: 'w-nowhere' }) })).status;
+  });
   expect(status).toBe(400);
 });
 
