@@ -147,6 +147,7 @@ TEST(LocalFeedUpdater, TurningAutomaticChecksOnWhileRunningStartsThem) {
   EXPECT_THAT(f.shown, IsEmpty());  // off: nothing checks
 
   controller.setAutomaticallyChecksForUpdates(true);
+  f.runtime.runUntilIdle();       // the feed is read off the main thread
   ASSERT_EQ(f.shown.size(), 1u);  // at once, not at the next launch
   EXPECT_EQ(f.shown[0].title, kUpdateFoundTitle);
   f.close();
