@@ -3,4 +3,6 @@
 #pragma once
 
 #import <AppKit/NSApplication.h>
+#import <AppKit/NSRunningApplication.h>
+#import <AppKit/NSWorkspace.h>
 #import <Foundation/Foundation.h>
