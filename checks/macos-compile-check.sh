@@ -6,7 +6,7 @@
 # compile-checked where there is no macOS SDK. The real build never puts the
 # surface on its include path.
 #
-#   checks/macos-compile-check.sh [FILE.mm...]   (default: every src/**/*.mm)
+#   checks/macos-compile-check.sh [FILE.mm...]   (default: every .mm under src/ and tests/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +20,7 @@ fi
 
 sources=("$@")
 if [ ${#sources[@]} -eq 0 ]; then
-  mapfile -t sources < <(find src -name '*.mm' | sort)
+  mapfile -t sources < <(find src tests -name '*.mm' | sort)
 fi
 if [ ${#sources[@]} -eq 0 ]; then
   echo "macos-compile-check: no Objective-C++ sources under src/" >&2
@@ -31,7 +31,7 @@ fi
 # Objective-C runtime is declared as Apple's, so ARC, weak references and
 # blocks parse as they do on the Mac.
 flags=(-x objective-c++ -std=c++20 -fsyntax-only -fobjc-arc -fblocks
-  -fobjc-runtime=macosx-14.0 -isystem checks/macos-api-surface -Isrc
+  -fobjc-runtime=macosx-14.0 -isystem checks/macos-api-surface -Isrc -Itests
   -Wall -Wextra -Werror -Wno-unused-parameter)
 
 # The check itself: a call the surface does not declare must be rejected, or

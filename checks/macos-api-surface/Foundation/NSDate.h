@@ -13,4 +13,5 @@ typedef double NSTimeInterval;
 + (instancetype)dateWithTimeIntervalSinceReferenceDate:(NSTimeInterval)ti;
 @property(readonly) NSTimeInterval timeIntervalSinceReferenceDate;
 @property(readonly) NSTimeInterval timeIntervalSince1970;
+@property(readonly) NSTimeInterval timeIntervalSinceNow;
 @end

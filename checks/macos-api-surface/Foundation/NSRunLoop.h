@@ -3,7 +3,7 @@
 
 #import <Foundation/NSObject.h>
 
-@class NSString, NSTimer;
+@class NSDate, NSString, NSTimer;
 typedef NSString* NSRunLoopMode;
 
 extern NSRunLoopMode const NSDefaultRunLoopMode;
@@ -12,4 +12,5 @@ extern NSRunLoopMode const NSRunLoopCommonModes;
 @interface NSRunLoop : NSObject
 @property(class, readonly, strong) NSRunLoop* mainRunLoop;
 - (void)addTimer:(NSTimer*)timer forMode:(NSRunLoopMode)mode;
+- (BOOL)runMode:(NSRunLoopMode)mode beforeDate:(NSDate*)limitDate;
 @end
