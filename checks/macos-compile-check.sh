@@ -29,10 +29,11 @@ fi
 
 # The host's C++ standard library serves the portable headers; the
 # Objective-C runtime is declared as Apple's, so ARC, weak references and
-# blocks parse as they do on the Mac.
+# blocks parse as they do on the Mac. Warnings are the real build's, as
+# errors.
 flags=(-x objective-c++ -std=c++20 -fsyntax-only -fobjc-arc -fblocks
   -fobjc-runtime=macosx-14.0 -isystem checks/macos-api-surface -Isrc -Itests
-  -Wall -Wextra -Werror -Wno-unused-parameter)
+  -Wall -Wextra -Werror)
 
 # The check itself: a call the surface does not declare must be rejected, or
 # a flag added later has made the check toothless.

@@ -101,7 +101,7 @@ class MacApplication {
 
 @end
 
-int main(int argc, const char* argv[]) {
+int main() {
   @autoreleasepool {
     NSApplication* application = NSApplication.sharedApplication;
     [application setActivationPolicy:NSApplicationActivationPolicyAccessory];
