@@ -4,7 +4,7 @@
 
 #include <objc/NSObject.h>
 #include <stdint.h>
-#include <sys/qos.h>
+#include <dispatch/qos_classes.h>
 
 @protocol OS_dispatch_object <NSObject>
 @end

@@ -90,7 +90,8 @@ class SystemNotificationCenter final : public NotificationCenter {
       : runtime_(runtime), forwarding_(std::make_shared<Forwarding>(Forwarding{runtime, {}})) {}
 
   ~SystemNotificationCenter() override {
-    if (center().delegate == delegate_) center().delegate = nil;
+    // A centre that never had a delegate never touched the system's.
+    if (delegate_ != nil && center().delegate == delegate_) center().delegate = nil;
   }
 
   void setDelegate(NotificationCenterDelegate delegate) override {
