@@ -2,7 +2,8 @@
 #
 #   Drovane.app/Contents/Info.plist          from src/app/Info.plist.in
 #   Drovane.app/Contents/MacOS/Drovane       app/entry/DrovaneMacOS.mm
-#   Drovane.app/Contents/Frameworks/         ICU (and the update framework)
+#   Drovane.app/Contents/Frameworks/         the update framework, when given
+#   ICU's libraries, copied in beside the executable by FixupMacBundle.cmake
 #
 # After each build the bundle gets its non-system libraries copied in and is
 # signed (ad hoc unless DROVANE_CODESIGN_IDENTITY names an identity), with

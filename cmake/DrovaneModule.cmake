@@ -1,15 +1,16 @@
 # One library per module folder under src/, with its tests under tests/ at
 # the same relative path. Sources are globbed so that adding a file to a
 # module needs no edit here.
-# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm);
-# only the current platform's are built. Objective-C++ (.mm) builds on Apple only.
+# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm,
+# and for tests FooLinuxTest.cpp, FooMacOSTest.mm); only the current
+# platform's are built. Objective-C++ (.mm) builds on Apple only.
 function(drovane_platform_sources list)
   set(kept)
   foreach(source IN LISTS ${list})
     get_filename_component(name "${source}" NAME_WE)
-    if(name MATCHES "Linux$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    if(name MATCHES "Linux(Tests?)?$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
       continue()
-    elseif(name MATCHES "MacOS$" AND NOT APPLE)
+    elseif(name MATCHES "MacOS(Tests?)?$" AND NOT APPLE)
       continue()
     elseif(name STREQUAL "FrameworkUpdaterMacOS" AND NOT DROVANE_UPDATE_FRAMEWORK)
       continue()  # built only when the build is given the self-update framework
