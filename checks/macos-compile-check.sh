@@ -35,6 +35,12 @@ flags=(-x objective-c++ -std=c++20 -fsyntax-only -fobjc-arc -fblocks
   -fobjc-runtime=macosx-14.0 -isystem checks/macos-api-surface -Isrc -Itests
   -Wall -Wextra -Werror)
 
+# On a Mac the test framework and JSON headers come from Homebrew, after the
+# surface (which must win over the SDK's frameworks).
+if [ "$(uname)" = Darwin ] && command -v brew >/dev/null 2>&1; then
+  flags+=(-isystem "$(brew --prefix)/include")
+fi
+
 # The check itself: a call the surface does not declare must be rejected, or
 # a flag added later has made the check toothless.
 if printf '#import <Foundation/Foundation.h>\nvoid probe(void) { [NSBundle.mainBundle undeclaredProbeSelector]; }\n' |
