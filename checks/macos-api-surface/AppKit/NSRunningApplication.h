@@ -12,6 +12,8 @@ typedef NS_OPTIONS(NSUInteger, NSApplicationActivationOptions) {
 @interface NSRunningApplication : NSObject
 @property(class, readonly, strong) NSRunningApplication* currentApplication;
 + (instancetype)runningApplicationWithProcessIdentifier:(pid_t)pid;
++ (NSArray<NSRunningApplication*>*)runningApplicationsWithBundleIdentifier:
+    (NSString*)bundleIdentifier;
 @property(readonly, copy) NSString* bundleIdentifier;
 @property(readonly) pid_t processIdentifier;
 @property(readonly, copy) NSURL* bundleURL;

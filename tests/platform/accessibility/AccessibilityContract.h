@@ -1,8 +1,7 @@
 // What every Accessibility implementation does over an application's
 // element tree: a typed suite, instantiated for the in-memory tree in
-// AccessibilityContractTest.cpp and for the system's interface (over the
-// test program's own application element) in
-// AccessibilityContractMacOSTest.mm.
+// AccessibilityContractTest.cpp and for the system's interface (over
+// Finder's application element) in AccessibilityContractMacOSTest.mm.
 //
 // Traits: `kName`; `static const char* skipReason()` (null when the cases
 // can run); `static std::unique_ptr<Accessibility> make(std::shared_ptr<void>&

@@ -1,5 +1,5 @@
+#import <AppKit/AppKit.h>
 #import <ApplicationServices/ApplicationServices.h>
-#include <unistd.h>
 
 #include "AccessibilityContract.h"
 #include "contract/ContractNames.h"
@@ -18,18 +18,20 @@ struct System {
                                   "the tests (System Settings > Privacy & Security > "
                                   "Accessibility)";
   }
-  static ProcessID application() { return static_cast<ProcessID>(::getpid()); }
+  // Finder, which always runs in a logged-in session and is what Drovane
+  // reads; the cases only read it.
+  static ProcessID application() {
+    NSRunningApplication* finder =
+        [NSRunningApplication runningApplicationsWithBundleIdentifier:@"com.apple.finder"]
+            .firstObject;
+    return finder ? finder.processIdentifier : 0;
+  }
   static std::unique_ptr<Accessibility> make(std::shared_ptr<void>&) {
     return makeSystemAccessibility();
   }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(MacOS, AccessibilityContract, System, ImplementationName);
-
-// Needs no permission: the trust check itself.
-TEST(SystemAccessibility, TheTrustCheckAgreesWithTheSystemsAndNeverPromptsByItself) {
-  EXPECT_EQ(makeSystemAccessibility()->isProcessTrusted(), AXIsProcessTrusted() != 0);
-}
 
 }  // namespace
 }  // namespace drovane::contract

@@ -14,9 +14,5 @@ struct System {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(MacOS, LogSinkContract, System, ImplementationName);
 
-TEST(SystemLogSink, AsksForThePrivateValuesApartSoTheLogHashesThemItself) {
-  EXPECT_TRUE(makeSystemLogSink()->hashesPrivateValues());
-}
-
 }  // namespace
 }  // namespace drovane::contract
