@@ -13,6 +13,6 @@ AXUIElementRef AXUIElementCreateSystemWide(void);
 AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSeconds);
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                       CFTypeRef* value);
-AXError AXUIElementCopyAttributeValues(AXUIElementRef element, CFStringRef attribute,
-                                       CFIndex index, CFIndex maxValues, CFArrayRef* values);
+AXError AXUIElementCopyAttributeValues(AXUIElementRef element, CFStringRef attribute, CFIndex index,
+                                       CFIndex maxValues, CFArrayRef* values);
 AXError AXUIElementPerformAction(AXUIElementRef element, CFStringRef action);

@@ -2,9 +2,9 @@
 // objects are Objective-C objects under ARC, as on the Mac.
 #pragma once
 
+#include <dispatch/qos_classes.h>
 #include <objc/NSObject.h>
 #include <stdint.h>
-#include <dispatch/qos_classes.h>
 
 @protocol OS_dispatch_object <NSObject>
 @end

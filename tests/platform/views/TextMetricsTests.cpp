@@ -1,6 +1,6 @@
-#include "platform/views/TextMetrics.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/views/TextMetrics.h"
 
 namespace drovane {
 namespace {
