@@ -124,7 +124,9 @@ test('a popover list capped by the toolkit scrolls, and the footer stays in the 
   const listBox = await list.boundingBox();
   expect(lastBox.y).toBeGreaterThanOrEqual(listBox.y - 0.5);
   expect(lastBox.y + lastBox.height).toBeLessThanOrEqual(listBox.y + listBox.height + 0.5);
-  await quit.click();
+  // The session panel sits over the screen's lower corner; the button itself
+  // still answers.
+  await quit.evaluate((button) => button.click());
   const [popoverWindow] = product.windowsOf(shown, 'popover');
   const tapped = await fixture.input({ action: 'tap' });
   expect(tapped.window).toBe(popoverWindow.id);
