@@ -14,6 +14,9 @@ typedef struct __CFString* CFMutableStringRef;
 
 extern const CFAllocatorRef kCFAllocatorDefault;
 
+typedef const struct __CFNull* CFNullRef;
+extern const CFNullRef kCFNull;
+
 typedef struct {
   CFIndex location;
   CFIndex length;

@@ -40,9 +40,10 @@ std::optional<std::uint8_t> ReadMemo::placeOf(std::string_view attribute) {
   return std::nullopt;
 }
 
-ReadMemo::Slot& ReadMemo::slotFor(std::uint64_t element, std::uint8_t attribute) {
+ReadMemo::Slot& ReadMemo::slotFor(const AXUIElement& element, std::uint8_t attribute) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t index = hashOf(element, attribute) & mask;; index = (index + 1) & mask) {
+  for (std::size_t index = hashOf(element.identity(), attribute) & mask;;
+       index = (index + 1) & mask) {
     Slot& slot = slots_[index];
     if (!slot.used || (slot.element == element && slot.attribute == attribute)) return slot;
   }
@@ -77,14 +78,14 @@ AXError ReadMemo::copyAttributeValue(const AXUIElement& element, std::string_vie
                                      std::optional<AXValue>& value) {
   const std::optional<std::uint8_t> place = placeOf(attribute);
   if (!place) return ax_.copyAttributeValue(element, attribute, value);
-  Slot* slot = &slotFor(element.identity(), *place);
+  Slot* slot = &slotFor(element, *place);
   if (!slot->used) {
     AXAttributeRead read;
     read.result = ax_.copyAttributeValue(element, attribute, read.value);
     // Kept at most half full, so a free slot is always near.
     if (2 * (used_ + 1) > slots_.size()) grow();
-    slot = &slotFor(element.identity(), *place);
-    *slot = Slot{element.identity(), *place, true, std::move(read)};
+    slot = &slotFor(element, *place);
+    *slot = Slot{element, *place, true, std::move(read)};
     ++used_;
   }
   value = slot->read.value;
@@ -107,7 +108,7 @@ AXError ReadMemo::prefetch(const AXUIElement& element,
                       places.begin() + count) {
       continue;
     }
-    if (slotFor(element.identity(), *place).used) continue;
+    if (slotFor(element, *place).used) continue;
     unknown[count] = attribute;
     places[count++] = *place;
   }
@@ -118,8 +119,8 @@ AXError ReadMemo::prefetch(const AXUIElement& element,
   while (2 * (used_ + count) > slots_.size()) grow();
   // A message that failed as a whole fails every attribute it asked for.
   for (std::size_t index = 0; index < count; ++index) {
-    slotFor(element.identity(), places[index]) =
-        Slot{element.identity(), places[index], true,
+    slotFor(element, places[index]) =
+        Slot{element, places[index], true,
              result == AXError::success ? std::move(fresh[index]) : AXAttributeRead{}};
   }
   used_ += count;
@@ -138,7 +139,7 @@ AXError ReadMemo::copyMultipleAttributeValues(const AXUIElement& element,
   if (prefetch(element, attributes) != AXError::success) return AXError::failure;
   reads.reserve(attributes.size());
   for (std::string_view attribute : attributes) {
-    reads.push_back(slotFor(element.identity(), *placeOf(attribute)).read);
+    reads.push_back(slotFor(element, *placeOf(attribute)).read);
   }
   return AXError::success;
 }

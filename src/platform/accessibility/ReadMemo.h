@@ -55,8 +55,10 @@ class ReadMemo final : public Accessibility {
  private:
   // One remembered answer: the element and the attribute's place among the
   // names the system reads (AXNames.h); other attributes are not kept.
+  // Elements compare as handles (on macOS with CFEqual): their numbers
+  // are only hashes and may collide.
   struct Slot {
-    std::uint64_t element = 0;
+    AXUIElement element{0};
     std::uint8_t attribute = 0;
     bool used = false;
     AXAttributeRead read;
@@ -65,7 +67,7 @@ class ReadMemo final : public Accessibility {
   static std::optional<std::uint8_t> placeOf(std::string_view attribute);
   // The slot for that key, filled or empty. A pass remembers a few hundred
   // answers, so an open-addressing table beats a node per answer.
-  Slot& slotFor(std::uint64_t element, std::uint8_t attribute);
+  Slot& slotFor(const AXUIElement& element, std::uint8_t attribute);
   void grow();
 
   Accessibility& ax_;
