@@ -68,7 +68,7 @@ SessionAccessibility::Answer SessionAccessibility::answer(const WireFrame& frame
 }
 
 SessionAccessibility::Answer SessionAccessibility::answerMultiple(const WireFrame& frame,
-                                                                 bool trusted) {
+                                                                  bool trusted) {
   auto request = axwire::decodeMultiple(frame.payload);
   if (!request) return Answer{Answer::Kind::malformed, {}, 0};
   axwire::MultipleReply reply;

@@ -355,8 +355,9 @@ FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& cand
 bool FinderProgressScanner::isAlert(const AXUIElement& window) {
   // With what the walk, the browser cache, the hidden-progress check and
   // the destination probe read of a window next: one message per window.
-  readTogether(ax_, window,
-               {ax::kSubrole, ax::kRole, ax::kIdentifier, ax::kTitle, ax::kDocument, ax::kChildren});
+  readTogether(
+      ax_, window,
+      {ax::kSubrole, ax::kRole, ax::kIdentifier, ax::kTitle, ax::kDocument, ax::kChildren});
   const bool dialog = stringAttribute(ax_, window, ax::kSubrole) == ax::kDialogSubrole;
   return dialog || stringAttribute(ax_, window, ax::kRole) == ax::kSheetRole;
 }

@@ -71,9 +71,9 @@ class IndicatorWalk {
       return;
     }
     if (windowIsBrowser()) {
-      readTogether(ax_, element,
-                   {ax::kRole, ax::kIdentifier, ax::kValue, ax::kMaxValue, ax::kMinValue,
-                    ax::kParent});
+      readTogether(
+          ax_, element,
+          {ax::kRole, ax::kIdentifier, ax::kValue, ax::kMaxValue, ax::kMinValue, ax::kParent});
     } else {
       readTogether(ax_, element,
                    {ax::kRole, ax::kIdentifier, ax::kValue, ax::kMaxValue, ax::kMinValue,

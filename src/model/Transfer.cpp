@@ -119,8 +119,9 @@ bool showsSame(const Transfer& a, const Transfer& b, LabelFacts& facts) {
 }
 
 bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b, LabelFacts& facts) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&facts](const Transfer& x, const Transfer& y) { return showsSame(x, y, facts); });
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&facts](const Transfer& x, const Transfer& y) { return showsSame(x, y, facts); });
 }
 
 bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b,

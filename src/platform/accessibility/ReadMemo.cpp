@@ -11,9 +11,9 @@ namespace {
 
 // The attributes a pass reads.
 constexpr std::array kRemembered = {
-    ax::kWindows,  ax::kRole,     ax::kSubrole,  ax::kTitle,    ax::kIdentifier, ax::kDocument,
-    ax::kChildren, ax::kParent,   ax::kSelectedChildren,        ax::kURL,        ax::kMenuBar,
-    ax::kEnabled,  ax::kValue,    ax::kMaxValue, ax::kMinValue,
+    ax::kWindows,  ax::kRole,     ax::kSubrole,          ax::kTitle, ax::kIdentifier, ax::kDocument,
+    ax::kChildren, ax::kParent,   ax::kSelectedChildren, ax::kURL,   ax::kMenuBar,    ax::kEnabled,
+    ax::kValue,    ax::kMaxValue, ax::kMinValue,
 };
 
 std::size_t hashOf(std::uint64_t element, std::uint8_t attribute) {
@@ -104,8 +104,8 @@ AXError ReadMemo::prefetch(const AXUIElement& element,
   std::size_t count = 0;
   for (std::string_view attribute : attributes) {
     const std::optional<std::uint8_t> place = placeOf(attribute);
-    if (!place || std::find(places.begin(), places.begin() + count, *place) !=
-                      places.begin() + count) {
+    if (!place ||
+        std::find(places.begin(), places.begin() + count, *place) != places.begin() + count) {
       continue;
     }
     if (slotFor(element, *place).used) continue;
@@ -114,7 +114,8 @@ AXError ReadMemo::prefetch(const AXUIElement& element,
   }
   if (count == 0) return AXError::success;
   std::vector<AXAttributeRead> fresh;
-  AXError result = ax_.copyMultipleAttributeValues(element, std::span(unknown.data(), count), fresh);
+  AXError result =
+      ax_.copyMultipleAttributeValues(element, std::span(unknown.data(), count), fresh);
   if (fresh.size() != count) result = AXError::failure;
   while (2 * (used_ + count) > slots_.size()) grow();
   // A message that failed as a whole fails every attribute it asked for.

@@ -91,8 +91,7 @@ AXError RemoteAccessibility::copyMultipleAttributeValues(
     if (attribute.empty() || attribute.size() > axwire::kMaxNameBytes) return AXError::failure;
     request.attributes.emplace_back(attribute);
   }
-  auto payload =
-      exchange(FrameType::axReadMultiple, axwire::encode(request), timeoutFor(element));
+  auto payload = exchange(FrameType::axReadMultiple, axwire::encode(request), timeoutFor(element));
   if (!payload) return AXError::failure;
   auto reply = axwire::decodeMultipleReply(*payload, attributes.size());
   if (!reply) return AXError::failure;

@@ -101,8 +101,8 @@ TEST(AXWireTest, ReadsOfSeveralAttributesRoundTripAndRefuseWhatOneFrameMayNotHol
       {"a truncated answer", !decodeMultipleReply(answered.substr(0, answered.size() - 1), 3)},
   };
   for (const Case& each : cases) EXPECT_TRUE(each.refused) << each.name;
-  EXPECT_TRUE(decodeMultiple(encode(
-      MultipleRequest{7, std::vector<std::string>(kMaxAttributesPerRead, "AXRole")})));
+  EXPECT_TRUE(decodeMultiple(
+      encode(MultipleRequest{7, std::vector<std::string>(kMaxAttributesPerRead, "AXRole")})));
 }
 
 }  // namespace
