@@ -134,7 +134,8 @@ std::vector<AXUIElement> finderWindows(Accessibility& ax, const std::vector<AXUI
 
 std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& window) {
   BoundedWalk budget(ax, kIconViewSearchBudget);
-  ReadMemo walk(budget);
+  std::optional<ReadMemo> memo;
+  Accessibility& walk = rememberingReads(ax, budget, memo);
   return searchIconView(budget, walk, window, 0);
 }
 

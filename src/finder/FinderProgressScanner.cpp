@@ -413,8 +413,9 @@ bool FinderProgressScanner::hasValue(const AXUIElement& element, std::string_vie
 }
 
 ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& application) {
+  // The scan's memo makes an item's title and state one message.
   BoundedWalk budget(ax_, kMenuSearchBudget);
-  ReadMemo walk(budget);  // so an item's title and state cost one message
+  Accessibility& walk = budget;
   const auto menuBar = menuBarElement(walk, application);
   if (!menuBar) return ProgressMenuState::unreadable;
   const std::vector<AXUIElement> topLevel = childElements(walk, *menuBar);

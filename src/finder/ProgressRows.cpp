@@ -21,7 +21,7 @@ class IndicatorWalk {
   IndicatorWalk(Accessibility& ax, const AXUIElement& window, const TabularRoles& tabularRoles,
                 ScanFlags& flags)
       : walk_(ax, kWindowWalkBudget),
-        ax_(walk_),
+        ax_(rememberingReads(ax, walk_, memo_)),
         window_(window),
         tabularRoles_(tabularRoles),
         flags_(flags) {}
@@ -97,7 +97,10 @@ class IndicatorWalk {
   }
 
   BoundedWalk walk_;
-  ReadMemo ax_;  // over the walk, so an answer read again costs no budget
+  // Over the walk, so an answer read again costs no budget, unless the scan
+  // already remembers what it read.
+  std::optional<ReadMemo> memo_;
+  Accessibility& ax_;
   const AXUIElement& window_;
   const TabularRoles& tabularRoles_;
   ScanFlags& flags_;
@@ -231,7 +234,8 @@ std::vector<AXUIElement> collectIndicators(Accessibility& ax, const AXUIElement&
 
 IndicatorRow readIndicatorRow(Accessibility& finder, const AXUIElement& indicator) {
   BoundedWalk walk(finder, kRowReadBudget);
-  ReadMemo ax(walk);
+  std::optional<ReadMemo> memo;
+  Accessibility& ax = rememberingReads(finder, walk, memo);
   // Value, maximum, minimum and the parent, in one message.
   readTogether(ax, indicator, {ax::kValue, ax::kMaxValue, ax::kMinValue, ax::kParent});
   const std::optional<double> value = numberAttribute(ax, indicator, ax::kValue);

@@ -44,7 +44,8 @@ bool nothingToRedo(Accessibility& ax, const AXUIElement& redoItem, const FinderS
 std::optional<std::string> readUndoTitle(Accessibility& finder, const AXUIElement& application,
                                          const FinderStrings& strings) {
   // An item's title and state come in one message.
-  ReadMemo ax(finder);
+  std::optional<ReadMemo> memo;
+  Accessibility& ax = rememberingReads(finder, finder, memo);
   const auto items = editMenuItems(ax, application);
   if (!items) return std::nullopt;
   if (!nothingToRedo(ax, (*items)[kRedoItemIndex], strings)) return std::nullopt;

@@ -50,18 +50,29 @@ ReadMemo::Slot& ReadMemo::slotFor(const AXUIElement& element, std::uint8_t attri
 }
 
 void ReadMemo::grow() {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
-  for (Slot& slot : old) {
-    if (slot.used) slotFor(slot.element, slot.attribute) = std::move(slot);
+  std::vector<Slot> old =
+      std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
+  std::vector<std::size_t> filled = std::exchange(filled_, {});
+  for (std::size_t index : filled) {
+    Slot& slot = slotFor(old[index].element, old[index].attribute);
+    slot = std::move(old[index]);
+    filled_.push_back(static_cast<std::size_t>(&slot - slots_.data()));
   }
 }
 
+ReadMemo::Slot& ReadMemo::fill(const AXUIElement& element, std::uint8_t attribute,
+                               AXAttributeRead read) {
+  // Kept at most half full, so a free slot is always near.
+  if (2 * (filled_.size() + 1) > slots_.size()) grow();
+  Slot& slot = slotFor(element, attribute);
+  slot = Slot{element, attribute, true, std::move(read)};
+  filled_.push_back(static_cast<std::size_t>(&slot - slots_.data()));
+  return slot;
+}
+
 void ReadMemo::forget() {
-  if (used_ == 0) return;
-  for (Slot& slot : slots_) {
-    if (slot.used) slot = Slot{};
-  }
-  used_ = 0;
+  for (std::size_t index : filled_) slots_[index] = Slot{};
+  filled_.clear();
 }
 
 AXUIElement ReadMemo::createApplication(ProcessID processIdentifier) {
@@ -78,15 +89,11 @@ AXError ReadMemo::copyAttributeValue(const AXUIElement& element, std::string_vie
                                      std::optional<AXValue>& value) {
   const std::optional<std::uint8_t> place = placeOf(attribute);
   if (!place) return ax_.copyAttributeValue(element, attribute, value);
-  Slot* slot = &slotFor(element, *place);
-  if (!slot->used) {
+  const Slot* slot = slots_.empty() ? nullptr : &slotFor(element, *place);
+  if (!slot || !slot->used) {
     AXAttributeRead read;
     read.result = ax_.copyAttributeValue(element, attribute, read.value);
-    // Kept at most half full, so a free slot is always near.
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    slot = &slotFor(element, *place);
-    *slot = Slot{element, *place, true, std::move(read)};
-    ++used_;
+    slot = &fill(element, *place, std::move(read));
   }
   value = slot->read.value;
   return slot->read.result;
@@ -108,7 +115,7 @@ AXError ReadMemo::prefetch(const AXUIElement& element,
         std::find(places.begin(), places.begin() + count, *place) != places.begin() + count) {
       continue;
     }
-    if (slotFor(element, *place).used) continue;
+    if (!slots_.empty() && slotFor(element, *place).used) continue;
     unknown[count] = attribute;
     places[count++] = *place;
   }
@@ -117,14 +124,11 @@ AXError ReadMemo::prefetch(const AXUIElement& element,
   AXError result =
       ax_.copyMultipleAttributeValues(element, std::span(unknown.data(), count), fresh);
   if (fresh.size() != count) result = AXError::failure;
-  while (2 * (used_ + count) > slots_.size()) grow();
   // A message that failed as a whole fails every attribute it asked for.
   for (std::size_t index = 0; index < count; ++index) {
-    slotFor(element, places[index]) =
-        Slot{element, places[index], true,
-             result == AXError::success ? std::move(fresh[index]) : AXAttributeRead{}};
+    fill(element, places[index],
+         result == AXError::success ? std::move(fresh[index]) : AXAttributeRead{});
   }
-  used_ += count;
   return result;
 }
 
@@ -153,5 +157,11 @@ AXError ReadMemo::performAction(const AXUIElement& element, std::string_view act
 bool ReadMemo::isProcessTrusted() { return ax_.isProcessTrusted(); }
 
 bool ReadMemo::isProcessTrustedWithPrompt() { return ax_.isProcessTrustedWithPrompt(); }
+
+Accessibility& rememberingReads(Accessibility& underlying, Accessibility& through,
+                                std::optional<ReadMemo>& local) {
+  if (dynamic_cast<ReadMemo*>(&underlying)) return through;
+  return local.emplace(through);
+}
 
 }  // namespace drovane

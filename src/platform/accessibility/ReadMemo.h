@@ -69,10 +69,19 @@ class ReadMemo final : public Accessibility {
   // answers, so an open-addressing table beats a node per answer.
   Slot& slotFor(const AXUIElement& element, std::uint8_t attribute);
   void grow();
+  Slot& fill(const AXUIElement& element, std::uint8_t attribute, AXAttributeRead read);
 
   Accessibility& ax_;
-  std::vector<Slot> slots_ = std::vector<Slot>(16);  // a power of two
-  std::size_t used_ = 0;
+  // A power of two in size once anything is remembered; made on first use,
+  // since walks make a memo of their own for a handful of reads.
+  std::vector<Slot> slots_;
+  std::vector<std::size_t> filled_;  // the used slots, for `forget`
 };
+
+// What a step reads through: `through` itself when `underlying` (what
+// `through` passes reads on to) already remembers, as a scan's memo does;
+// otherwise a memo made in `local` over `through`.
+Accessibility& rememberingReads(Accessibility& underlying, Accessibility& through,
+                                std::optional<ReadMemo>& local);
 
 }  // namespace drovane
