@@ -17,6 +17,7 @@ class TreeBuilder {
                   std::size_t depth) {
     NativeNode out;
     out.key = std::move(key);
+    out.elementId = view.elementId;
     out.kind = nativeKindOf(view, context);
     out.attributes = nativeAttributesOf(view, context);
     if (depth + 1 >= kMostNativeDepth) return out;

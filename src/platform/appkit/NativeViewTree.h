@@ -31,11 +31,16 @@ inline constexpr std::size_t kMostNativeDepth = 200;
 
 struct NativeNode {
   std::string key;
+  std::string elementId;  // the model's, for input; empty for a positional key
   NativeKind kind = NativeKind::stack;
   NativeAttributes attributes;
   std::vector<NativeNode> children;  // the arranged children, in order
   std::vector<NativeNode> backdrop;  // at most one view drawn behind, filling the node
-  friend bool operator==(const NativeNode&, const NativeNode&) = default;
+  // What a native tree shows: the model's ids are not part of it.
+  friend bool operator==(const NativeNode& a, const NativeNode& b) {
+    return a.key == b.key && a.kind == b.kind && a.attributes == b.attributes &&
+           a.children == b.children && a.backdrop == b.backdrop;
+  }
 };
 
 NativeNode nativeTree(const View& root);

@@ -112,7 +112,7 @@ class Replica {
 
   NativeNode build(const std::string& key) const {
     const Control& control = nodes_.at(key);
-    NativeNode node{key, control.kind, control.attributes, {}, {}};
+    NativeNode node{key, "", control.kind, control.attributes, {}, {}};
     for (const std::string& child : control.children) node.children.push_back(build(child));
     for (const std::string& behind : control.backdrop) node.backdrop.push_back(build(behind));
     return node;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/InputDispatch.h"
+#include "platform/appkit/NativeScreen.h"
+#include "platform/appkit/Toolkit.h"
+
+namespace drovane {
+
+// The user's actions on the native screen, turned into the toolkit's own
+// input events (InputDispatch), so that the portable controllers stay the
+// one source of behaviour: a native control names itself by its window and
+// its key in the content tree (ViewTreeDiff.h), a status item by its handle,
+// and the mirror tells which model element or item that is now. And what the
+// platform tells about the screen: the real displays and where the status
+// item really sits.
+//
+// A control whose key is positional (its element had no id) or no longer
+// shown finds nothing: `noSuchElement`, as input on a stale screen does.
+// Main thread; the toolkit and the mirror outlive it.
+class NativeInput {
+ public:
+  NativeInput(Toolkit& toolkit, const ScreenMirror& mirror)
+      : toolkit_(toolkit), mirror_(mirror), input_(toolkit) {}
+
+  std::optional<InputError> clickStatusItem(NativeHandle handle);
+  // A button's action or a click on an element with a tap gesture.
+  std::optional<InputError> click(const std::string& windowId, const std::string& key);
+  std::optional<InputError> toggle(const std::string& windowId, const std::string& key, bool on);
+  // The option at `index` of a pop-up or segmented control.
+  std::optional<InputError> choose(const std::string& windowId, const std::string& key, int index);
+  // A window's close button.
+  std::optional<InputError> close(const std::string& windowId);
+  std::optional<InputError> key(Key key);
+  void activate() { input_.activate(); }
+  void deactivate() { input_.deactivate(); }
+  void reopen() { input_.reopen(); }
+
+  // The platform closed a popover by itself (a click outside a transient
+  // one, Escape): the model's popover closes too.
+  void popoverClosed(const std::string& windowId);
+
+  // The item's button window is at `frame` (none: it has no window).
+  void statusItemMoved(NativeHandle handle, std::optional<Rect> frame);
+  // The displays, main screen first. A list with a frame that is not finite
+  // or has no area is not the system's and is ignored; an unchanged one
+  // changes nothing.
+  void screensChanged(std::vector<Rect> frames);
+
+ private:
+  std::optional<std::string> elementPath(const std::string& windowId, const std::string& key) const;
+
+  Toolkit& toolkit_;
+  const ScreenMirror& mirror_;
+  InputDispatch input_;
+};
+
+}  // namespace drovane
