@@ -167,20 +167,33 @@ void ScreenMirror::updateWindows(ScreenUpdate& update) {
     if (state.visible) order.push_back(state.id);
     std::vector<NativeOperation> content = contentOperations(state.id, *window);
     auto known = windows_.find(state.id);
+    bool appears = state.visible && (known == windows_.end() || !known->second.visible);
+    bool alphaChanged = known == windows_.end() || known->second.alpha != state.alpha;
+    WindowChange change;
+    change.window = state;
+    change.content = std::move(content);
+    if (window->alphaAnimationDuration() > 0 && (appears || alphaChanged)) {
+      change.fadeDuration = window->alphaAnimationDuration();
+      change.fadesInFromZero = appears;
+    }
     if (known == windows_.end()) {
-      update.windows.push_back({WindowChange::Type::create, state, {}, std::move(content)});
+      change.type = WindowChange::Type::create;
+      update.windows.push_back(std::move(change));
     } else {
-      std::vector<NativeWindowField> changed = changedFields(known->second, state);
-      if (!changed.empty() || !content.empty()) {
-        update.windows.push_back(
-            {WindowChange::Type::update, state, std::move(changed), std::move(content)});
+      change.type = WindowChange::Type::update;
+      change.changed = changedFields(known->second, state);
+      if (!change.changed.empty() || !change.content.empty()) {
+        update.windows.push_back(std::move(change));
       }
     }
     seen[state.id] = std::move(state);
   }
   for (const auto& [id, state] : windows_) {
     if (seen.count(id)) continue;
-    update.windows.push_back({WindowChange::Type::remove, state, {}, {}});
+    WindowChange removal;
+    removal.type = WindowChange::Type::remove;
+    removal.window = state;
+    update.windows.push_back(std::move(removal));
     contents_.erase(id);
   }
   windows_ = std::move(seen);

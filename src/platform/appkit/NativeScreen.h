@@ -110,6 +110,10 @@ struct WindowChange {
   NativeWindow window;                     // create, update: the whole new state
   std::vector<NativeWindowField> changed;  // update
   std::vector<NativeOperation> content;    // create, update: the content tree's operations
+  // A changed alpha set in an animation group is faded to over its
+  // duration; a window that appears with such an alpha fades in from 0.
+  std::optional<double> fadeDuration;
+  bool fadesInFromZero = false;
 };
 
 struct PopoverChange {

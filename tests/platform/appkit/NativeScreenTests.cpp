@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/appkit/AnimationGroup.h"
 #include "platform/appkit/NativeInput.h"
 #include "platform/appkit/NativeScreen.h"
 #include "platform/appkit/StatusItem.h"
@@ -139,6 +140,28 @@ TEST_F(NativeScreenTest, WindowsAreCreatedUpdatedByFieldOrderedAndRemoved) {
   EXPECT_EQ(closed.order, (std::vector<std::string>{notice->id()}));
   EXPECT_EQ(closed.keyWindow, "");
   EXPECT_TRUE(mirror.update().empty());
+}
+
+TEST_F(NativeScreenTest, ANoticeFadesInFromZeroAndOutOverItsAnimationGroups) {
+  auto notice =
+      toolkit.makeWindow(WindowKind::panel, Rect(0, 0, 300, 72), kWindowStyleNonactivatingPanel);
+  notice->setAlpha(0);
+  notice->orderFrontRegardless();
+  runAnimationGroup(runtime, 0.2, [&](AnimationContext&) { notice->setAlpha(1); }, {});
+  ScreenUpdate shown = mirror.update();
+  ASSERT_EQ(shown.windows.size(), 1u);
+  EXPECT_EQ(shown.windows[0].window.alpha, 1) << "the model's value, at once";
+  EXPECT_EQ(shown.windows[0].fadeDuration, 0.2);
+  EXPECT_TRUE(shown.windows[0].fadesInFromZero);
+
+  runAnimationGroup(runtime, 0.25, [&](AnimationContext&) { notice->setAlpha(0); }, {});
+  ScreenUpdate fading = mirror.update();
+  ASSERT_EQ(fading.windows.size(), 1u);
+  EXPECT_EQ(fading.windows[0].fadeDuration, 0.25);
+  EXPECT_FALSE(fading.windows[0].fadesInFromZero);
+
+  notice->setAlpha(1);  // outside a group: at once
+  EXPECT_EQ(mirror.update().windows[0].fadeDuration, std::nullopt);
 }
 
 TEST_F(NativeScreenTest, AContentChangeIsOnlyItsTreeOperations) {
