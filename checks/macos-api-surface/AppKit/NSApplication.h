@@ -19,6 +19,7 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
 - (void)run;
 - (void)terminate:(id)sender;
+- (void)activate;
 @end
 
 @protocol NSApplicationDelegate <NSObject>
@@ -28,4 +29,8 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 @end
 
 extern NSApplication* NSApp;
+
+extern NSNotificationName const NSApplicationDidBecomeActiveNotification;
+extern NSNotificationName const NSApplicationDidResignActiveNotification;
+extern NSNotificationName const NSApplicationDidChangeScreenParametersNotification;
 int NSApplicationMain(int argc, const char* _Nonnull argv[_Nonnull]);

@@ -2,4 +2,5 @@
 #pragma once
 
 #import <CoreGraphics/CGBase.h>
+#import <CoreGraphics/CGColor.h>
 #import <CoreGraphics/CGGeometry.h>

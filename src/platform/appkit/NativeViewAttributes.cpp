@@ -231,7 +231,9 @@ NativeAnimation timingOf(const Animation& animation) {
       native.timing = NativeTiming::linear;
       break;
   }
-  native.duration = std::max(0.0, finiteOr(animation.duration, 0));
+  double duration =
+      animation.curve == Animation::Curve::spring ? animation.response : animation.duration;
+  native.duration = std::max(0.0, finiteOr(duration, 0));
   native.delay = std::max(0.0, finiteOr(animation.delay, 0));
   native.repeatsForever = animation.repeatsForever;
   native.autoreverses = animation.autoreverses;

@@ -149,7 +149,7 @@ struct NativeAnimation {
   NativeTiming timing = NativeTiming::spring;
   double stiffness = 0;  // spring
   double damping = 0;    // spring
-  double duration = 0;   // timed curves (a spring lasts until it settles)
+  double duration = 0;   // timed curves; a spring: its response, for what has no springs
   double delay = 0;
   bool repeatsForever = false;
   bool autoreverses = false;
