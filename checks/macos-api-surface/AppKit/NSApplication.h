@@ -20,6 +20,7 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 - (void)run;
 - (void)terminate:(id)sender;
 - (void)activate;
+@property(readonly, getter=isActive) BOOL active;
 @end
 
 @protocol NSApplicationDelegate <NSObject>

@@ -394,6 +394,7 @@ AppKitDisplay::AppKitDisplay(Toolkit& toolkit)
     NSApp.delegate = native->applicationDelegate;
   }
   native->reportScreens();
+  if (NSApp.active) input->activate();  // no notice comes for what already happened
   toolkit_.addDisplay(*this);
   screenChanged();  // what the toolkit already holds
 }

@@ -269,17 +269,24 @@ void AppKitViewTree::create(const NativeOperation& op) {
   std::string key = op.key;
   AppKitControlEvents events = events_;
   NativeKind kind = op.kind;
+  // Each kind's sender is its own control; the casts name which one.
   node.target.handler = ^(id sender) {
     switch (kind) {
       case NativeKind::switchToggle:
+        if (events.toggle) events.toggle(key, ((NSSwitch*)sender).state == NSControlStateValueOn);
+        break;
       case NativeKind::checkbox:
-        if (events.toggle) events.toggle(key, [sender state] == NSControlStateValueOn);
+        if (events.toggle) events.toggle(key, ((NSButton*)sender).state == NSControlStateValueOn);
         break;
       case NativeKind::popUpButton:
-        if (events.choose) events.choose(key, static_cast<int>([sender indexOfSelectedItem]));
+        if (events.choose) {
+          events.choose(key, static_cast<int>(((NSPopUpButton*)sender).indexOfSelectedItem));
+        }
         break;
       case NativeKind::segmented:
-        if (events.choose) events.choose(key, static_cast<int>([sender selectedSegment]));
+        if (events.choose) {
+          events.choose(key, static_cast<int>(((NSSegmentedControl*)sender).selectedSegment));
+        }
         break;
       default:
         if (events.click) events.click(key);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "platform/foundation/EnumTexts.h"
 #include "platform/views/ViewLayout.h"
 
 namespace drovane {
@@ -204,15 +205,16 @@ void putAccessibility(NativeAttributes& out, const View& view, NativeKind kind) 
   out.isAccessibilityElement = !out.accessibilityLabel.empty();
 }
 
-std::optional<NativeKeyPath> keyPathOf(std::string_view property) {
-  if (property == "opacity") return NativeKeyPath::opacity;
-  if (property == "offsetX") return NativeKeyPath::translationX;
-  if (property == "offsetY") return NativeKeyPath::translationY;
-  if (property == "scale") return NativeKeyPath::scale;
-  if (property == "rotation") return NativeKeyPath::rotationZ;
-  if (property == "fraction") return NativeKeyPath::progressValue;
-  return std::nullopt;
-}
+// The model's animated properties (Animation.h) and the layer key paths
+// they animate.
+constexpr EnumTexts<NativeKeyPath, 6> kAnimatedProperties{{{
+    {NativeKeyPath::opacity, "opacity"},
+    {NativeKeyPath::translationX, "offsetX"},
+    {NativeKeyPath::translationY, "offsetY"},
+    {NativeKeyPath::scale, "scale"},
+    {NativeKeyPath::rotationZ, "rotation"},
+    {NativeKeyPath::progressValue, "fraction"},
+}}};
 
 NativeAnimation timingOf(const Animation& animation) {
   NativeAnimation native;
@@ -355,7 +357,7 @@ NativeSpring nativeSpring(double response, double dampingFraction) {
 }
 
 std::optional<NativeAnimation> nativeAnimation(const AnimationTrack& track) {
-  std::optional<NativeKeyPath> keyPath = keyPathOf(track.property);
+  std::optional<NativeKeyPath> keyPath = kAnimatedProperties.parse(track.property);
   if (!keyPath) return std::nullopt;
   NativeAnimation native = timingOf(track.animation);
   native.keyPath = *keyPath;

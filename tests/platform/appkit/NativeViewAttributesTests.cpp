@@ -269,6 +269,7 @@ TEST(NativeViewAttributes, AnimationsBecomeSpringsAndLayerKeyPaths) {
   EXPECT_EQ(slide->keyPath, NativeKeyPath::translationY);
   EXPECT_EQ(slide->timing, NativeTiming::spring);
   EXPECT_EQ(slide->delay, 0.16);
+  EXPECT_EQ(slide->duration, 0.5) << "its response, for what has no springs";
   EXPECT_EQ(slide->from, -12);
 
   auto turn = nativeAnimation({"", "rotation", 0, 90, Animation::ease(2.4)});
