@@ -43,6 +43,8 @@ std::optional<InputError> NativeInput::toggle(const std::string& windowId, const
                                               bool on) {
   std::optional<std::string> path = elementPath(windowId, key);
   if (!path) return InputError::noSuchElement;
+  mirror_.noteNativeState(windowId, key, on);
+  toolkit_.noteChange();  // a look after the model's answer, even when it changes nothing
   return input_.toggle(*path, on);
 }
 
@@ -55,6 +57,8 @@ std::optional<InputError> NativeInput::choose(const std::string& windowId, const
   if (index < 0 || static_cast<std::size_t>(index) >= values.size()) {
     return InputError::noSuchOption;
   }
+  mirror_.noteNativeSelection(windowId, key, index);
+  toolkit_.noteChange();  // a look after the model's answer, even when it changes nothing
   return input_.choose(*path, values[static_cast<std::size_t>(index)]);
 }
 

@@ -23,14 +23,17 @@ namespace drovane {
 // Main thread; the toolkit and the mirror outlive it.
 class NativeInput {
  public:
-  NativeInput(Toolkit& toolkit, const ScreenMirror& mirror)
+  NativeInput(Toolkit& toolkit, ScreenMirror& mirror)
       : toolkit_(toolkit), mirror_(mirror), input_(toolkit) {}
 
   std::optional<InputError> clickStatusItem(NativeHandle handle);
   // A button's action or a click on an element with a tap gesture.
   std::optional<InputError> click(const std::string& windowId, const std::string& key);
+  // A switch or check box the user flipped to `on`, and the option at `index`
+  // the user chose in a pop-up or segmented control. The control already
+  // shows it; when the model keeps its own value (a refused change), the
+  // next look sets the control back.
   std::optional<InputError> toggle(const std::string& windowId, const std::string& key, bool on);
-  // The option at `index` of a pop-up or segmented control.
   std::optional<InputError> choose(const std::string& windowId, const std::string& key, int index);
   // A window's close button.
   std::optional<InputError> close(const std::string& windowId);
@@ -54,7 +57,7 @@ class NativeInput {
   std::optional<std::string> elementPath(const std::string& windowId, const std::string& key) const;
 
   Toolkit& toolkit_;
-  const ScreenMirror& mirror_;
+  ScreenMirror& mirror_;
   InputDispatch input_;
 };
 

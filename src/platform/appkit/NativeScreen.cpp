@@ -260,19 +260,32 @@ std::shared_ptr<StatusItem> ScreenMirror::statusItem(NativeHandle handle) const 
 
 const NativeNode* ScreenMirror::contentNode(const std::string& windowId,
                                             const std::string& key) const {
+  return const_cast<ScreenMirror*>(this)->shownNode(windowId, key);
+}
+
+NativeNode* ScreenMirror::shownNode(const std::string& windowId, const std::string& key) {
   auto content = contents_.find(windowId);
   if (content == contents_.end()) return nullptr;
-  const NativeNode* found = nullptr;
-  auto visit = [&](const NativeNode& node, auto& self) -> void {
+  NativeNode* found = nullptr;
+  auto visit = [&](NativeNode& node, auto& self) -> void {
     if (found) return;
     if (node.key == key) {
       found = &node;
       return;
     }
-    for (const NativeNode& child : node.children) self(child, self);
+    for (NativeNode& child : node.children) self(child, self);
   };
   visit(content->second, visit);
   return found;
+}
+
+void ScreenMirror::noteNativeState(const std::string& windowId, const std::string& key, bool on) {
+  if (NativeNode* node = shownNode(windowId, key)) node->attributes.on = on;
+}
+
+void ScreenMirror::noteNativeSelection(const std::string& windowId, const std::string& key,
+                                       int index) {
+  if (NativeNode* node = shownNode(windowId, key)) node->attributes.selectedIndex = index;
 }
 
 }  // namespace drovane

@@ -161,6 +161,12 @@ class ScreenMirror {
   // The content node last applied to a window (or a popover's window).
   const NativeNode* contentNode(const std::string& windowId, const std::string& key) const;
 
+  // The user changed a control's state natively (a switch flipped, an
+  // option chosen): that is what the control shows now, so the next look
+  // sets it back when the model does not follow.
+  void noteNativeState(const std::string& windowId, const std::string& key, bool on);
+  void noteNativeSelection(const std::string& windowId, const std::string& key, int index);
+
  private:
   struct KnownItem {
     std::weak_ptr<StatusItem> item;
@@ -172,6 +178,7 @@ class ScreenMirror {
   void updatePopovers(ScreenUpdate& update);
   std::vector<NativeOperation> contentOperations(const std::string& windowId, const Window& window);
   std::optional<NativeHandle> anchorItem(const Popover& popover, Rect& rectInButton) const;
+  NativeNode* shownNode(const std::string& windowId, const std::string& key);
 
   const Toolkit& toolkit_;
   std::string applicationName_;

@@ -47,7 +47,9 @@ class NativeScreenTest : public ::testing::Test {
   }
 
   VirtualRuntime runtime;
-  ObservableValue<double> fraction{0.2};  // observed by hosts, so it outlives them
+  // Observed by hosts, so they outlive them.
+  ObservableValue<double> fraction{0.2};
+  ObservableValue<bool> launchAtLogin{false};
   Toolkit toolkit{runtime};
   ScreenMirror mirror{toolkit, "Drovane"};
   NativeInput input{toolkit, mirror};
@@ -260,6 +262,33 @@ TEST_F(NativeScreenTest, NativeActionsBecomeTheToolkitsInputEvents) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(input.close(id), InputError::noSuchWindow) << "already closed";
   EXPECT_THAT(events, ElementsAre("off", "after 10", "check", "tap", "statusItem", "willClose"));
+}
+
+TEST_F(NativeScreenTest, AChangeTheModelRefusesIsSetBackOnTheControl) {
+  bool refuse = true;
+  auto window = showWindow(WindowKind::window, "Drovane Settings", [&] {
+    return form(
+        {section("General", {toggle("Open Drovane at login", {[&] { return launchAtLogin.get(); },
+                                                              [&](const bool& on) {
+                                                                if (!refuse) launchAtLogin.set(on);
+                                                              }})})});
+  });
+  hosts.back()->dependOn(observationOf(launchAtLogin));
+  mirror.update();
+
+  EXPECT_EQ(input.toggle(window->id(), "0/0", true), std::nullopt);  // the switch shows on
+  runtime.runUntilIdle();
+  ScreenUpdate refused = mirror.update();
+  ASSERT_EQ(refused.windows.size(), 1u);
+  ASSERT_EQ(refused.windows[0].content.size(), 1u);
+  EXPECT_EQ(refused.windows[0].content[0].key, "0/0");
+  EXPECT_THAT(refused.windows[0].content[0].changed, ElementsAre(NativeAttribute::state));
+  EXPECT_FALSE(refused.windows[0].content[0].attributes.on) << "springs back";
+
+  refuse = false;
+  EXPECT_EQ(input.toggle(window->id(), "0/0", true), std::nullopt);
+  runtime.runUntilIdle();
+  EXPECT_TRUE(mirror.update().windows.empty()) << "the control already shows what the model took";
 }
 
 TEST_F(NativeScreenTest, APopoverThePlatformClosedClosesInTheModel) {
