@@ -20,6 +20,7 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 - (void)run;
 - (void)terminate:(id)sender;
 - (void)activate;
+- (void)activateIgnoringOtherApps:(BOOL)ignoreOtherApps;
 @property(readonly, getter=isActive) BOOL active;
 @end
 

@@ -150,7 +150,16 @@ struct AppKitDisplay::Native {
     for (const PopoverChange& change : update.popovers) applyPopover(change);
     if (update.order) order(*update.order);
     if (update.keyWindow) makeKey(*update.keyWindow);
-    if (update.activate) [NSApp activate];
+    if (update.activate) activate();
+  }
+
+  // Activation is a request from macOS 14 on; before, the older call.
+  static void activate() {
+    if (@available(macOS 14, *)) {
+      [NSApp activate];
+    } else {
+      [NSApp activateIgnoringOtherApps:YES];
+    }
   }
 
   void applyStatusItem(const StatusItemChange& change) {
