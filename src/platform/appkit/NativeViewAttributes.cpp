@@ -178,7 +178,6 @@ void putAccessibility(NativeAttributes& out, const View& view, NativeKind kind) 
     case NativeKind::checkbox:
     case NativeKind::popUpButton:
     case NativeKind::segmented:
-    case NativeKind::section:
       out.accessibilityLabel = out.text;
       break;
     case NativeKind::imageView:
