@@ -60,6 +60,8 @@ std::string nameOfBundle(const Names& names, const std::string& bundle) {
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
+  // The home's own folder is "."; the home itself is written without it.
+  if (name.empty() || name == ".") return folder;
   return folder.empty() || folder == "." ? name : folder + "/" + name;
 }
 
@@ -173,6 +175,7 @@ json finderOf(const json& session, const PageLocalState& local, const HomeReader
                                 {"enabled", flagOf(member(showProgress, "enabled"))}}})}}});
   return {{"running", flagOf(member(finder, "running"))},
           {"pid", member(finder, "pid")},
+          {"home", home},
           {"language", member(finder, "language")},
           {"windows", std::move(windows)},
           {"menus", std::move(menus)}};

@@ -652,6 +652,92 @@ TEST_F(CancelTest, aRefusedPressLeavesTheTransferRunning) {
   EXPECT_THAT(events, Contains("finish Copy ended"));
 }
 
+TEST_F(CancelTest, ARefusedPressIsShownAtOnceLoggedAndClearedByTheNextTry) {
+  startQuiet();
+  FinderState refusing = finderWith({progressWindow("p", {rowDescription("r1")})});
+  refusing.windows[0].children[0].children[2].refusingPress();
+  show(refusing);
+  runtime.advanceBy(0.5);
+  ASSERT_EQ(store->transfers().size(), 1u);
+  const Transfer transfer = store->transfers()[0];
+
+  store->cancel(transfer);
+  runtime.advanceBy(0.19);
+  EXPECT_TRUE(store->stopRefused(transfer.id));
+  EXPECT_THAT(messages("Finish"), Contains("stop refused id=" + transfer.id));
+
+  // Another try clears the note until Finder answers again.
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
+  store->cancel(transfer);
+  EXPECT_FALSE(store->stopRefused(transfer.id));
+  runtime.advanceBy(0.19);
+  EXPECT_FALSE(store->stopRefused(transfer.id));
+  EXPECT_THAT(finder.presses(), ElementsAre(PressRecord{"r1.stop", AXError::failure},
+                                            PressRecord{"r1.stop", AXError::success}));
+}
+
+TEST_F(CancelTest, ARefusedNoteLeavesWithItsTransfer) {
+  startQuiet();
+  FinderState refusing = finderWith({progressWindow("p", {rowDescription("r1")})});
+  refusing.windows[0].children[0].children[2].refusingPress();
+  show(refusing);
+  runtime.advanceBy(0.5);
+  const Transfer transfer = store->transfers()[0];
+  store->cancel(transfer);
+  runtime.advanceBy(0.19);
+  ASSERT_TRUE(store->stopRefused(transfer.id));
+
+  show(finderWith({}));
+  runtime.advanceBy(3);
+  EXPECT_TRUE(store->transfers().empty());
+  EXPECT_FALSE(store->stopRefused(transfer.id));
+}
+
+TEST_F(TransferStoreTest, AHungFinderIsSaidToBeSilentAfterFiveSecondsAndRecoversAtItsFirstAnswer) {
+  startQuiet();
+  show(finderWith({progressWindow("p", {rowDescription("r1", 57)})}));
+  runtime.advanceBy(0.5);
+  ASSERT_EQ(store->transfers().size(), 1u);
+  const std::optional<double> answered = store->lastFinderAnswer();
+  ASSERT_TRUE(answered.has_value());
+
+  FinderState hung = finderWith({progressWindow("p", {rowDescription("r1", 57)})});
+  hung.hung = true;
+  show(hung);
+  runtime.advanceBy(kFinderUnresponsiveAfter - 1);
+  EXPECT_TRUE(store->finderResponding());
+  runtime.advanceBy(2);
+  EXPECT_FALSE(store->finderResponding());
+  // The last answer stays what it was, and so does the list it gave.
+  EXPECT_EQ(store->lastFinderAnswer(), answered);
+  EXPECT_EQ(store->transfers().size(), 1u);
+
+  show(finderWith({progressWindow("p", {rowDescription("r1", 80)})}));
+  runtime.advanceBy(2);
+  EXPECT_TRUE(store->finderResponding());
+  EXPECT_GT(*store->lastFinderAnswer(), *answered);
+}
+
+TEST_F(TransferStoreTest, AFinderHungFromTheStartIsSaidToBeSilentWithoutAnAnswer) {
+  FinderState hung = finderWith({});
+  hung.hung = true;
+  show(hung);
+  store->start();
+  runtime.advanceBy(kFinderUnresponsiveAfter + 1);
+  EXPECT_FALSE(store->finderResponding());
+  EXPECT_FALSE(store->lastFinderAnswer().has_value());
+}
+
+TEST_F(TransferStoreTest, WithoutPermissionFinderIsNeverSaidToBeSilent) {
+  finder.setTrusted(false);
+  FinderState hung = finderWith({});
+  hung.hung = true;
+  show(hung);
+  store->start();
+  runtime.advanceBy(30);
+  EXPECT_TRUE(store->finderResponding());
+}
+
 TEST_F(QuickCopyStoreTest, cancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToThePolls) {
   // The undo item names the copy just after a poll and just before two
   // cancels of a transfer that has gone, the second one read as the title

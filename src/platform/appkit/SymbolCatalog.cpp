@@ -99,6 +99,13 @@ std::vector<DrawOp> lockShield() {
       strokeOp(ArcShape{{8, 8.5}, 1.8, 0, 180, ArcDirection::counterclockwise}, 1.2)};
 }
 
+std::vector<DrawOp> hourglass() {
+  return {strokeOp(line({{4, 14.5}, {12, 14.5}, {8, 8}, {12, 1.5}, {4, 1.5}, {8, 8}},
+                        PathClosure::closed),
+                   1.3),
+          fillOp(RoundedRectShape{Rect(6, 2.5, 4, 1.5), 0.5, 0.5})};
+}
+
 const std::map<std::string, std::function<std::vector<DrawOp>()>, std::less<>>& catalogue() {
   static const std::map<std::string, std::function<std::vector<DrawOp>()>, std::less<>> glyphs = {
       {"tray.and.arrow.down", [] { return tray(false); }},
@@ -112,6 +119,7 @@ const std::map<std::string, std::function<std::vector<DrawOp>()>, std::less<>>& 
       {"info.circle.fill", infoDisc},
       {"xmark.circle.fill", crossDisc},
       {"lock.shield", lockShield},
+      {"hourglass", hourglass},
   };
   return glyphs;
 }

@@ -140,6 +140,14 @@ TEST(SessionPage, shows_the_session_as_the_page_draws_it) {
                             {"code": "ja", "name": "日本語"}])"));
 }
 
+TEST(SessionPage, AWindowOnTheHomeShowsTheHomesOwnPath) {
+  json state = sessionState();
+  state["finder"]["windows"][1]["folder"] = ".";
+  const json page = pageStateOf(state, PageLocalState{}, fakeHome());
+  EXPECT_EQ(page["finder"]["home"], "/tmp/home");
+  EXPECT_EQ(page["finder"]["windows"][1]["folder"], "/tmp/home");
+}
+
 TEST(SessionPage, a_closed_progress_window_and_a_damaged_state_show_what_they_can) {
   json session = sessionState();
   session["finder"]["windows"][0]["open"] = false;

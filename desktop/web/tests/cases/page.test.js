@@ -278,6 +278,16 @@ test('Finder: a drag or Copy To starts a copy; rows stop; the sheet and the menu
   await page.screenshot({ path: path.join(shots, 'finder.png') });
 });
 
+test('Finder: Copy To lists each folder once, by its path in the home', async ({ page }) => {
+  await open(page);
+  const finderState = scene.finder();
+  // A window on a folder that the Documents window also lists as an item.
+  finderState.windows.push({ id: 'fw-photos', kind: 'browser', title: 'Photos 2024', folder: '/home/demo/Documents/Photos 2024', items: [] });
+  await fixture.publish(scene.desktop({ finderState }));
+  const copyTo = page.locator('[data-finder-window="fw-home"]').getByRole('combobox', { name: 'Copy To', exact: true });
+  await expect(copyTo.locator('option')).toHaveText(['Select items', 'Backups', 'Backups/Old backups', 'Documents/Photos 2024']);
+});
+
 test('notifications: banners, the list, the permission prompt; System Settings panes', async ({ page }) => {
   await open(page);
   const delivered = [{ id: 'n1', app: 'Drovane', title: 'Transfer complete', body: '“Holiday video.mov” is in Backups' }];

@@ -211,7 +211,7 @@ export function finder({ rows = [], sheet = null, progressVisible = true, select
     windows.unshift({ id: 'fw-progress', kind: 'progress', title: 'Copy', frame: [120, 90, 460, 60 + rows.length * 62], rows, sheet });
   }
   return {
-    running: true, pid: 501, windows,
+    running: true, pid: 501, home: '/home/demo', windows,
     menus: [
       { id: 'menu-edit', title: 'Edit', items: [
         { id: 'edit-undo', title: undo ? `Undo Copy of “${undo}”` : 'Undo', enabled: !!undo },
