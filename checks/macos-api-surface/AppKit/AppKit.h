@@ -4,6 +4,7 @@
 
 #import <AppKit/NSAccessibility.h>
 #import <AppKit/NSAnimationContext.h>
+#import <AppKit/NSAppearance.h>
 #import <AppKit/NSApplication.h>
 #import <AppKit/NSBezierPath.h>
 #import <AppKit/NSBox.h>

@@ -3,7 +3,7 @@
 
 #import <Foundation/Foundation.h>
 
-@class NSNotification;
+@class NSAppearance, NSNotification;
 
 typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
   NSApplicationActivationPolicyRegular = 0,
@@ -22,6 +22,7 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 - (void)activate;
 - (void)activateIgnoringOtherApps:(BOOL)ignoreOtherApps;
 @property(readonly, getter=isActive) BOOL active;
+@property(readonly, strong) NSAppearance* effectiveAppearance;
 @end
 
 @protocol NSApplicationDelegate <NSObject>

@@ -18,6 +18,7 @@ typedef NS_ENUM(NSInteger, NSPopoverBehavior) {
 @property BOOL animates;
 @property(strong) NSViewController* contentViewController;
 @property NSSize contentSize;
+@property(readonly, getter=isShown) BOOL shown;
 @property(weak) id<NSPopoverDelegate> delegate;
 - (void)showRelativeToRect:(NSRect)positioningRect
                     ofView:(NSView*)positioningView

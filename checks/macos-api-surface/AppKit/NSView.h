@@ -9,7 +9,7 @@
 #import <AppKit/NSResponder.h>
 #import <Foundation/Foundation.h>
 
-@class CALayer, NSGestureRecognizer, NSWindow;
+@class CALayer, NSAppearance, NSGestureRecognizer, NSWindow;
 
 typedef NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions) {
   NSViewNotSizable = 0,
@@ -25,6 +25,7 @@ typedef NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions) {
 - (instancetype)initWithFrame:(NSRect)frameRect;
 @property(readonly, copy) NSArray<NSView*>* subviews;
 @property(readonly) NSWindow* window;
+@property(readonly, strong) NSAppearance* effectiveAppearance;
 @property NSRect bounds;
 @property(readonly) NSSize fittingSize;
 - (void)addSubview:(NSView*)view;

@@ -41,6 +41,20 @@
 }
 @end
 
+// Tells when the application's appearance (light, dark) changed.
+@interface DRVAppearanceObserver : NSObject
+@property(nonatomic, copy) void (^changed)(void);
+@end
+
+@implementation DRVAppearanceObserver
+- (void)observeValueForKeyPath:(NSString*)keyPath
+                      ofObject:(id)object
+                        change:(NSDictionary<NSKeyValueChangeKey, id>*)change
+                       context:(void*)context {
+  if (self.changed) self.changed();
+}
+@end
+
 namespace drovane {
 
 namespace {
@@ -312,12 +326,22 @@ struct AppKitDisplay::Native {
     bool moved = showing || state.anchorItem != shown.state.anchorItem ||
                  state.anchorRect != shown.state.anchorRect;
     shown.state = state;
-    if (!moved || !state.anchorItem) return;
-    auto item = items.find(*state.anchorItem);
-    if (item == items.end()) return;
+    if (!moved) return;
+    auto item = state.anchorItem ? items.find(*state.anchorItem) : items.end();
+    if (item == items.end()) {
+      input.popoverClosed(state.windowId);  // nothing to hang from
+      return;
+    }
     [shown.popover showRelativeToRect:nativeRect(state.anchorRect)
                                ofView:item->second.item.button
                         preferredEdge:static_cast<NSRectEdge>(state.preferredEdge)];
+    // One the platform would not show is closed in the model too.
+    if (!shown.popover.shown) input.popoverClosed(state.windowId);
+  }
+
+  void appearanceChanged() {
+    for (auto& [id, shown] : windows) shown.tree->appearanceChanged();
+    for (auto& [id, shown] : popovers) shown.tree->appearanceChanged();
   }
 
   // Front to back: each window goes in front of the ones already ordered.
@@ -362,6 +386,7 @@ struct AppKitDisplay::Native {
   std::map<std::string, ShownWindow> windows;
   std::map<std::string, ShownPopover> popovers;
   DRVApplicationDelegate* applicationDelegate = nil;
+  DRVAppearanceObserver* appearance = nil;
   NSMutableArray* observers = [NSMutableArray array];
 };
 
@@ -393,6 +418,14 @@ AppKitDisplay::AppKitDisplay(Toolkit& toolkit)
   observe(NSWindowDidMoveNotification, ^(NSNotification*) {
     native->reportStatusItemFrames();
   });
+  native->appearance = [DRVAppearanceObserver new];
+  native->appearance.changed = ^{
+    native->appearanceChanged();
+  };
+  [NSApp addObserver:native->appearance
+          forKeyPath:@"effectiveAppearance"
+             options:static_cast<NSKeyValueObservingOptions>(0)
+             context:nullptr];
   // The reopen request comes through the application delegate; one set by
   // the application itself is left alone.
   if (!NSApp.delegate) {

@@ -51,6 +51,9 @@ class AppKitViewTree {
 
   void apply(const std::vector<NativeOperation>& operations);
   NSView* container() const { return container_; }
+  // The light or dark appearance changed: colours resolved once (layers')
+  // are resolved again.
+  void appearanceChanged();
 
  private:
   struct Node;
@@ -60,6 +63,7 @@ class AppKitViewTree {
   void update(Node& node, const NativeAttributes& attributes,
               const std::vector<NativeAttribute>& changed);
   void place(Node& node, const NativeOperation& op);
+  void applyLayerColors(Node& node, const NativeAttributes& attributes);
 
   AppKitControlEvents events_;
   NSView* container_;

@@ -313,8 +313,6 @@ void AppKitViewTree::create(const NativeOperation& op) {
       node.arranged.edgeInsets = NSEdgeInsetsMake(10, 12, 10, 12);
       node.arranged.wantsLayer = YES;
       node.arranged.layer.cornerRadius = 8;
-      node.arranged.layer.backgroundColor =
-          [NSColor.labelColor colorWithAlphaComponent:0.05].CGColor;
       node.body = stack(NSUserInterfaceLayoutOrientationVertical, @[ node.text, node.arranged ]);
       ((NSStackView*)node.body).alignment = NSLayoutAttributeLeading;
       break;
@@ -458,6 +456,25 @@ void AppKitViewTree::remove(const std::string& key) {
   for (const std::string& child : node->children) remove(child);
   node->target.handler = nil;
   [node->outer removeFromSuperview];  // also leaves its stack's arranged views
+}
+
+// Layers take colours resolved once: resolve them in the view's appearance,
+// and again when the appearance changes (appearanceChanged).
+void AppKitViewTree::applyLayerColors(Node& node, const NativeAttributes& a) {
+  NSView* outer = node.outer;
+  NSStackView* group = node.kind == NativeKind::section ? node.arranged : nil;
+  std::optional<NativeColor> background = a.background ? a.background->color : std::nullopt;
+  std::optional<NativeBorder> border = a.border;
+  [outer.effectiveAppearance performAsCurrentDrawingAppearance:^{
+    group.layer.backgroundColor = [NSColor.labelColor colorWithAlphaComponent:0.05].CGColor;
+    outer.layer.backgroundColor = background ? systemColor(*background).CGColor : nil;
+    outer.layer.borderColor =
+        border ? [systemColor(border->color) colorWithAlphaComponent:border->alpha].CGColor : nil;
+  }];
+}
+
+void AppKitViewTree::appearanceChanged() {
+  for (auto& [key, node] : nodes_) applyLayerColors(*node, node->attributes);
 }
 
 void AppKitViewTree::update(Node& node, const NativeAttributes& a,
@@ -649,15 +666,10 @@ void AppKitViewTree::update(Node& node, const NativeAttributes& a,
           [node.material removeFromSuperview];
           node.material = nil;
         }
-        node.outer.layer.backgroundColor = nil;
-        node.outer.layer.cornerRadius = 0;
-        if (!a.background) break;
-        node.outer.layer.cornerRadius = a.background->cornerRadius;
-        node.outer.layer.masksToBounds = a.background->cornerRadius > 0;
-        if (a.background->color) {
-          node.outer.layer.backgroundColor = systemColor(*a.background->color).CGColor;
-        }
-        if (a.background->material) {
+        node.outer.layer.cornerRadius = a.background ? a.background->cornerRadius : 0;
+        node.outer.layer.masksToBounds = a.background && a.background->cornerRadius > 0;
+        applyLayerColors(node, a);
+        if (a.background && a.background->material) {
           node.material = [[NSVisualEffectView alloc] initWithFrame:node.outer.bounds];
           node.material.material = material(*a.background->material);
           node.material.blendingMode = NSVisualEffectBlendingModeBehindWindow;
