@@ -19,7 +19,10 @@ bool isSane(const Rect& rect, bool needsArea) {
 std::optional<std::string> NativeInput::elementPath(const std::string& windowId,
                                                     const std::string& key) const {
   const NativeNode* node = mirror_.contentNode(windowId, key);
-  if (!node || node->elementId.empty()) return std::nullopt;
+  // The root's id is empty (a notice is tapped there); anywhere else an
+  // empty id is a positional key, which names no element.
+  bool positional = node && node->elementId.empty() && !node->key.empty();
+  if (!node || positional) return std::nullopt;
   return windowId + ":" + node->elementId;
 }
 

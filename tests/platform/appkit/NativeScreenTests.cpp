@@ -264,6 +264,28 @@ TEST_F(NativeScreenTest, NativeActionsBecomeTheToolkitsInputEvents) {
   EXPECT_THAT(events, ElementsAre("off", "after 10", "check", "tap", "statusItem", "willClose"));
 }
 
+TEST_F(NativeScreenTest, AClickAnywhereOnANoticeIsItsTap) {
+  bool dismissed = false;
+  auto notice =
+      toolkit.makeWindow(WindowKind::panel, Rect(0, 0, 300, 72), kWindowStyleNonactivatingPanel);
+  notice->setContent(ViewHost::create(runtime,
+                                      [&] {
+                                        return hstack({image("checkmark.circle.fill"),
+                                                       vstack({text("Transfer complete")})})
+                                            .onTapGesture([&] { dismissed = true; });
+                                      }),
+                     ContentSizing::fixed);
+  notice->orderFrontRegardless();
+  ScreenUpdate shown = mirror.update();
+  ASSERT_FALSE(shown.windows.at(0).content.empty());
+  const NativeOperation& root = shown.windows[0].content[0];
+  EXPECT_TRUE(root.attributes.clickable);
+  EXPECT_EQ(input.click(notice->id(), root.key), std::nullopt);
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(input.click(notice->id(), "1/0"), InputError::noSuchElement)
+      << "the title takes no tap";
+}
+
 TEST_F(NativeScreenTest, AChangeTheModelRefusesIsSetBackOnTheControl) {
   bool refuse = true;
   auto window = showWindow(WindowKind::window, "Drovane Settings", [&] {
