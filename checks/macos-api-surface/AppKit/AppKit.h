@@ -11,6 +11,7 @@
 #import <AppKit/NSButton.h>
 #import <AppKit/NSCell.h>
 #import <AppKit/NSClickGestureRecognizer.h>
+#import <AppKit/NSClipView.h>
 #import <AppKit/NSColor.h>
 #import <AppKit/NSControl.h>
 #import <AppKit/NSFont.h>
@@ -29,6 +30,7 @@
 #import <AppKit/NSProgressIndicator.h>
 #import <AppKit/NSResponder.h>
 #import <AppKit/NSScreen.h>
+#import <AppKit/NSScrollView.h>
 #import <AppKit/NSSegmentedControl.h>
 #import <AppKit/NSStackView.h>
 #import <AppKit/NSStatusBar.h>

@@ -26,6 +26,7 @@ typedef NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions) {
 @property(readonly, copy) NSArray<NSView*>* subviews;
 @property(readonly) NSWindow* window;
 @property(readonly, strong) NSAppearance* effectiveAppearance;
+@property NSRect frame;
 @property NSRect bounds;
 @property(readonly) NSSize fittingSize;
 - (void)addSubview:(NSView*)view;

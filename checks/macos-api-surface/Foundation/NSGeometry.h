@@ -13,6 +13,8 @@ NSPoint NSMakePoint(CGFloat x, CGFloat y);
 NSSize NSMakeSize(CGFloat w, CGFloat h);
 
 extern const NSRect NSZeroRect;
+CGFloat NSMaxY(NSRect aRect);
+CGFloat NSHeight(NSRect aRect);
 
 typedef NS_ENUM(NSUInteger, NSRectEdge) {
   NSRectEdgeMinX = 0,

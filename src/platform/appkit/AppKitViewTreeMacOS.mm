@@ -307,6 +307,26 @@ void AppKitViewTree::create(const NativeOperation& op) {
       node.click = [[NSClickGestureRecognizer alloc] initWithTarget:node.target action:perform];
       [node.body addGestureRecognizer:node.click];
       break;
+    case NativeKind::scrollView: {
+      NSScrollView* scroller = [[NSScrollView alloc] initWithFrame:NSZeroRect];
+      scroller.hasVerticalScroller = YES;
+      scroller.drawsBackground = NO;
+      node.arranged = stack(NSUserInterfaceLayoutOrientationVertical, @[]);
+      scroller.documentView = node.arranged;
+      // The document is as wide as what shows of it; the scroll view is as
+      // tall as its document unless a frame caps it.
+      NSLayoutConstraint* tall =
+          [scroller.heightAnchor constraintEqualToAnchor:node.arranged.heightAnchor];
+      tall.priority = NSLayoutPriorityDefaultHigh;
+      [NSLayoutConstraint activateConstraints:@[
+        [node.arranged.leadingAnchor constraintEqualToAnchor:scroller.contentView.leadingAnchor],
+        [node.arranged.trailingAnchor constraintEqualToAnchor:scroller.contentView.trailingAnchor],
+        [node.arranged.topAnchor constraintEqualToAnchor:scroller.contentView.topAnchor],
+        tall,
+      ]];
+      node.body = scroller;
+      break;
+    }
     case NativeKind::section:
       node.text = label(@"");
       node.arranged = stack(NSUserInterfaceLayoutOrientationVertical, @[]);
@@ -400,6 +420,14 @@ void AppKitViewTree::create(const NativeOperation& op) {
   }
   update(node, op.attributes, all);
   place(node, op);
+  if (node.kind == NativeKind::scrollView) {
+    // A clip view's origin is its bottom: start at the top of the document.
+    NSScrollView* scroller = (NSScrollView*)node.body;
+    [scroller layoutSubtreeIfNeeded];
+    [scroller.contentView scrollToPoint:NSMakePoint(0, NSMaxY(node.arranged.frame) -
+                                                           NSHeight(scroller.contentView.bounds))];
+    [scroller reflectScrolledClipView:scroller.contentView];
+  }
   nodes_[op.key] = std::move(owned);
   for (const NativeAnimation& animation : op.attributes.appearAnimations) {
     if (CAAnimation* layer = layerAnimation(animation)) {

@@ -97,7 +97,8 @@ void putHugging(NativeAttributes& out, NativeKind kind, const NativeContext& con
   // the room their stack gives them.
   bool leaf = kind != NativeKind::stack && kind != NativeKind::form &&
               kind != NativeKind::section && kind != NativeKind::contentButton &&
-              kind != NativeKind::spacer && kind != NativeKind::separator;
+              kind != NativeKind::scrollView && kind != NativeKind::spacer &&
+              kind != NativeKind::separator;
   float hugging = leaf ? kNativeDefaultHighPriority : kNativeDefaultLowPriority;
   out.horizontalHugging = hugging;
   out.verticalHugging = hugging;
@@ -435,7 +436,7 @@ NativeContext childContext(const View& view, const NativeContext& context) {
   if (view.colorValue) child.inheritedColor = view.colorValue;
   if (view.type == ViewType::hstack || (view.type == ViewType::button && !view.children.empty())) {
     child.parentAxis = NativeOrientation::horizontal;
-  } else if (isStack(view.type)) {
+  } else if (isStack(view.type) || nativeKindOf(view, context) == NativeKind::scrollView) {
     child.parentAxis = NativeOrientation::vertical;
   }
   return child;
@@ -453,7 +454,9 @@ NativeAttributes nativeAttributesOf(const View& view, const NativeContext& conte
     putLines(out, view);
     if (view.textAlignmentValue) out.alignment = nativeTextAlignment(*view.textAlignmentValue);
   }
-  if (isStack(view.type) || kind == NativeKind::contentButton) putStack(out, view, kind);
+  if (isStack(view.type) || kind == NativeKind::contentButton || kind == NativeKind::scrollView) {
+    putStack(out, view, kind);
+  }
   if (view.type == ViewType::button) {
     out.button = nativeButtonLook(view.buttonStyleValue);
     if (view.buttonStyleValue == ButtonStyle::link) out.textColor = NativeColor::linkColor;

@@ -26,6 +26,7 @@ enum class NativeKind {
   pushButton,     // a button titled with text
   symbolButton,   // a button showing only a symbol image
   contentButton,  // a button whose content is a view tree: a stack that takes clicks
+  scrollView,     // a vertical scroll view over a stack of its children
   switchToggle,   // a switch beside its label (toggles in a form)
   checkbox,       // a check box titled with its label (toggles elsewhere)
   popUpButton,    // a pop-up menu beside its label (pickers in a form, long lists)
