@@ -387,6 +387,7 @@ struct AppKitDisplay::Native {
   std::map<std::string, ShownPopover> popovers;
   DRVApplicationDelegate* applicationDelegate = nil;
   DRVAppearanceObserver* appearance = nil;
+  id keyMonitor = nil;
   NSMutableArray* observers = [NSMutableArray array];
 };
 
@@ -418,6 +419,13 @@ AppKitDisplay::AppKitDisplay(Toolkit& toolkit)
   observe(NSWindowDidMoveNotification, ^(NSNotification*) {
     native->reportStatusItemFrames();
   });
+  // Escape in our windows is the toolkit's; a press it did not take goes on.
+  NSEvent* (^keyDown)(NSEvent*) = ^NSEvent*(NSEvent* event) {
+    NSString* typed = event.charactersIgnoringModifiers;
+    return input->keyDown(typed ? typed.UTF8String : "") ? nil : event;
+  };
+  native->keyMonitor = [NSEvent addLocalMonitorForEventsMatchingMask:NSEventMaskKeyDown
+                                                             handler:keyDown];
   native->appearance = [DRVAppearanceObserver new];
   native->appearance.changed = ^{
     native->appearanceChanged();

@@ -85,6 +85,11 @@ std::optional<InputError> NativeInput::close(const std::string& windowId) {
 
 std::optional<InputError> NativeInput::key(Key key) { return input_.key(key); }
 
+bool NativeInput::keyDown(const std::string& characters) {
+  if (characters != "\x1b") return false;
+  return !input_.key(Key::escape);
+}
+
 void NativeInput::popoverClosed(const std::string& windowId) {
   for (const auto& popover : toolkit_.shownPopovers()) {
     if (popover->window() && popover->window()->id() == windowId) popover->close();

@@ -38,6 +38,12 @@ class NativeInput {
   // A window's close button.
   std::optional<InputError> close(const std::string& windowId);
   std::optional<InputError> key(Key key);
+  // A key press in one of our windows, by the characters it types: Escape
+  // is the toolkit's Escape (it closes a popover whose window is key).
+  // Return is left to the native default button, whose key equivalent it
+  // is. True when the press was delivered and the platform should not
+  // handle it too.
+  bool keyDown(const std::string& characters);
   void activate() { input_.activate(); }
   void deactivate() { input_.deactivate(); }
   void reopen() { input_.reopen(); }

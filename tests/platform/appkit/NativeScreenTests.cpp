@@ -313,13 +313,21 @@ TEST_F(NativeScreenTest, AChangeTheModelRefusesIsSetBackOnTheControl) {
   EXPECT_TRUE(mirror.update().windows.empty()) << "the control already shows what the model took";
 }
 
-TEST_F(NativeScreenTest, APopoverThePlatformClosedClosesInTheModel) {
+TEST_F(NativeScreenTest, EscapeOrThePlatformClosingAPopoverClosesItInTheModel) {
   auto item = toolkit.statusBar().statusItem(60);
   auto popover = toolkit.makePopover();
   popover->setAnimates(false);
   bool closed = false;
   popover->onDidClose = [&] { closed = true; };
   popover->setContent(ViewHost::create(runtime, [] { return text("row"); }));
+  popover->show(item->button()->bounds(), *item->button(), RectEdge::minY);
+  EXPECT_FALSE(input.keyDown("\r")) << "Return belongs to the default button";
+  EXPECT_FALSE(input.keyDown("\x1b")) << "the popover's window is not key";
+  popover->window()->makeKey();
+  EXPECT_TRUE(input.keyDown("\x1b"));
+  EXPECT_FALSE(popover->isShown());
+  EXPECT_TRUE(closed);
+  closed = false;
   popover->show(item->button()->bounds(), *item->button(), RectEdge::minY);
   input.popoverClosed("w-other");
   EXPECT_TRUE(popover->isShown());
