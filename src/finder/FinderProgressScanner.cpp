@@ -53,6 +53,8 @@ FinderScan FinderProgressScanner::readFinder(ScanMode mode) {
   rowsHidden_ = false;
   undoTitle_.reset();
   idleUndoTitle_.reset();
+  // A scan after one that ran out of time hurries from the start.
+  hurried_ = overBudget_;
   overBudget_ = false;
 
   auto exited = findFinder();
@@ -193,6 +195,12 @@ std::vector<AXUIElement> FinderProgressScanner::classifyWindows(
   std::vector<AXUIElement> candidates;
   candidates.reserve(listed.size());
   for (const AXUIElement& window : listed) {
+    // A window known to be a browser is no dialog; a hurried scan does not
+    // ask again.
+    if (hurried_ && walkedBrowsers_.contains(window)) {
+      candidates.push_back(window);
+      continue;
+    }
     if (!containsElement(known, window) && isAlert(window)) {
       flags_.alertShowing = true;
       continue;
@@ -469,6 +477,7 @@ void FinderProgressScanner::reset() {
   settledEmpty_ = false;
   previousEnded_.reset();
   overBudget_ = false;
+  hurried_ = false;
   flags_ = {};
   lastRevalidated_ = 0;
   undoMemo_.clear();

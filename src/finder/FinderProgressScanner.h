@@ -195,6 +195,8 @@ class FinderProgressScanner {
   double startedAt_ = 0;
   std::optional<double> previousEnded_;
   bool overBudget_ = false;
+  // The last scan ran out of time: this one skips what it may from the start.
+  bool hurried_ = false;
   // sawSheet and sawTable are scratch flags of the current walk;
   // alertShowing is this scan's output.
   ScanFlags flags_;

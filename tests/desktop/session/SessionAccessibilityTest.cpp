@@ -17,7 +17,10 @@ class SessionAccessibilityTest : public ::testing::Test {
     state.windows = {
         ElementDescription("AXWindow", "w").child(ElementDescription("AXButton", "stop"))};
     ax.setState(state);
-    ax.onPress = [this](const std::string& id) { pressed.push_back(id); };
+    ax.onPress = [this](const std::string& id) {
+      pressed.push_back(id);
+      return true;
+    };
   }
   axwire::Reply reply(const SessionAccessibility::Answer& answer) {
     EXPECT_EQ(answer.kind, SessionAccessibility::Answer::Kind::reply);
@@ -36,6 +39,12 @@ TEST_F(SessionAccessibilityTest,
   ax.setPressFails(true);
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::failure);
   EXPECT_EQ(pressed, (std::vector<std::string>{"stop", "stop"}));
+}
+
+TEST_F(SessionAccessibilityTest, APressFinderCannotTakeNowFails) {
+  ax.onPress = [](const std::string&) { return false; };
+  const std::uint64_t stop = ax.element("stop").identity();
+  EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::failure);
 }
 
 TEST_F(SessionAccessibilityTest, untrusted_hung_and_slow_answers) {

@@ -331,6 +331,46 @@ TEST(SessionPage, selection_and_settings_change_only_the_page) {
                   .refusal);
 }
 
+TEST(SessionPage, NamesThatAreNotUtf8ShowAsFinderShowsThemAndStillNameTheirFiles) {
+  json session = sessionState();
+  // Raw bytes as the session's Finder lists them: an invalid byte, a name
+  // with a percent sign, a truncated sequence.
+  session["finder"]["windows"][1]["items"] = {"bad\xff.txt", "50%.txt", "cut\xe2\x82"};
+  const json page = pageStateOf(session, {}, {});
+  const json& items = page["finder"]["windows"][1]["items"];
+  ASSERT_EQ(items.size(), 3u) << items;
+  EXPECT_EQ(items[0]["name"], "bad\xef\xbf\xbd.txt");
+  EXPECT_EQ(items[2]["name"], "cut\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(items[1]["name"], "50%.txt");
+  for (const json& item : items) {
+    // Every id is text the page can send back...
+    EXPECT_NO_THROW(item["id"].dump()) << item;
+  }
+  std::vector<std::string> ids;
+  for (const json& item : items) ids.push_back(item["id"]);
+  PageLocalState local;
+  PageInput copy = translatePageInput(
+      {{"action", "finder.copy"}, {"window", "f1.w2"}, {"items", ids}, {"destination", "f1.w3"}},
+      session, local);
+  ASSERT_TRUE(copy.request) << copy.message;
+  // ...and names the real file.
+  EXPECT_EQ((*copy.request)["sources"],
+            json({"Backups/bad\xff.txt", "Backups/50%.txt", "Backups/cut\xe2\x82"}));
+  // A damaged escape names nothing.
+  PageInput damaged =
+      translatePageInput({{"action", "finder.open"}, {"item", "f1.w2/bad%F"}}, session, local);
+  EXPECT_EQ(damaged.refusal, InputOutcome::unknownTarget);
+}
+
+TEST(SessionPage, InputNestedTooDeepIsRefusedBeforeAnythingCopiesIt) {
+  std::string deep = R"({"action": "choose", "app": 4242, "window": "w4", "value": )" +
+                     std::string(100000, '[') + std::string(100000, ']') + "}";
+  PageLocalState local;
+  PageInput translated = translatePageInput(json::parse(deep), sessionState(), local);
+  EXPECT_EQ(translated.refusal, InputOutcome::malformed);
+  EXPECT_FALSE(translated.request);
+}
+
 TEST(SessionPage, replies_become_verdicts) {
   EXPECT_EQ(verdictOfReply(json::parse(R"({"ok": true, "operation": 2})")).outcome,
             InputOutcome::accepted);
