@@ -330,9 +330,7 @@ void AppKitViewTree::create(const NativeOperation& op) {
     case NativeKind::section:
       node.text = label(@"");
       node.arranged = stack(NSUserInterfaceLayoutOrientationVertical, @[]);
-      node.arranged.edgeInsets = NSEdgeInsetsMake(10, 12, 10, 12);
       node.arranged.wantsLayer = YES;
-      node.arranged.layer.cornerRadius = 8;
       node.body = stack(NSUserInterfaceLayoutOrientationVertical, @[ node.text, node.arranged ]);
       ((NSStackView*)node.body).alignment = NSLayoutAttributeLeading;
       break;
@@ -493,8 +491,12 @@ void AppKitViewTree::applyLayerColors(Node& node, const NativeAttributes& a) {
   NSStackView* group = node.kind == NativeKind::section ? node.arranged : nil;
   std::optional<NativeColor> background = a.background ? a.background->color : std::nullopt;
   std::optional<NativeBorder> border = a.border;
+  std::optional<NativeGroupLook> look = a.group;
   [outer.effectiveAppearance performAsCurrentDrawingAppearance:^{
-    group.layer.backgroundColor = [NSColor.labelColor colorWithAlphaComponent:0.05].CGColor;
+    if (group && look) {
+      group.layer.backgroundColor =
+          [systemColor(look->fill) colorWithAlphaComponent:look->fillAlpha].CGColor;
+    }
     outer.layer.backgroundColor = background ? systemColor(*background).CGColor : nil;
     outer.layer.borderColor =
         border ? [systemColor(border->color) colorWithAlphaComponent:border->alpha].CGColor : nil;
@@ -700,7 +702,9 @@ void AppKitViewTree::update(Node& node, const NativeAttributes& a,
         if (a.background && a.background->material) {
           node.material = [[NSVisualEffectView alloc] initWithFrame:node.outer.bounds];
           node.material.material = material(*a.background->material);
-          node.material.blendingMode = NSVisualEffectBlendingModeBehindWindow;
+          node.material.blendingMode = a.background->behindWindow
+                                           ? NSVisualEffectBlendingModeBehindWindow
+                                           : NSVisualEffectBlendingModeWithinWindow;
           node.material.state = NSVisualEffectStateActive;
           node.material.autoresizingMask =
               static_cast<NSAutoresizingMaskOptions>(NSViewWidthSizable | NSViewHeightSizable);
@@ -716,6 +720,13 @@ void AppKitViewTree::update(Node& node, const NativeAttributes& a,
                 ? [systemColor(a.border->color) colorWithAlphaComponent:a.border->alpha].CGColor
                 : nil;
         if (a.border) node.outer.layer.cornerRadius = a.border->cornerRadius;
+        break;
+      case NativeAttribute::group:
+        if (!a.group || node.kind != NativeKind::section) break;
+        node.arranged.edgeInsets = NSEdgeInsetsMake(a.group->insets.top, a.group->insets.left,
+                                                    a.group->insets.bottom, a.group->insets.right);
+        node.arranged.layer.cornerRadius = a.group->cornerRadius;
+        applyLayerColors(node, a);
         break;
       case NativeAttribute::clickable:
         if (node.kind == NativeKind::contentButton) break;  // its recogniser is its button

@@ -18,6 +18,8 @@ constexpr std::size_t kMostSegments = 4;
 // The stack spacing the model means by "the system's default".
 constexpr double kDefaultSpacing = 8;
 constexpr double kContentButtonSpacing = 6;
+// A grouped form's section: its rows inset in a rounded, faintly filled group.
+constexpr NativeGroupLook kSectionGroup{{10, 12, 10, 12}, 8, NativeColor::labelColor, 0.05};
 
 bool isStack(ViewType type) {
   return type == ViewType::vstack || type == ViewType::hstack || type == ViewType::form ||
@@ -110,9 +112,10 @@ void putHugging(NativeAttributes& out, NativeKind kind, const NativeContext& con
   }
 }
 
-void putBackground(NativeAttributes& out, const View& view) {
+void putBackground(NativeAttributes& out, const View& view, const NativeContext& context) {
   const Background& background = *view.backgroundValue;
   NativeBackground native;
+  native.behindWindow = context.isRoot;
   if (background.material) native.material = nativeMaterial(*background.material);
   if (background.color) native.color = nativeColor(*background.color);
   switch (background.shape) {
@@ -430,6 +433,7 @@ NativeKind nativeKindOf(const View& view, const NativeContext& context) {
 
 NativeContext childContext(const View& view, const NativeContext& context) {
   NativeContext child = context;
+  child.isRoot = false;
   child.inForm = context.inForm || view.type == ViewType::form;
   child.ancestorsEnabled = context.ancestorsEnabled && view.enabledValue;
   if (view.fontValue) child.inheritedFont = view.fontValue;
@@ -471,7 +475,8 @@ NativeAttributes nativeAttributesOf(const View& view, const NativeContext& conte
   out.hidden = view.hiddenValue;
   out.enabled = context.ancestorsEnabled && view.enabledValue;
   out.toolTip = view.toolTipValue;
-  if (view.backgroundValue) putBackground(out, view);
+  if (view.backgroundValue) putBackground(out, view, context);
+  if (kind == NativeKind::section) out.group = kSectionGroup;
   if (view.borderValue) {
     const Border& border = *view.borderValue;
     out.border =
@@ -529,6 +534,7 @@ std::vector<NativeAttribute> changedAttributes(const NativeAttributes& a,
   note(a.toolTip != b.toolTip, NativeAttribute::toolTip);
   note(a.background != b.background, NativeAttribute::background);
   note(a.border != b.border, NativeAttribute::border);
+  note(a.group != b.group, NativeAttribute::group);
   note(a.clickable != b.clickable, NativeAttribute::clickable);
   note(a.translation != b.translation || a.translationChange != b.translationChange,
        NativeAttribute::translation);

@@ -106,6 +106,9 @@ struct NativeBackground {
   std::optional<NativeMaterial> material;
   std::optional<NativeColor> color;
   double cornerRadius = 0;
+  // A material at a window's root (a notice on its clear panel) blends with
+  // what is behind the window; elsewhere with the window's own content.
+  bool behindWindow = false;
   friend bool operator==(const NativeBackground&, const NativeBackground&) = default;
 };
 
@@ -136,6 +139,16 @@ struct NativeEdgeInsets {
   double bottom = 0;
   double right = 0;
   friend bool operator==(const NativeEdgeInsets&, const NativeEdgeInsets&) = default;
+};
+
+// The rounded group a section's rows sit in: inset, with a faint fill of
+// the label colour (so it follows the appearance).
+struct NativeGroupLook {
+  NativeEdgeInsets insets;
+  double cornerRadius = 0;
+  NativeColor fill = NativeColor::labelColor;
+  double fillAlpha = 0;
+  friend bool operator==(const NativeGroupLook&, const NativeGroupLook&) = default;
 };
 
 // A layer animation: a key path animated from a value to a value with a
@@ -196,8 +209,9 @@ struct NativeAttributes {
   std::optional<std::string> toolTip;
   std::optional<NativeBackground> background;
   std::optional<NativeBorder> border;
-  bool clickable = false;  // a tap gesture on a non-control (a click recogniser)
-  Point translation;       // drawn moved (y up); layout unchanged
+  std::optional<NativeGroupLook> group;  // sections
+  bool clickable = false;                // a tap gesture on a non-control (a click recogniser)
+  Point translation;                     // drawn moved (y up); layout unchanged
   std::optional<NativeAnimation> translationChange;  // how a changed translation moves
   std::vector<NativeAnimation> appearAnimations;     // played once when created
 
@@ -233,6 +247,7 @@ enum class NativeAttribute {
   toolTip,
   background,
   border,
+  group,
   clickable,
   translation,  // translation and translationChange
   accessibility,
@@ -245,6 +260,7 @@ std::vector<NativeAttribute> changedAttributes(const NativeAttributes& before,
 
 // Where an element sits, for the choices that depend on it.
 struct NativeContext {
+  bool isRoot = false;  // the root of a window's or popover's content
   bool inForm = false;  // below a form: toggles are switches, pickers pop-ups
   std::optional<NativeOrientation> parentAxis;  // the enclosing stack's axis
   bool ancestorsEnabled = true;

@@ -9,7 +9,9 @@ namespace {
 class TreeBuilder {
  public:
   NativeNode build(const View& root) {
-    return node(root, NativeContext{}, unique(root.elementId), 0);
+    NativeContext top;
+    top.isRoot = true;
+    return node(root, top, unique(root.elementId), 0);
   }
 
  private:

@@ -245,6 +245,16 @@ TEST(NativeViewAttributes, BackgroundsBordersAndTheCapsulesRadius) {
   EXPECT_EQ(native.background->material, NativeMaterial::popover);
   EXPECT_EQ(native.background->cornerRadius, 12);
   EXPECT_EQ(native.border, (NativeBorder{12, 1, NativeColor::systemBlueColor, 0.55}));
+  EXPECT_FALSE(native.background->behindWindow);
+  NativeNode panel = nativeTree(vstack({notice}));
+  EXPECT_TRUE(nativeTree(notice).attributes.background->behindWindow)
+      << "the root of a clear panel shows what is behind the window";
+  EXPECT_FALSE(panel.children[0].attributes.background->behindWindow);
+
+  NativeAttributes general = nativeAttributesOf(section("General", {}), inForm());
+  ASSERT_TRUE(general.group);
+  EXPECT_EQ(general.group->fill, NativeColor::labelColor) << "a fill that follows the appearance";
+  EXPECT_EQ(nativeAttributesOf(vstack({}), {}).group, std::nullopt);
 
   View badge =
       hstack({text("Access granted")})
