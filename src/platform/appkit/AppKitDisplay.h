@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/appkit/DisplayBackEnd.h"
 #include "platform/appkit/NativeInput.h"
@@ -24,7 +25,8 @@ namespace drovane {
 // Threads: main thread only. The toolkit outlives the display.
 class AppKitDisplay final : public DisplayBackEnd {
  public:
-  explicit AppKitDisplay(Toolkit& toolkit);
+  // `applicationName` is what VoiceOver calls the status items by.
+  AppKitDisplay(Toolkit& toolkit, std::string applicationName);
   ~AppKitDisplay() override;
   AppKitDisplay(const AppKitDisplay&) = delete;
   AppKitDisplay& operator=(const AppKitDisplay&) = delete;
@@ -43,6 +45,6 @@ class AppKitDisplay final : public DisplayBackEnd {
 // An AppKitDisplay attached to `toolkit`, which shows at once what the toolkit
 // holds; none where AppKit is absent (every system but macOS), so the caller
 // keeps its headless or session display.
-std::unique_ptr<DisplayBackEnd> makeAppKitDisplay(Toolkit& toolkit);
+std::unique_ptr<DisplayBackEnd> makeAppKitDisplay(Toolkit& toolkit, std::string applicationName);
 
 }  // namespace drovane

@@ -391,9 +391,9 @@ struct AppKitDisplay::Native {
   NSMutableArray* observers = [NSMutableArray array];
 };
 
-AppKitDisplay::AppKitDisplay(Toolkit& toolkit)
+AppKitDisplay::AppKitDisplay(Toolkit& toolkit, std::string applicationName)
     : toolkit_(toolkit),
-      mirror_(toolkit, "Drovane"),
+      mirror_(toolkit, std::move(applicationName)),
       input_(toolkit, mirror_),
       native_(std::make_unique<Native>(input_)) {
   Native* native = native_.get();
@@ -475,8 +475,8 @@ void AppKitDisplay::screenChanged() {
   native_->reportStatusItemFrames();
 }
 
-std::unique_ptr<DisplayBackEnd> makeAppKitDisplay(Toolkit& toolkit) {
-  return std::make_unique<AppKitDisplay>(toolkit);
+std::unique_ptr<DisplayBackEnd> makeAppKitDisplay(Toolkit& toolkit, std::string applicationName) {
+  return std::make_unique<AppKitDisplay>(toolkit, std::move(applicationName));
 }
 
 }  // namespace drovane

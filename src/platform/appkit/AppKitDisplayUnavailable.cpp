@@ -7,7 +7,7 @@
 
 namespace drovane {
 
-std::unique_ptr<DisplayBackEnd> makeAppKitDisplay(Toolkit&) { return nullptr; }
+std::unique_ptr<DisplayBackEnd> makeAppKitDisplay(Toolkit&, std::string) { return nullptr; }
 
 }  // namespace drovane
 
