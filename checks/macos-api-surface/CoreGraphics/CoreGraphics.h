@@ -1,4 +1,4 @@
-// Core Graphics geometry.
+// Core Graphics, as far as Drovane uses it: geometry and colours.
 #pragma once
 
 #import <CoreGraphics/CGBase.h>
