@@ -23,7 +23,7 @@ constexpr NativeGroupLook kSectionGroup{{10, 12, 10, 12}, 8, NativeColor::labelC
 
 bool isStack(ViewType type) {
   return type == ViewType::vstack || type == ViewType::hstack || type == ViewType::form ||
-         type == ViewType::section;
+         type == ViewType::section || type == ViewType::scroll;
 }
 
 bool isControl(ViewType type) {
@@ -427,6 +427,8 @@ NativeKind nativeKindOf(const View& view, const NativeContext& context) {
       return NativeKind::form;
     case ViewType::section:
       return NativeKind::section;
+    case ViewType::scroll:
+      return NativeKind::scrollView;
   }
   return NativeKind::stack;
 }
@@ -440,7 +442,7 @@ NativeContext childContext(const View& view, const NativeContext& context) {
   if (view.colorValue) child.inheritedColor = view.colorValue;
   if (view.type == ViewType::hstack || (view.type == ViewType::button && !view.children.empty())) {
     child.parentAxis = NativeOrientation::horizontal;
-  } else if (isStack(view.type) || nativeKindOf(view, context) == NativeKind::scrollView) {
+  } else if (isStack(view.type)) {
     child.parentAxis = NativeOrientation::vertical;
   }
   return child;
@@ -458,9 +460,7 @@ NativeAttributes nativeAttributesOf(const View& view, const NativeContext& conte
     putLines(out, view);
     if (view.textAlignmentValue) out.alignment = nativeTextAlignment(*view.textAlignmentValue);
   }
-  if (isStack(view.type) || kind == NativeKind::contentButton || kind == NativeKind::scrollView) {
-    putStack(out, view, kind);
-  }
+  if (isStack(view.type) || kind == NativeKind::contentButton) putStack(out, view, kind);
   if (view.type == ViewType::button) {
     out.button = nativeButtonLook(view.buttonStyleValue);
     if (view.buttonStyleValue == ButtonStyle::link) out.textColor = NativeColor::linkColor;

@@ -66,6 +66,7 @@ TEST(NativeViewAttributes, EachElementBecomesItsControlAsStyledAndPlaced) {
   cases.push_back({"spacer", spacer(), {}, NativeKind::spacer});
   cases.push_back({"form", form({}), {}, NativeKind::form});
   cases.push_back({"section", section("General", {}), inForm(), NativeKind::section});
+  cases.push_back({"scroll", scroll({text("a")}, 12), {}, NativeKind::scrollView});
   for (const Case& c : cases) EXPECT_EQ(nativeKindOf(c.view, c.context), c.kind) << c.what;
 }
 
@@ -189,6 +190,10 @@ TEST(NativeViewAttributes, StackAlignmentIsAcrossTheStacksAxis) {
   EXPECT_EQ(row.orientation, NativeOrientation::horizontal);
   EXPECT_EQ(row.spacing, 10);
   EXPECT_EQ(nativeAttributesOf(vstack({}), {}).spacing, 8) << "the system's default spacing";
+  NativeAttributes list = nativeAttributesOf(scroll({}, 12), {});
+  EXPECT_EQ(list.orientation, NativeOrientation::vertical) << "a scroll view stacks its content";
+  EXPECT_EQ(list.spacing, 12);
+  EXPECT_EQ(list.stackAlignment, NativeStackAlignment::leading);
 }
 
 TEST(NativeViewAttributes, SpacersAndFillingFramesGiveWayAlongTheirAxis) {
