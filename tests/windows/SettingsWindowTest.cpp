@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/updater/UnavailableUpdater.h"
 #include "windows/LoginItemHint.h"
 #include "windows/OnboardingWindowController.h"
 #include "windows/SettingsView.h"
@@ -158,6 +159,26 @@ TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
   EXPECT_THAT(f.world.updateWindows, ElementsAre(kUpToDateTitle));
   f.world.settle();
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
+}
+
+TEST(SettingsWindowTest, ABuildWithoutTheUpdateFrameworkSaysSoInsteadOfOfferingChecks) {
+  WindowsWorld world;
+  UnavailableUpdater none;
+  UpdaterController noUpdates(none);
+  WindowServices base = world.services();
+  WindowServices services{base.toolkit,       base.defaults,      base.loginItems,
+                          noUpdates,          base.notifications, base.store,
+                          base.accessibility, base.openURL,       base.bundle};
+  OnboardingWindowController onboarding(services);
+  SettingsWindowController settings(services, onboarding);
+  settings.show();
+  world.runtime.advanceBy(5.0);
+  const View* content = world.content(kSettingsWindowTitle);
+  EXPECT_EQ(testing::element(content, ViewType::button, "Check for Updates…"), nullptr);
+  EXPECT_EQ(testing::element(content, ViewType::toggle, "Check for updates automatically"),
+            nullptr);
+  EXPECT_NE(testing::element(content, ViewType::text, kUpdatesUnavailableNote), nullptr);
+  EXPECT_NE(testing::element(content, ViewType::text, "1.2 (34)"), nullptr) << "the version stays";
 }
 
 TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {

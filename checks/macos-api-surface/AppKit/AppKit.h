@@ -1,5 +1,5 @@
-// AppKit, as far as Drovane uses it. One line per class or topic header,
-// sorted.
+// AppKit, as far as Drovane uses it: one line per class or topic header
+// (and Foundation), sorted.
 #pragma once
 
 #import <AppKit/NSAccessibility.h>
@@ -30,6 +30,7 @@
 #import <AppKit/NSPopover.h>
 #import <AppKit/NSProgressIndicator.h>
 #import <AppKit/NSResponder.h>
+#import <AppKit/NSRunningApplication.h>
 #import <AppKit/NSScreen.h>
 #import <AppKit/NSScrollView.h>
 #import <AppKit/NSSegmentedControl.h>
@@ -37,6 +38,7 @@
 #import <AppKit/NSStatusBar.h>
 #import <AppKit/NSStatusBarButton.h>
 #import <AppKit/NSStatusItem.h>
+#import <AppKit/NSStringDrawing.h>
 #import <AppKit/NSSwitch.h>
 #import <AppKit/NSText.h>
 #import <AppKit/NSTextField.h>
@@ -45,4 +47,5 @@
 #import <AppKit/NSViewController.h>
 #import <AppKit/NSVisualEffectView.h>
 #import <AppKit/NSWindow.h>
+#import <AppKit/NSWorkspace.h>
 #import <Foundation/Foundation.h>

@@ -1,11 +1,11 @@
-// Key-value observing: registering an observer and what it is told.
+// Key-value observation.
 #pragma once
 
-#include <Foundation/NSObjCRuntime.h>
-#include <Foundation/NSObject.h>
+#import <Foundation/NSObjCRuntime.h>
+#import <Foundation/NSObject.h>
 
-@class NSDictionary<KeyType, ObjectType>, NSString;
-
+@class NSString;
+@class NSDictionary<KeyType, ObjectType>;
 typedef NSString* NSKeyValueChangeKey;
 
 typedef NS_OPTIONS(NSUInteger, NSKeyValueObservingOptions) {
@@ -15,14 +15,13 @@ typedef NS_OPTIONS(NSUInteger, NSKeyValueObservingOptions) {
   NSKeyValueObservingOptionPrior = 0x08,
 };
 
+extern NSKeyValueChangeKey const NSKeyValueChangeNewKey;
+
 @interface NSObject (NSKeyValueObserving)
 - (void)observeValueForKeyPath:(NSString*)keyPath
                       ofObject:(id)object
                         change:(NSDictionary<NSKeyValueChangeKey, id>*)change
                        context:(void*)context;
-@end
-
-@interface NSObject (NSKeyValueObserverRegistration)
 - (void)addObserver:(NSObject*)observer
          forKeyPath:(NSString*)keyPath
             options:(NSKeyValueObservingOptions)options
