@@ -18,8 +18,9 @@ namespace drovane {
 // platform tells about the screen: the real displays and where the status
 // item really sits.
 //
-// A control whose key is positional (its element had no id) or no longer
-// shown finds nothing: `noSuchElement`, as input on a stale screen does.
+// A control whose key is positional (its element had no id; a content's
+// root, whose id is empty, is still found) or no longer shown finds
+// nothing: `noSuchElement`, as input on a stale screen does.
 // Main thread; the toolkit and the mirror outlive it.
 class NativeInput {
  public:
