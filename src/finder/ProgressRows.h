@@ -30,14 +30,14 @@ struct ScanFlags {
   bool cutShort = false;      // the walk stopped at its message budget
 };
 
-// The most messages one walk of a window may send. Lists and tables are not
-// entered, so a browser window costs about 16 messages and Finder's progress
-// window about 9 per row (182 for 20 rows in bench/scanner.cpp); this leaves
-// room for a progress window of over 400 rows. Only a damaged tree (or one
-// far larger than Finder draws) reaches it.
+// The most reads one walk of a window may make (a read the scan already
+// remembers counts too). Lists and tables are not entered, so a browser
+// window costs about 15 reads and Finder's progress window about 10 per row;
+// this leaves room for a progress window of several hundred rows. Only a
+// damaged tree (or one far larger than Finder draws) reaches it.
 inline constexpr std::size_t kWindowWalkBudget = 4096;
 
-// The most messages reading one row may send: Finder's rows cost about 10.
+// The most reads reading one row may make: Finder's rows cost about 10.
 inline constexpr std::size_t kRowReadBudget = 256;
 
 // Every progress indicator in a window, in depth-first order. Depths 0 to 15
