@@ -32,7 +32,7 @@ struct ScanFlags {
 
 // The most reads one walk of a window may make (a read the scan already
 // remembers counts too). Lists and tables are not entered, so a browser
-// window costs about 15 reads and Finder's progress window about 10 per row;
+// window costs about 15 reads and Finder's progress window about 14 per row;
 // this leaves room for a progress window of several hundred rows. Only a
 // damaged tree (or one far larger than Finder draws) reaches it.
 inline constexpr std::size_t kWindowWalkBudget = 4096;
