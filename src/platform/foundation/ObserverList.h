@@ -9,9 +9,16 @@
 
 namespace drovane {
 
-// The token `ObserverList::add` returns; 0 is never handed out, so a holder
-// can use it for "not observing".
+// The token `ObserverList::add` returns. Tokens are unique across every list
+// in the process, so a service with several lists can take any of its tokens
+// back by removing it from each, and 0, never handed out, can stand for "not
+// observing".
 using ObserverToken = std::uint64_t;
+
+inline ObserverToken nextObserverToken() {
+  static std::atomic<ObserverToken> next = 1;
+  return next++;
+}
 
 // The observer list every observable service shares: add returns a token,
 // remove takes it back, notify calls everyone.
@@ -31,8 +38,8 @@ class ObserverList {
   ObserverToken add(Observer observer) {
     auto entry = std::make_shared<Entry>();
     entry->observer = std::move(observer);
+    entry->token = nextObserverToken();
     std::lock_guard lock(mutex_);
-    entry->token = nextToken_++;
     entries_.push_back(entry);
     return entry->token;
   }
@@ -72,7 +79,6 @@ class ObserverList {
   };
 
   mutable std::mutex mutex_;
-  ObserverToken nextToken_ = 1;
   // Shared, so a notification in progress keeps an entry (and the closure it
   // is running) alive while the observer removes itself.
   std::vector<std::shared_ptr<Entry>> entries_;

@@ -129,8 +129,7 @@ void SessionConnection::welcomed(const json& welcome) {
                      options_.socketPath.string());
   notifyMain([welcome](SessionConnection& self) {
     self.welcome_ = welcome;
-    auto observers = self.connectionObservers_;
-    for (auto& [token, observer] : observers) observer(true);
+    self.connectionObservers_.notify(true);
   });
 }
 
@@ -155,12 +154,7 @@ void SessionConnection::applyEvent(const json& event) {
   } else if (name == "trust") {
     trusted_.store(event.value("trusted", false));
   }
-  notifyMain([event, name](SessionConnection& self) {
-    auto observers = self.eventObservers_;
-    for (auto& [token, observer] : observers) {
-      if (observer.first == name) observer.second(event);
-    }
-  });
+  notifyMain([event, name](SessionConnection& self) { self.eventObservers_.notify(name, event); });
 }
 
 void SessionConnection::onClosed(IoLoop::ChannelId channel, const std::string& reason) {
@@ -185,31 +179,28 @@ void SessionConnection::onClosed(IoLoop::ChannelId channel, const std::string& r
       notifyMain([onReply = std::move(onReply)](SessionConnection&) { onReply(std::nullopt); });
   }
   if (wasConnected) {
-    notifyMain([](SessionConnection& self) {
-      auto observers = self.connectionObservers_;
-      for (auto& [token, observer] : observers) observer(false);
-    });
+    notifyMain([](SessionConnection& self) { self.connectionObservers_.notify(false); });
   }
   scheduleAttempt();
 }
 
 SessionConnection::ObserverToken SessionConnection::onConnectionChange(
     std::function<void(bool)> observer) {
-  const ObserverToken token = nextToken_++;
-  connectionObservers_.emplace(token, std::move(observer));
-  return token;
+  return connectionObservers_.add(std::move(observer));
 }
 
 SessionConnection::ObserverToken SessionConnection::onEvent(
     std::string name, std::function<void(const json&)> observer) {
-  const ObserverToken token = nextToken_++;
-  eventObservers_.emplace(token, std::make_pair(std::move(name), std::move(observer)));
-  return token;
+  return eventObservers_.add([name = std::move(name), observer = std::move(observer)](
+                                 const std::string& event, const json& body) {
+    if (event == name) observer(body);
+  });
 }
 
 void SessionConnection::removeObserver(ObserverToken token) {
-  connectionObservers_.erase(token);
-  eventObservers_.erase(token);
+  // Tokens are unique across lists: removing from both takes back only this one.
+  connectionObservers_.remove(token);
+  eventObservers_.remove(token);
 }
 
 void SessionConnection::request(json body, std::function<void(std::optional<json>)> onReply) {

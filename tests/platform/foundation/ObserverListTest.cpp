@@ -22,13 +22,18 @@ TEST(ObserverList, NotifiesInRegistrationOrderWithTheArguments) {
   EXPECT_THAT(calls, ElementsAre("a7x", "b7x"));
 }
 
-TEST(ObserverList, TokensAreDistinctAndNeverZero) {
-  ObserverList<> list;
-  const ObserverToken first = list.add([] {});
-  const ObserverToken second = list.add([] {});
+TEST(ObserverList, TokensAreNeverZeroAndDistinctAcrossLists) {
+  ObserverList<> one;
+  ObserverList<bool> other;
+  int calls = 0;
+  const ObserverToken first = one.add([&] { ++calls; });
+  const ObserverToken second = other.add([](bool) {});
   EXPECT_NE(first, 0u);
   EXPECT_NE(second, 0u);
   EXPECT_NE(first, second);
+  other.remove(first);
+  one.notify();
+  EXPECT_EQ(calls, 1) << "another list's token removes nothing here";
 }
 
 TEST(ObserverList, RemovedObserversAreNotCalledAndUnknownTokensAreIgnored) {
