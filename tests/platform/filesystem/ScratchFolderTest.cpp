@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "replay/ScratchFolder.h"
+#include "platform/filesystem/ScratchFolder.h"
 #include "support/TemporaryFolder.h"
 
 namespace drovane {
@@ -13,11 +13,12 @@ namespace {
 
 TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
   testing::TemporaryFolder base;
-  std::optional<ScratchFolder> first(std::in_place, base.path());
-  ScratchFolder second(base.path());
+  std::optional<ScratchFolder> first(std::in_place, "drovane-test", base.path());
+  ScratchFolder second("drovane-test", base.path());
   ASSERT_FALSE(first->path().empty());
   EXPECT_NE(first->path(), second.path());
   EXPECT_EQ(first->path().parent_path(), std::filesystem::canonical(base.path()));
+  EXPECT_TRUE(first->path().filename().string().starts_with("drovane-test-"));
   std::filesystem::create_directories(first->path() / "D/E");
 
   const std::filesystem::path gone = first->path();
@@ -28,7 +29,7 @@ TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
 
 TEST(ScratchFolder, isEmptyWhenItCannotBeMade) {
   testing::TemporaryFolder base;
-  const ScratchFolder folder(base.path() / "missing");
+  const ScratchFolder folder("drovane-test", base.path() / "missing");
   EXPECT_TRUE(folder.path().empty());
 }
 
@@ -39,8 +40,8 @@ TEST(ScratchFolderDeathTest, anInterruptionRemovesEveryLiveFolderAndEndsTheProce
   for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
-          ScratchFolder first(base.path());
-          ScratchFolder second(base.path());
+          ScratchFolder first("drovane-test", base.path());
+          ScratchFolder second("drovane-test", base.path());
           std::filesystem::create_directories(second.path() / "D/E");
           ::kill(::getpid(), interruption);
           for (;;) ::pause();
