@@ -122,14 +122,15 @@ std::unique_ptr<OwnedApp> makeApp(const Surroundings& around) {
   const auto& configuration = around.configuration;
   auto owned = std::make_unique<OwnedApp>();
   owned->defaults =
-      configuration ? std::make_unique<FileUserDefaults>(*configuration / "drovane" /
-                                                         (std::string(kBundleIdentifier) + ".plist"))
+      configuration ? std::make_unique<FileUserDefaults>(
+                          *configuration / "drovane" / (std::string(kBundleIdentifier) + ".plist"))
                     : makeStandardUserDefaults();
   owned->frameworkDefaults = updaterDefaults(configuration);
-  owned->loginRecord = std::make_unique<XdgAutostartService>(XdgAutostartService::Settings{
-      configuration ? *configuration / "autostart" : std::filesystem::path("/nonexistent/autostart"),
-      std::string(kBundleIdentifier), around.bundle.executablePath,
-      [openURL = around.openURL] { openURL(kLoginItemsPaneURL); }});
+  owned->loginRecord = std::make_unique<XdgAutostartService>(
+      XdgAutostartService::Settings{configuration ? *configuration / "autostart"
+                                                  : std::filesystem::path("/nonexistent/autostart"),
+                                    std::string(kBundleIdentifier), around.bundle.executablePath,
+                                    [openURL = around.openURL] { openURL(kLoginItemsPaneURL); }});
   owned->updater = std::make_unique<LocalFeedUpdater>(LocalFeedUpdater::Settings{
       around.runtime, *owned->frameworkDefaults, updateFeed(), around.bundle.shortVersion,
       around.bundle.buildVersion, 0.0, toolkitUpdateWindow(around.toolkit)});
@@ -171,9 +172,9 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
   };
   auto sink = std::make_shared<StderrLogSink>();
   const Logger finish(std::string(kBundleIdentifier), "Finish", {sink});
-  const auto owned = makeApp({line, runtime, toolkit, accessibility, workspace, centre,
-                              FinderStrings::shared(), bundle, finish, openURL,
-                              userConfigurationFolder()});
+  const auto owned =
+      makeApp({line, runtime, toolkit, accessibility, workspace, centre, FinderStrings::shared(),
+               bundle, finish, openURL, userConfigurationFolder()});
   toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
 
   runtime.postToMain([&owned] { owned->app->launch(); });
