@@ -10,10 +10,10 @@
 #include <string>
 
 #include "DiagCommand.h"
+#include "platform/filesystem/ScratchFolder.h"
 #include "replay/Replay.h"
 #include "replay/ReplayTimeline.h"
 #include "replay/Scenario.h"
-#include "platform/filesystem/ScratchFolder.h"
 
 namespace drovane::diag {
 

@@ -13,7 +13,8 @@ TEST(SparseFile, HasExactlyTheSizeAndReplacesAFileThere) {
   testing::TemporaryFolder folder;
   const auto file = folder.path() / "Holiday.mov";
   std::ofstream(file) << "an older, longer content";
-  for (const std::uintmax_t size : {std::uintmax_t{5'000'000'000}, std::uintmax_t{3}, std::uintmax_t{0}}) {
+  for (const std::uintmax_t size :
+       {std::uintmax_t{5'000'000'000}, std::uintmax_t{3}, std::uintmax_t{0}}) {
     EXPECT_FALSE(writeSparseFile(file, size)) << size;
     EXPECT_EQ(std::filesystem::file_size(file), size);
   }
@@ -26,7 +27,8 @@ TEST(SparseFile, RefusesALinkAndAMissingFolder) {
   std::filesystem::create_symlink(target, folder.path() / "link");
   EXPECT_TRUE(writeSparseFile(folder.path() / "link", 10));
   EXPECT_EQ(std::filesystem::file_size(target), 4u) << "the link's target is untouched";
-  EXPECT_EQ(writeSparseFile(folder.path() / "missing" / "file", 10), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(writeSparseFile(folder.path() / "missing" / "file", 10),
+            std::errc::no_such_file_or_directory);
 }
 
 }  // namespace
