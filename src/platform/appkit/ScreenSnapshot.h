@@ -32,7 +32,4 @@ nlohmann::json screenSnapshot(const Toolkit& toolkit);
 nlohmann::json imageJSON(const Image& image);
 nlohmann::json drawingJSON(const std::vector<DrawOp>& operations);
 
-// The symbol catalogue as {name: [OP]}: what a display draws for a symbol.
-nlohmann::json symbolCatalogJSON();
-
 }  // namespace drovane

@@ -247,23 +247,21 @@ TEST(Image, aDrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
   EXPECT_EQ(*Image::symbol("tray.and.arrow.down"), symbol);
 }
 
-TEST(SymbolCatalog, everySymbolHasAGlyphInsideItsBoxAndUnknownNamesHaveNone) {
+TEST(SymbolCatalog, everyKnownSymbolMakesAnImageDrawnByNameAndUnknownNamesNone) {
   for (const std::string& name : symbolNames()) {
-    std::optional<std::vector<DrawOp>> glyph = symbolGlyph(name);
-    ASSERT_TRUE(glyph) << name;
-    EXPECT_FALSE(glyph->empty()) << name;
     ASSERT_TRUE(Image::symbol(name)) << name;
     EXPECT_EQ(Image::symbol(name)->size(), (Size{16, 16}));
+    EXPECT_EQ(imageJSON(*Image::symbol(name))["symbol"], name);
   }
   // Every symbol the menu bar and the windows show.
   for (const char* used :
        {"tray.and.arrow.down", "tray.and.arrow.down.fill", "exclamationmark.triangle",
         "exclamationmark.triangle.fill", "arrow.down.circle.fill", "checkmark.circle.fill",
         "info.circle.fill", "xmark.circle.fill", "lock.shield", "folder.fill", "doc.fill"}) {
-    EXPECT_TRUE(symbolGlyph(used)) << used;
+    EXPECT_TRUE(isKnownSymbol(used)) << used;
   }
   EXPECT_EQ(Image::symbol("tray.and.arrow.up"), std::nullopt);
-  EXPECT_EQ(symbolCatalogJSON().size(), symbolNames().size());
+  EXPECT_FALSE(isKnownSymbol("tray.and.arrow.down "));
 }
 
 }  // namespace
