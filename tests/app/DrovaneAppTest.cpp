@@ -3,7 +3,7 @@
 
 #include "app/DrovaneApp.h"
 #include "app/LaunchKind.h"
-#include "menubar/TrackedTransfers.h"
+#include "tracking/TrackedTransfers.h"
 #include "windows/WindowsTestSupport.h"
 
 namespace drovane {

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/FinderTestSupport.h"
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/appkit/InputDispatch.h"
 #include "platform/appkit/Toolkit.h"
@@ -24,6 +22,8 @@
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceDefaults.h"
+#include "support/FinderTestSupport.h"
+#include "tracking/TrackedTransfers.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane::testing {

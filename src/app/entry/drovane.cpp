@@ -20,7 +20,6 @@
 #include "app/HeadlessConsole.h"
 #include "app/UpdateWindowPresenter.h"
 #include "finder/vocabulary/FinderStrings.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/appkit/Toolkit.h"
@@ -42,6 +41,7 @@
 #include "platform/session/SessionNotificationCenter.h"
 #include "platform/updater/LocalFeedUpdater.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "tracking/TrackedTransfers.h"
 
 namespace drovane {
 namespace {
