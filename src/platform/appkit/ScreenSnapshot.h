@@ -7,8 +7,8 @@
 
 namespace drovane {
 
-// The whole screen as JSON (the screen snapshot format of the architecture
-// document):
+// The whole screen as JSON (the screen snapshot format of
+// docs/architecture.md):
 //
 //   {"active": bool,
 //    "statusItems": [{"visible", "title", "imagePosition", "toolTip",
