@@ -1,8 +1,8 @@
 # One library per module folder under src/, with its tests under tests/ at
 # the same relative path. Sources are globbed so that adding a file to a
 # module needs no edit here.
-# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp); only the
-# current platform's are built.
+# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm);
+# only the current platform's are built. Objective-C++ (.mm) builds on Apple only.
 function(drovane_platform_sources list)
   set(kept)
   foreach(source IN LISTS ${list})
@@ -32,6 +32,12 @@ function(drovane_module target dir)
     set(test_dir "${CMAKE_SOURCE_DIR}/tests/${ARG_ROOT}/${dir}")
   endif()
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${ARG_ROOT}/${dir}/*.cpp")
+  if(APPLE)
+    # The macOS layer: Objective-C++ with ARC.
+    file(GLOB objc_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${ARG_ROOT}/${dir}/*.mm")
+    set_source_files_properties(${objc_sources} PROPERTIES COMPILE_OPTIONS "-fobjc-arc")
+    list(APPEND sources ${objc_sources})
+  endif()
   drovane_platform_sources(sources)
   if(sources)
     # Static unless BUILD_SHARED_LIBS is on (the sanitised builds: see dev).

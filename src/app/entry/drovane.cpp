@@ -17,11 +17,11 @@
 
 #include "app/CommandLine.h"
 #include "app/DrovaneApp.h"
-#include "app/HeadlessConsole.h"
 #include "app/UpdateWindowPresenter.h"
 #include "finder/vocabulary/FinderStrings.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
+#include "platform/appkit/HeadlessConsole.h"
 #include "platform/appkit/Toolkit.h"
 #include "platform/bundle/BundleInfo.h"
 #include "platform/defaults/FileUserDefaults.h"

@@ -10,16 +10,4 @@ void GraphicsContext::stroke(Shape shape) {
   ops_.push_back(DrawOp{PaintMode::stroke, std::move(shape), color_, lineWidth_, lineCap_});
 }
 
-std::string_view lineCapName(LineCap cap) {
-  switch (cap) {
-    case LineCap::butt:
-      return "butt";
-    case LineCap::round:
-      return "round";
-    case LineCap::square:
-      return "square";
-  }
-  return "butt";
-}
-
 }  // namespace drovane

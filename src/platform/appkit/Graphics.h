@@ -86,6 +86,4 @@ class GraphicsContext {
   std::vector<DrawOp> ops_;
 };
 
-std::string_view lineCapName(LineCap cap);
-
 }  // namespace drovane

@@ -2,29 +2,12 @@
 
 #include <functional>
 
+#include "platform/appkit/ToolkitVocabulary.h"
 #include "platform/views/ViewElements.h"
 
 namespace drovane {
 
-std::string_view inputErrorName(InputError error) {
-  switch (error) {
-    case InputError::noStatusItem:
-      return "noStatusItem";
-    case InputError::noSuchElement:
-      return "noSuchElement";
-    case InputError::disabled:
-      return "disabled";
-    case InputError::noSuchOption:
-      return "noSuchOption";
-    case InputError::noSuchWindow:
-      return "noSuchWindow";
-    case InputError::noKeyWindow:
-      return "noKeyWindow";
-    case InputError::noDefaultAction:
-      return "noDefaultAction";
-  }
-  return "noSuchElement";
-}
+std::string_view inputErrorName(InputError error) { return kInputErrorNames.text(error); }
 
 struct InputDispatch::Found {
   std::shared_ptr<Window> window;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "platform/appkit/ToolkitVocabulary.h"
 #include "platform/views/ViewJSON.h"
 
 namespace drovane {
@@ -31,28 +32,28 @@ json colorJSON(const Rgba& color) {
 }
 
 json shapeJSON(const Shape& shape) {
+  const std::string name(kShapeNames[shape.index()]);
   return std::visit(
-      [](const auto& value) -> json {
+      [&name](const auto& value) -> json {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, CircleShape>) {
-          return {{"circle", json::array({number(value.center.x), number(value.center.y),
-                                          number(value.radius)})}};
+          return {{name, json::array({number(value.center.x), number(value.center.y),
+                                      number(value.radius)})}};
         } else if constexpr (std::is_same_v<T, ArcShape>) {
-          return {{"arc", json::array({number(value.center.x), number(value.center.y),
-                                       number(value.radius)})},
+          return {{name, json::array({number(value.center.x), number(value.center.y),
+                                      number(value.radius)})},
                   {"from", number(value.startAngle)},
                   {"to", number(value.endAngle)},
                   {"clockwise", value.direction == ArcDirection::clockwise}};
         } else if constexpr (std::is_same_v<T, RoundedRectShape>) {
-          return {{"roundedRect", rectJSON(value.rect)},
+          return {{name, rectJSON(value.rect)},
                   {"radius", json::array({number(value.radiusX), number(value.radiusY)})}};
         } else {
           json points = json::array();
           for (const Point& point : value.points) {
             points.push_back(json::array({number(point.x), number(point.y)}));
           }
-          return {{"polyline", std::move(points)},
-                  {"closed", value.closure == PathClosure::closed}};
+          return {{name, std::move(points)}, {"closed", value.closure == PathClosure::closed}};
         }
       },
       shape);
@@ -63,12 +64,12 @@ json statusItemJSON(const StatusItem& item) {
   const StatusBarButton* button = item.button();
   if (button) {
     out["title"] = button->title();
-    out["imagePosition"] = imagePositionName(button->imagePosition());
+    out["imagePosition"] = kImagePositionNames.text(button->imagePosition());
     out["toolTip"] = button->toolTip() ? json(*button->toolTip()) : json();
     out["image"] = button->image() ? imageJSON(*button->image()) : json();
   } else {
     out["title"] = "";
-    out["imagePosition"] = imagePositionName(ImagePosition::noImage);
+    out["imagePosition"] = kImagePositionNames.text(ImagePosition::noImage);
     out["toolTip"] = nullptr;
     out["image"] = nullptr;
   }
@@ -79,7 +80,7 @@ json statusItemJSON(const StatusItem& item) {
 
 json windowJSON(const Window& window) {
   json out = {{"id", window.id()},
-              {"kind", windowKindName(window.kind())},
+              {"kind", kWindowKindNames.text(window.kind())},
               {"title", window.title() ? json(*window.title()) : json()},
               {"frame", rectJSON(window.frame())},
               {"alpha", number(window.alpha())},
@@ -100,11 +101,11 @@ json windowJSON(const Window& window) {
 json drawingJSON(const std::vector<DrawOp>& operations) {
   json ops = json::array();
   for (const DrawOp& op : operations) {
-    json out = {{op.mode == PaintMode::fill ? "fill" : "stroke", shapeJSON(op.shape)},
+    json out = {{kPaintModeNames.text(op.mode), shapeJSON(op.shape)},
                 {"color", colorJSON(op.color)}};
     if (op.mode == PaintMode::stroke) {
       out["lineWidth"] = number(op.lineWidth);
-      out["lineCap"] = lineCapName(op.lineCap);
+      out["lineCap"] = kLineCapNames.text(op.lineCap);
     }
     ops.push_back(std::move(out));
   }

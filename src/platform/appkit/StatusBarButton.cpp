@@ -15,30 +15,6 @@ constexpr double kButtonMargin = 4;
 constexpr double kImageTitleGap = 2;
 }  // namespace
 
-std::string_view imagePositionName(ImagePosition position) {
-  switch (position) {
-    case ImagePosition::noImage:
-      return "none";
-    case ImagePosition::imageOnly:
-      return "only";
-    case ImagePosition::imageLeft:
-      return "left";
-    case ImagePosition::imageRight:
-      return "right";
-    case ImagePosition::imageBelow:
-      return "below";
-    case ImagePosition::imageAbove:
-      return "above";
-    case ImagePosition::imageOverlaps:
-      return "overlaps";
-    case ImagePosition::imageLeading:
-      return "leading";
-    case ImagePosition::imageTrailing:
-      return "trailing";
-  }
-  return "none";
-}
-
 void StatusBarButton::setImage(std::optional<Image> image) {
   image_ = std::move(image);
   changed();

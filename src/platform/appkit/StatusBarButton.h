@@ -26,10 +26,6 @@ enum class ImagePosition {
   imageTrailing = 8
 };
 
-// Snapshot names: "none", "only", "left", "right", "below", "above",
-// "overlaps", "leading", "trailing".
-std::string_view imagePositionName(ImagePosition position);
-
 // The button of a status item: what the menu bar shows for it, and its
 // action. Owned by its item; valid as long as the item. Main thread only.
 // Every change is relayed to the display.

@@ -6,18 +6,6 @@
 
 namespace drovane {
 
-std::string_view windowKindName(WindowKind kind) {
-  switch (kind) {
-    case WindowKind::window:
-      return "window";
-    case WindowKind::panel:
-      return "panel";
-    case WindowKind::popover:
-      return "popover";
-  }
-  return "window";
-}
-
 namespace {
 
 double titleBarHeight(unsigned styleMask) {

@@ -18,7 +18,6 @@ class Toolkit;
 // What kind of window it is, as snapshots name it ("window", "panel",
 // "popover"). Popover windows are made by Popover only.
 enum class WindowKind { window, panel, popover };
-std::string_view windowKindName(WindowKind kind);
 
 // Style mask bits, numbered as the platform's.
 enum WindowStyle : unsigned {

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <system_error>
 #include <vector>
 
 #include "platform/plist/PropertyList.h"
@@ -45,13 +44,6 @@ BundleInfo readBundleInfo(const std::filesystem::path& bundleFolder,
     bundle.executablePath = (bundleFolder / *executable).string();
   }
   return bundle;
-}
-
-BundleInfo mainBundleInfo() {
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return BundleInfo{};
-  return readBundleInfo(executable.parent_path(), executable.string());
 }
 
 }  // namespace drovane

@@ -30,8 +30,9 @@ struct BundleInfo {
 BundleInfo readBundleInfo(const std::filesystem::path& bundleFolder,
                           const std::string& fallbackExecutable);
 
-// The running program's bundle: the folder of the executable
-// (/proc/self/exe), read as above.
+// The running program's bundle. On Linux: the folder of the executable
+// (/proc/self/exe), read as above. On macOS: NSBundle's main bundle, whose
+// information dictionary the system has already read.
 BundleInfo mainBundleInfo();
 
 }  // namespace drovane

@@ -96,15 +96,6 @@ void SessionDisplay::screenChanged() {
 }
 
 std::optional<std::string> SessionDisplay::dispatch(const json& input) {
-  // A click may name a status item other than the first; everything else is
-  // the UI scenario's input JSON, which the toolkit reads itself.
-  if (input.is_object() && input.size() == 2 && input.value("click", "") == "statusItem" &&
-      input.contains("index") && input["index"].is_number_unsigned()) {
-    if (auto error = input_.clickStatusItem(input["index"].get<std::size_t>())) {
-      return std::string(inputErrorName(*error));
-    }
-    return std::nullopt;
-  }
   if (auto failure = dispatchInputJSON(input_, input)) return failure->message;
   return std::nullopt;
 }

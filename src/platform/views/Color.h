@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 namespace drovane {
 
 // The colours a declarative view names. Semantic colours follow the system's
@@ -9,7 +7,6 @@ namespace drovane {
 // hold raw components.
 enum class Color { primary, secondary, systemBlue, systemGreen, white, black, clear };
 
-// The name used in snapshots ("primary", "secondary", "systemBlue", ...).
-std::string_view colorName(Color color);
+// Their names in snapshots: kColorNames (ViewVocabulary.h).
 
 }  // namespace drovane

@@ -33,46 +33,4 @@ double textStylePointSize(TextStyle style) {
   return 13;
 }
 
-std::string_view textStyleName(TextStyle style) {
-  switch (style) {
-    case TextStyle::largeTitle:
-      return "largeTitle";
-    case TextStyle::title:
-      return "title";
-    case TextStyle::title2:
-      return "title2";
-    case TextStyle::title3:
-      return "title3";
-    case TextStyle::headline:
-      return "headline";
-    case TextStyle::body:
-      return "body";
-    case TextStyle::callout:
-      return "callout";
-    case TextStyle::subheadline:
-      return "subheadline";
-    case TextStyle::footnote:
-      return "footnote";
-    case TextStyle::caption:
-      return "caption";
-    case TextStyle::caption2:
-      return "caption2";
-  }
-  return "body";
-}
-
-std::string_view fontWeightName(FontWeight weight) {
-  switch (weight) {
-    case FontWeight::regular:
-      return "regular";
-    case FontWeight::medium:
-      return "medium";
-    case FontWeight::semibold:
-      return "semibold";
-    case FontWeight::bold:
-      return "bold";
-  }
-  return "regular";
-}
-
 }  // namespace drovane

@@ -44,9 +44,6 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-// Snapshot names: "largeTitle", "headline", ...; "regular", "semibold", ...
-std::string_view textStyleName(TextStyle style);
-std::string_view fontWeightName(FontWeight weight);
 double textStylePointSize(TextStyle style);
 
 }  // namespace drovane

@@ -3,109 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "platform/views/ViewVocabulary.h"
+
 namespace drovane {
 
 namespace {
 
 using nlohmann::json;
-
-std::string_view typeName(ViewType type) {
-  switch (type) {
-    case ViewType::vstack:
-      return "vstack";
-    case ViewType::hstack:
-      return "hstack";
-    case ViewType::text:
-      return "text";
-    case ViewType::image:
-      return "image";
-    case ViewType::button:
-      return "button";
-    case ViewType::toggle:
-      return "toggle";
-    case ViewType::picker:
-      return "picker";
-    case ViewType::progress:
-      return "progress";
-    case ViewType::divider:
-      return "divider";
-    case ViewType::spacer:
-      return "spacer";
-    case ViewType::form:
-      return "form";
-    case ViewType::section:
-      return "section";
-  }
-  return "vstack";
-}
-
-std::string_view alignmentName(Alignment alignment) {
-  switch (alignment) {
-    case Alignment::leading:
-      return "leading";
-    case Alignment::center:
-      return "center";
-    case Alignment::trailing:
-      return "trailing";
-    case Alignment::top:
-      return "top";
-    case Alignment::bottom:
-      return "bottom";
-  }
-  return "center";
-}
-
-std::string_view truncationName(TruncationMode mode) {
-  switch (mode) {
-    case TruncationMode::head:
-      return "head";
-    case TruncationMode::middle:
-      return "middle";
-    case TruncationMode::tail:
-      return "tail";
-  }
-  return "tail";
-}
-
-std::string_view buttonStyleName(ButtonStyle style) {
-  switch (style) {
-    case ButtonStyle::standard:
-      return "standard";
-    case ButtonStyle::borderless:
-      return "borderless";
-    case ButtonStyle::bordered:
-      return "bordered";
-    case ButtonStyle::borderedProminent:
-      return "borderedProminent";
-    case ButtonStyle::link:
-      return "link";
-  }
-  return "standard";
-}
-
-std::string_view materialName(Material material) {
-  switch (material) {
-    case Material::ultraThin:
-      return "ultraThin";
-    case Material::thin:
-      return "thin";
-    case Material::regular:
-      return "regular";
-  }
-  return "regular";
-}
-
-std::string_view shapeName(BackgroundShape shape) {
-  switch (shape) {
-    case BackgroundShape::rectangle:
-      return "rectangle";
-    case BackgroundShape::roundedRectangle:
-      return "roundedRectangle";
-    case BackgroundShape::capsule:
-      return "capsule";
-  }
-  return "rectangle";
-}
 
 // Lengths in snapshots: whole numbers as integers, others to 1/1000.
 json length(double value) {
@@ -137,18 +41,19 @@ json frameJSON(const Frame& frame) {
   put("maxWidth", frame.maxWidth);
   put("minHeight", frame.minHeight);
   put("maxHeight", frame.maxHeight);
-  if (frame.alignment != Alignment::center) out["alignment"] = alignmentName(frame.alignment);
+  if (frame.alignment != Alignment::center)
+    out["alignment"] = kAlignmentNames.text(frame.alignment);
   return out;
 }
 
 void putFont(json& out, const Font& font) {
   if (font.style) {
-    out["font"] = textStyleName(*font.style);
+    out["font"] = kTextStyleNames.text(*font.style);
   } else {
     out["font"] = length(font.size);
   }
-  if (font.weight) out["weight"] = fontWeightName(*font.weight);
-  if (font.design == FontDesign::rounded) out["design"] = "rounded";
+  if (font.weight) out["weight"] = kFontWeightNames.text(*font.weight);
+  if (font.design == FontDesign::rounded) out["design"] = kFontDesignNames.text(font.design);
 }
 
 void putContent(json& out, const View& view) {
@@ -191,20 +96,8 @@ void putContent(json& out, const View& view) {
   }
 }
 
-std::string_view curveName(Animation::Curve curve) {
-  switch (curve) {
-    case Animation::Curve::spring:
-      return "spring";
-    case Animation::Curve::easeInOut:
-      return "easeInOut";
-    case Animation::Curve::linear:
-      return "linear";
-  }
-  return "spring";
-}
-
 json timingJSON(const Animation& animation) {
-  json out = {{"curve", curveName(animation.curve)}};
+  json out = {{"curve", kCurveNames.text(animation.curve)}};
   if (animation.curve == Animation::Curve::spring) {
     out["response"] = animation.response;
     out["dampingFraction"] = animation.dampingFraction;
@@ -225,15 +118,16 @@ json animationJSON(const AnimationTrack& track) {
 
 void putModifiers(json& out, const View& view) {
   if (view.fontValue) putFont(out, *view.fontValue);
-  if (view.colorValue) out["color"] = colorName(*view.colorValue);
+  if (view.colorValue) out["color"] = kColorNames.text(*view.colorValue);
   if (view.lineLimitValue) out["lineLimit"] = *view.lineLimitValue;
-  if (view.truncationValue) out["truncation"] = truncationName(*view.truncationValue);
-  if (view.textAlignmentValue) out["textAlignment"] = alignmentName(*view.textAlignmentValue);
+  if (view.truncationValue) out["truncation"] = kTruncationNames.text(*view.truncationValue);
+  if (view.textAlignmentValue)
+    out["textAlignment"] = kAlignmentNames.text(*view.textAlignmentValue);
   bool isStack = view.type == ViewType::vstack || view.type == ViewType::hstack;
   if (isStack) {
     if (view.spacingValue) out["spacing"] = length(*view.spacingValue);
     if (view.alignmentValue != Alignment::center) {
-      out["alignment"] = alignmentName(view.alignmentValue);
+      out["alignment"] = kAlignmentNames.text(view.alignmentValue);
     }
   }
   if (view.paddingValue) out["padding"] = insetsJSON(*view.paddingValue);
@@ -243,14 +137,15 @@ void putModifiers(json& out, const View& view) {
   if (view.hiddenValue) out["hidden"] = true;
   if (view.toolTipValue) out["toolTip"] = *view.toolTipValue;
   if (view.type == ViewType::button && view.buttonStyleValue != ButtonStyle::standard) {
-    out["style"] = buttonStyleName(view.buttonStyleValue);
+    out["style"] = kButtonStyleNames.text(view.buttonStyleValue);
   }
-  if (view.controlSizeValue == ControlSize::small) out["controlSize"] = "small";
+  if (view.controlSizeValue == ControlSize::small)
+    out["controlSize"] = kControlSizeNames.text(ControlSize::small);
   if (view.backgroundValue) {
     const Background& background = *view.backgroundValue;
-    json value = {{"shape", shapeName(background.shape)}};
-    if (background.material) value["material"] = materialName(*background.material);
-    if (background.color) value["color"] = colorName(*background.color);
+    json value = {{"shape", kBackgroundShapeNames.text(background.shape)}};
+    if (background.material) value["material"] = kMaterialNames.text(*background.material);
+    if (background.color) value["color"] = kColorNames.text(*background.color);
     if (background.shape == BackgroundShape::roundedRectangle) {
       value["cornerRadius"] = length(background.cornerRadius);
     }
@@ -260,7 +155,7 @@ void putModifiers(json& out, const View& view) {
     const Border& border = *view.borderValue;
     out["border"] = {{"cornerRadius", length(border.cornerRadius)},
                      {"lineWidth", length(border.lineWidth)},
-                     {"color", colorName(border.color)},
+                     {"color", kColorNames.text(border.color)},
                      {"opacity", std::round(border.opacity * 1000) / 1000}};
   }
   if (view.defaultActionValue) out["keyShortcut"] = "return";
@@ -279,7 +174,7 @@ void putModifiers(json& out, const View& view) {
 }  // namespace
 
 json viewJSON(const View& view, std::string_view idPrefix) {
-  json out = {{"type", typeName(view.type)}};
+  json out = {{"type", kViewTypeNames.text(view.type)}};
   if (view.isActionable()) {
     out["id"] = std::string(idPrefix) + view.elementId;
     bool isControl = view.type == ViewType::button || view.type == ViewType::toggle ||

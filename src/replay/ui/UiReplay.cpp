@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "menubar/SystemNotificationClient.h"
+#include "platform/appkit/InputJSON.h"
 #include "platform/appkit/ScreenSnapshot.h"
 
 namespace drovane {
@@ -178,48 +179,7 @@ void UiReplay::applyUi(const UiStep& step) {
 }
 
 void UiReplay::dispatch(const UiInput& input) {
-  std::optional<InputError> error;
-  std::string described;
-  std::visit(
-      [&](const auto& action) {
-        using Action = std::decay_t<decltype(action)>;
-        if constexpr (std::is_same_v<Action, ui_input::ClickStatusItem>) {
-          described = "click statusItem";
-          error = input_.clickStatusItem();
-        } else if constexpr (std::is_same_v<Action, ui_input::Tap>) {
-          described = "tap \"" + action.target + "\"";
-          error = input_.tap(action.target);
-        } else if constexpr (std::is_same_v<Action, ui_input::Toggle>) {
-          described = "toggle \"" + action.label + "\"";
-          error = input_.toggle(action.label, action.on);
-        } else if constexpr (std::is_same_v<Action, ui_input::Choose>) {
-          described = "choose \"" + action.label + "\"";
-          error = input_.choose(action.label, action.value);
-        } else if constexpr (std::is_same_v<Action, ui_input::CloseWindow>) {
-          described = "close \"" + action.title + "\"";
-          error = input_.closeWindow(action.title);
-        } else if constexpr (std::is_same_v<Action, ui_input::PressKey>) {
-          described = action.key == Key::returnKey ? "key return" : "key escape";
-          error = input_.key(action.key);
-        } else if constexpr (std::is_same_v<Action, ui_input::RespondToNotification>) {
-          described = "notification " + std::to_string(action.index);
-          const std::string_view identifier =
-              action.dismiss ? kDismissActionIdentifier : kDefaultActionIdentifier;
-          if (!centre_.respond(action.index, identifier)) error = InputError::noSuchElement;
-        } else if constexpr (std::is_same_v<Action, ui_input::Reopen>) {
-          input_.reopen();
-        } else if constexpr (std::is_same_v<Action, ui_input::Activate>) {
-          input_.activate();
-        } else if constexpr (std::is_same_v<Action, ui_input::Deactivate>) {
-          input_.deactivate();
-        } else if constexpr (std::is_same_v<Action, ui_input::StatusItemButton>) {
-          toolkit_.statusBar().setButtonWindow(action.mode);
-        }
-      },
-      input);
-  if (error) {
-    warn(described + ": " + std::string(inputErrorName(*error)));
-  }
+  if (auto failure = deliverUiInput(input_, input, &centre_)) warn(failure->message);
 }
 
 void UiReplay::noteDelivered() {

@@ -181,121 +181,15 @@ class Reader {
     return true;
   }
 
-  // One entry object {NAME: {LABEL: VALUE}}: the label and its value.
-  bool labelled(const json& value, const std::string& path, std::string& label,
-                const json*& entry) {
-    if (!value.is_object() || value.size() != 1) {
-      return problems_.failed(path, "must be an object with one label");
-    }
-    label = value.begin().key();
-    entry = &value.begin().value();
-    return true;
-  }
-
+  // The input itself is read by the toolkit's one reader, which
+  // `drovane --headless --stdio` and the session's display use too.
   bool input(const json& value, const std::string& path, UiInput& out) {
-    if (value.is_string()) {
-      const std::string name = value.get<std::string>();
-      if (name == "reopen") return out = ui_input::Reopen{}, true;
-      if (name == "activate") return out = ui_input::Activate{}, true;
-      if (name == "deactivate") return out = ui_input::Deactivate{}, true;
-      return problems_.failed(path, "must be reopen, activate, deactivate or an object");
+    auto read = uiInputFromJSON(value);
+    if (auto* problem = std::get_if<UiInputProblem>(&read)) {
+      return problems_.failed(problem->path.empty() ? path : memberPath(path, problem->path),
+                              problem->problem);
     }
-    if (!value.is_object()) return problems_.failed(path, "must be a string or an object");
-    if (value.contains("notification")) {
-      if (!problems_.knownKeys(value, {"notification", "action"}, path)) return false;
-      ui_input::RespondToNotification respond;
-      if (!index(value["notification"], memberPath(path, "notification"), respond.index)) {
-        return false;
-      }
-      if (value.contains("action")) {
-        std::string action;
-        if (!text(value["action"], memberPath(path, "action"), action)) return false;
-        if (action != "default" && action != "dismiss") {
-          return problems_.failed(memberPath(path, "action"), "must be default or dismiss");
-        }
-        respond.dismiss = action == "dismiss";
-      }
-      out = respond;
-      return true;
-    }
-    if (value.size() != 1) return problems_.failed(path, "must hold one input");
-    const std::string kind = value.begin().key();
-    const json& argument = value.begin().value();
-    const std::string where = memberPath(path, kind);
-    if (kind == "click") {
-      if (argument != "statusItem") return problems_.failed(where, "must be statusItem");
-      out = ui_input::ClickStatusItem{};
-      return true;
-    }
-    if (kind == "tap") {
-      ui_input::Tap tap;
-      if (!text(argument, where, tap.target)) return false;
-      out = std::move(tap);
-      return true;
-    }
-    if (kind == "close") {
-      ui_input::CloseWindow close;
-      if (!text(argument, where, close.title)) return false;
-      out = std::move(close);
-      return true;
-    }
-    if (kind == "key") {
-      if (argument == "return") return out = ui_input::PressKey{Key::returnKey}, true;
-      if (argument == "escape") return out = ui_input::PressKey{Key::escape}, true;
-      return problems_.failed(where, "must be return or escape");
-    }
-    if (kind == "toggle") {
-      ui_input::Toggle toggle;
-      const json* on = nullptr;
-      if (!labelled(argument, where, toggle.label, on)) return false;
-      if (!on->is_boolean())
-        return problems_.failed(memberPath(where, toggle.label), "must be true or false");
-      toggle.on = on->get<bool>();
-      out = std::move(toggle);
-      return true;
-    }
-    if (kind == "choose") {
-      ui_input::Choose choose;
-      const json* chosen = nullptr;
-      if (!labelled(argument, where, choose.label, chosen)) return false;
-      if (chosen->is_string()) {
-        choose.value = chosen->get<std::string>();
-      } else if (chosen->is_number_integer()) {
-        choose.value = std::to_string(chosen->get<std::int64_t>());
-      } else {
-        return problems_.failed(memberPath(where, choose.label),
-                                "must be a string or a whole number");
-      }
-      out = std::move(choose);
-      return true;
-    }
-    if (kind == "statusItemButton") return statusItemButton(argument, where, out);
-    return problems_.failed(where, "unknown input");
-  }
-
-  // {"window": bool, "emptyBounds": bool, "button": bool}, each optional:
-  // no button wins over no window, which wins over empty bounds.
-  bool statusItemButton(const json& value, const std::string& path, UiInput& out) {
-    if (!value.is_object()) return problems_.failed(path, "must be an object");
-    if (!problems_.knownKeys(value, {"window", "emptyBounds", "button"}, path)) return false;
-    bool flags[3] = {true, false, true};
-    const char* names[3] = {"window", "emptyBounds", "button"};
-    for (int i = 0; i < 3; ++i) {
-      if (!value.contains(names[i])) continue;
-      if (!value[names[i]].is_boolean())
-        return problems_.failed(memberPath(path, names[i]), "must be true or false");
-      flags[i] = value[names[i]].get<bool>();
-    }
-    const auto [window, emptyBounds, button] = flags;
-    ButtonWindow mode = ButtonWindow::present;
-    if (!button) {
-      mode = ButtonWindow::noButton;
-    } else if (!window) {
-      mode = ButtonWindow::missing;
-    } else if (emptyBounds) {
-      mode = ButtonWindow::emptyBounds;
-    }
-    out = ui_input::StatusItemButton{mode};
+    out = std::get<UiInput>(std::move(read));
     return true;
   }
 

@@ -9,8 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/appkit/InputDispatch.h"
-#include "platform/appkit/StatusBar.h"
+#include "platform/appkit/UiInput.h"
 #include "platform/notifications/InMemoryNotificationCenter.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/views/Geometry.h"
@@ -26,49 +25,6 @@ struct NotificationAnswers {
   std::optional<double> delay;
   std::optional<bool> postFails;
 };
-
-// One input of the user, as docs/ui.md lists them.
-namespace ui_input {
-struct ClickStatusItem {};
-// A button by its label (a symbol-only button by its tooltip), a notice
-// panel by its title, or an element id.
-struct Tap {
-  std::string target;
-};
-struct Toggle {
-  std::string label;
-  bool on = false;
-};
-struct Choose {
-  std::string label;
-  std::string value;
-};
-struct CloseWindow {
-  std::string title;
-};
-// A key press in the key window: Return, or Escape (closes the popover).
-struct PressKey {
-  Key key = Key::returnKey;
-};
-// The user clicks (`dismiss` false) or dismisses a delivered notification.
-struct RespondToNotification {
-  std::size_t index = 0;
-  bool dismiss = false;
-};
-struct Reopen {};
-struct Activate {};
-struct Deactivate {};
-// What the status bar gives the status item's button from now on: a
-// window (or none, or one with empty bounds), or no button at all.
-struct StatusItemButton {
-  ButtonWindow mode = ButtonWindow::present;
-};
-}  // namespace ui_input
-
-using UiInput = std::variant<ui_input::ClickStatusItem, ui_input::Tap, ui_input::Toggle,
-                             ui_input::Choose, ui_input::CloseWindow, ui_input::PressKey,
-                             ui_input::RespondToNotification, ui_input::Reopen, ui_input::Activate,
-                             ui_input::Deactivate, ui_input::StatusItemButton>;
 
 // The menu-bar parts of one step, applied after its replay parts, in this
 // order: notifications, ui, snapshot.

@@ -74,8 +74,8 @@ TEST(UiReplay, InputsThatFindNothingAreNotedAndTheRunGoesOn) {
       {"at": 2, "ui": {"notification": 3}},
       {"at": 3, "snapshot": true}]})");
   ASSERT_EQ(run.warnings.size(), 2u);
-  EXPECT_EQ(run.warnings[0], "at 1 s: tap \"Cancel this transfer\": noSuchElement");
-  EXPECT_EQ(run.warnings[1], "at 2 s: notification 3: noSuchElement");
+  EXPECT_EQ(run.warnings[0], "at 1 s: noSuchElement: tap \"Cancel this transfer\"");
+  EXPECT_EQ(run.warnings[1], "at 2 s: noSuchNotification: 3");
   EXPECT_EQ(run.all("snapshot").size(), 1u);
 }
 

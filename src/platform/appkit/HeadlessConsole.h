@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,14 +15,11 @@ namespace drovane {
 // The headless application's screen and keyboard on standard I/O: it
 // writes the screen snapshot as one JSON line whenever the screen changed
 // (and differs from the last line written), and takes the user's input as
-// one JSON line each, in the form of the UI scenario's "ui" values:
+// one JSON line each: an input as UiInput.h reads it ({"tap": "Quit"},
+// {"toggle": {"Auto-dismiss": false}}, "reopen", ...), or "snapshot" to
+// write the screen now.
 //
-//   {"click": "statusItem"}   {"tap": LABEL_OR_ID}   {"toggle": {LABEL: true}}
-//   {"choose": {LABEL: VALUE}} {"close": WINDOW_TITLE} {"key": "return"}
-//   {"notification": INDEX, "action": "default" | "dismiss"}
-//   "reopen"  "activate"  "deactivate"  "snapshot" (write the screen now)
-//
-// A line that cannot be read, or an input that finds nothing to act on, is
+// A line that is not JSON, is not an input, or finds nothing to act on is
 // answered with {"error": "..."} on the same output.
 //
 // Main thread only.

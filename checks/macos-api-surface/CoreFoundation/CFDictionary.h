@@ -1,0 +1,8 @@
+// CFDictionary (options dictionaries).
+#pragma once
+
+#include <CoreFoundation/CFBase.h>
+
+typedef const struct __CFDictionary* CFDictionaryRef;
+
+CFTypeID CFDictionaryGetTypeID(void);

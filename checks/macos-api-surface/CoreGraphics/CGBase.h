@@ -1,0 +1,4 @@
+// CGFloat: a double on 64-bit Macs.
+#pragma once
+
+typedef double CGFloat;

@@ -1,0 +1,5 @@
+// Core Graphics geometry.
+#pragma once
+
+#import <CoreGraphics/CGBase.h>
+#import <CoreGraphics/CGGeometry.h>

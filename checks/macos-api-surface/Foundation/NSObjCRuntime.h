@@ -1,0 +1,19 @@
+// Foundation's scalar types and enumeration macros.
+#pragma once
+
+#include <objc/objc.h>
+
+typedef long NSInteger;
+typedef unsigned long NSUInteger;
+
+#define NS_ENUM(type, name) \
+  enum name : type name;    \
+  enum name : type
+#define NS_OPTIONS(type, name) NS_ENUM(type, name)
+#define NS_TYPED_EXTENSIBLE_ENUM
+#define NS_TYPED_ENUM
+
+static const NSInteger NSNotFound = 0x7fffffffffffffffL;
+
+@class NSString;
+void NSLog(NSString* format, ...) __attribute__((format(__NSString__, 1, 2)));

@@ -1,0 +1,15 @@
+// NSURL.
+#pragma once
+
+#include <Foundation/NSObjCRuntime.h>
+#include <Foundation/NSObject.h>
+
+@class NSString;
+
+@interface NSURL : NSObject <NSCopying>
++ (instancetype)URLWithString:(NSString*)URLString;
++ (NSURL*)fileURLWithPath:(NSString*)path;
+@property(readonly, copy) NSString* absoluteString;
+@property(readonly, copy) NSString* path;
+@property(readonly, getter=isFileURL) BOOL fileURL;
+@end
