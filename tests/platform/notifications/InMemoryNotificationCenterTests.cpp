@@ -163,15 +163,26 @@ TEST_F(NotificationCenterTest, anAnswerStillArrivesAfterTheCentreIsGone) {
   EXPECT_TRUE(answered);
 }
 
-TEST(AuthorizationStatus, namesRoundTripAndOnlyAuthorizedAndProvisionalAreAllowed) {
-  for (auto status : {AuthorizationStatus::notDetermined, AuthorizationStatus::denied,
-                      AuthorizationStatus::authorized, AuthorizationStatus::provisional,
-                      AuthorizationStatus::ephemeral}) {
-    EXPECT_EQ(authorizationStatusNamed(authorizationStatusName(status)), status);
-    EXPECT_EQ(isAllowed(status), status == AuthorizationStatus::authorized ||
-                                     status == AuthorizationStatus::provisional);
+TEST(AuthorizationStatus, ReadsTheScenarioNamesAndLetsOnlyGrantedAndQuietDeliveriesThrough) {
+  const struct {
+    std::string_view name;
+    AuthorizationStatus status;
+    bool deliveries;
+  } cases[] = {
+      {"notDetermined", AuthorizationStatus::notDetermined, false},
+      {"denied", AuthorizationStatus::denied, false},
+      {"authorized", AuthorizationStatus::authorized, true},
+      {"provisional", AuthorizationStatus::provisional, true},
+      {"ephemeral", AuthorizationStatus::ephemeral, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(authorizationStatusNamed(c.name), c.status) << c.name;
+    EXPECT_EQ(authorizationStatusName(c.status), c.name);
+    EXPECT_EQ(isAllowed(c.status), c.deliveries) << c.name;
   }
-  EXPECT_EQ(authorizationStatusNamed("granted"), std::nullopt);
+  for (const char* other : {"granted", "Authorized", ""}) {
+    EXPECT_EQ(authorizationStatusNamed(other), std::nullopt) << other;
+  }
 }
 
 }  // namespace
