@@ -37,7 +37,7 @@ class SessionHomeTest : public ::testing::Test {
   SessionHome home;
 };
 
-TEST_F(SessionHomeTest, paths_that_leave_the_home_are_refused) {
+TEST_F(SessionHomeTest, PathsThatLeaveTheHomeAreRefused) {
   std::string error;
   const std::vector<std::string> refused = {
       "../outside",        "Documents/../../outside",
@@ -51,7 +51,7 @@ TEST_F(SessionHomeTest, paths_that_leave_the_home_are_refused) {
   EXPECT_FALSE(home.resolveFolder("Escape", error));
 }
 
-TEST_F(SessionHomeTest, paths_inside_are_accepted_relative_or_absolute_and_links_are_not_followed) {
+TEST_F(SessionHomeTest, PathsInsideAreAcceptedRelativeOrAbsoluteAndLinksAreNotFollowed) {
   std::string error;
   EXPECT_EQ(home.resolve("Documents/a.txt", error), home.root() / "Documents/a.txt");
   EXPECT_EQ(home.resolve((home.root() / "Documents/a.txt").string(), error),
@@ -61,7 +61,7 @@ TEST_F(SessionHomeTest, paths_inside_are_accepted_relative_or_absolute_and_links
   EXPECT_EQ(home.resolve("Escape", error), home.root() / "Escape");
 }
 
-TEST_F(SessionHomeTest, a_copy_writes_folders_and_files_and_copies_links_as_links) {
+TEST_F(SessionHomeTest, ACopyWritesFoldersAndFilesAndCopiesLinksAsLinks) {
   folder.writeFile("home/Project/notes/b.txt", std::string(300'000, 'b'));
   fs::create_symlink("/etc/passwd", home.root() / "Project/link");
   CopyRate rate(1e9);
@@ -77,7 +77,7 @@ TEST_F(SessionHomeTest, a_copy_writes_folders_and_files_and_copies_links_as_link
   EXPECT_EQ(fs::read_symlink(home.root() / "Documents/Project/link"), "/etc/passwd");
 }
 
-TEST_F(SessionHomeTest, a_copy_never_overwrites_an_item_that_appeared_meanwhile) {
+TEST_F(SessionHomeTest, ACopyNeverOverwritesAnItemThatAppearedMeanwhile) {
   folder.writeFile("home/Backups/a.txt", "someone else's");
   CopyRate rate(1e9);
   CopyJob job({{home.root() / "Documents/a.txt", home.root() / "Backups/a.txt"}}, rate);

@@ -30,7 +30,7 @@ class NotificationCentreTest : public ::testing::Test {
   NotificationCentre centre{runtime, [this] { ++changes; }};
 };
 
-TEST_F(NotificationCentreTest, a_banner_ends_after_its_time_and_the_notification_stays_listed) {
+TEST_F(NotificationCentreTest, ABannerEndsAfterItsTimeAndTheNotificationStaysListed) {
   ASSERT_TRUE(post("N1", "Transfer complete"));
   runtime.advanceBy(kBannerSeconds - 0.1);
   EXPECT_TRUE(banner("N1"));
@@ -41,8 +41,7 @@ TEST_F(NotificationCentreTest, a_banner_ends_after_its_time_and_the_notification
   EXPECT_EQ(centre.delivered().size(), 1u);
 }
 
-TEST_F(NotificationCentreTest,
-       a_repost_shows_for_the_whole_time_again_and_a_removed_one_is_left_alone) {
+TEST_F(NotificationCentreTest, ARepostShowsForTheWholeTimeAgainAndARemovedOneIsLeftAlone) {
   ASSERT_TRUE(post("N1", "Transfer started"));
   ASSERT_TRUE(post("N2", "Another"));
   runtime.advanceBy(3);
@@ -56,7 +55,7 @@ TEST_F(NotificationCentreTest,
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(NotificationCentreTest, nothing_is_delivered_or_timed_for_an_application_not_allowed) {
+TEST_F(NotificationCentreTest, NothingIsDeliveredOrTimedForAnApplicationNotAllowed) {
   centre.setStatus(kBundle, NotificationAuthorization::denied);
   EXPECT_FALSE(post("N1", "Transfer complete"));
   runtime.advanceBy(kBannerSeconds * 2);

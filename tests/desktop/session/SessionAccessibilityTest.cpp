@@ -29,8 +29,7 @@ class SessionAccessibilityTest : public ::testing::Test {
   std::vector<std::string> pressed;
 };
 
-TEST_F(SessionAccessibilityTest,
-       a_press_reaches_finder_and_the_fault_makes_it_report_failure_anyway) {
+TEST_F(SessionAccessibilityTest, APressReachesFinderAndTheFaultMakesItReportFailureAnyway) {
   const std::uint64_t stop = ax.element("stop").identity();
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::success);
   ax.setPressFails(true);
@@ -38,7 +37,7 @@ TEST_F(SessionAccessibilityTest,
   EXPECT_EQ(pressed, (std::vector<std::string>{"stop", "stop"}));
 }
 
-TEST_F(SessionAccessibilityTest, untrusted_hung_and_slow_answers) {
+TEST_F(SessionAccessibilityTest, UntrustedHungAndSlowAnswers) {
   const std::uint64_t stop = ax.element("stop").identity();
   // Untrusted: a failure, and Finder never hears of it.
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), false)).result, AXError::failure);

@@ -39,7 +39,7 @@ RequestFacts with(RequestFacts facts, void (*change)(RequestFacts&)) {
   return facts;
 }
 
-TEST(RequestGuard, admits_only_requests_that_pass_every_check) {
+TEST(RequestGuard, AdmitsOnlyRequestsThatPassEveryCheck) {
   const GuardCase cases[] = {
       {"page file with the cookie", pageRequest(), GuardDecision::allow, 0},
       {"input with cookie and origin", inputRequest(), GuardDecision::allow, 0},
@@ -115,13 +115,13 @@ TEST(RequestGuard, admits_only_requests_that_pass_every_check) {
   }
 }
 
-TEST(RequestGuard, cookie_is_http_only_strict_and_named_after_the_port) {
+TEST(RequestGuard, CookieIsHttpOnlyStrictAndNamedAfterThePort) {
   EXPECT_EQ(guard().setCookieHeader(),
             std::string("drovane-4242=") + kToken + "; Path=/; HttpOnly; SameSite=Strict");
   EXPECT_EQ(guard().origin(), "http://127.0.0.1:4242");
 }
 
-TEST(RequestGuard, cookie_values_are_found_among_others) {
+TEST(RequestGuard, CookieValuesAreFoundAmongOthers) {
   EXPECT_EQ(cookieValue("a=1; b=2", "b"), "2");
   EXPECT_EQ(cookieValue("a=1;b=2 ", "b"), "2");
   EXPECT_EQ(cookieValue("b=first; b=second", "b"), "first");
@@ -131,7 +131,7 @@ TEST(RequestGuard, cookie_values_are_found_among_others) {
   EXPECT_EQ(cookieValue("b=", "b"), "");
 }
 
-TEST(SessionToken, is_128_random_bits_in_hex) {
+TEST(SessionToken, Is128RandomBitsInHex) {
   std::optional<SessionToken> first = SessionToken::random();
   std::optional<SessionToken> second = SessionToken::random();
   ASSERT_TRUE(first && second);
@@ -140,7 +140,7 @@ TEST(SessionToken, is_128_random_bits_in_hex) {
   EXPECT_NE(first->text(), second->text());
 }
 
-TEST(SessionToken, accepts_only_32_hex_digits_and_matches_exactly) {
+TEST(SessionToken, AcceptsOnly32HexDigitsAndMatchesExactly) {
   EXPECT_FALSE(SessionToken::fromText("0011"));
   EXPECT_FALSE(SessionToken::fromText("00112233445566778899aabbccddeefg"));
   EXPECT_FALSE(SessionToken::fromText(std::string(kToken) + "0"));

@@ -85,7 +85,7 @@ json dataOf(const std::string& frame) {
   return json::parse(frame.substr(start + 6, frame.find('\n', start) - start - 6));
 }
 
-TEST(PatchOperations, rebuild_the_new_state_from_the_old) {
+TEST(PatchOperations, RebuildTheNewStateFromTheOld) {
   const std::pair<json, json> cases[] = {
       {json::parse(R"({"a": 1, "b": [1, 2, 3]})"), json::parse(R"({"a": 2, "b": [1, 2, 3]})")},
       {json::parse(R"({"rows": [{"f": 0.1}, {"f": 0.2}]})"),
@@ -108,7 +108,7 @@ TEST(PatchOperations, rebuild_the_new_state_from_the_old) {
   }
 }
 
-TEST(PatchOperations, a_progress_tick_sends_only_what_changed) {
+TEST(PatchOperations, AProgressTickSendsOnlyWhatChanged) {
   json before = json::parse(R"({"windows": [{"id": "w2", "content": {"type": "vstack",
       "children": [{"type": "text", "text": "Copying a"}, {"type": "progress", "fraction": 0.41}]}}]})");
   json after = before;
@@ -118,7 +118,7 @@ TEST(PatchOperations, a_progress_tick_sends_only_what_changed) {
   EXPECT_TRUE(patchOperations(after, after).empty());
 }
 
-TEST(CompactOperations, the_same_field_of_neighbouring_rows_repeats_both_ends_of_its_path) {
+TEST(CompactOperations, TheSameFieldOfNeighbouringRowsRepeatsBothEndsOfItsPath) {
   json operations = json::parse(R"([
       ["r", "/w/0/rows/7/fraction", 0.5],
       ["r", "/w/0/rows/7/text", "45 MB"],
@@ -138,7 +138,7 @@ TEST(CompactOperations, the_same_field_of_neighbouring_rows_repeats_both_ends_of
             json::parse(R"([["r", 0, null, 0, {"whole": true}]])"));
 }
 
-TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) {
+TEST(StateBroadcast, AListenerGetsTheWholeStateThenEachChangeInOrder) {
   StateBroadcast broadcast(json{{"n", 0}});
   std::shared_ptr<StateListener> listener = broadcast.listen();
   broadcast.publish(json{{"n", 1}});
@@ -168,7 +168,7 @@ TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) 
   EXPECT_EQ(later["revision"], 3);
 }
 
-TEST(StateBroadcast, a_listener_that_falls_behind_is_ended_not_waited_for) {
+TEST(StateBroadcast, AListenerThatFallsBehindIsEndedNotWaitedFor) {
   StateBroadcast broadcast(json{{"n", 0}}, 3);
   std::shared_ptr<StateListener> slow = broadcast.listen();
   for (int n = 1; n <= 5; ++n) broadcast.publish(json{{"n", n}});
@@ -176,7 +176,7 @@ TEST(StateBroadcast, a_listener_that_falls_behind_is_ended_not_waited_for) {
   EXPECT_EQ(broadcast.listenerCount(), 0u);
 }
 
-TEST(StateBroadcast, closing_wakes_a_waiting_listener) {
+TEST(StateBroadcast, ClosingWakesAWaitingListener) {
   StateBroadcast broadcast(json::object());
   std::shared_ptr<StateListener> listener = broadcast.listen();
   ASSERT_EQ(listener->next(0ms).wait, StateListener::Wait::frame);
@@ -186,7 +186,7 @@ TEST(StateBroadcast, closing_wakes_a_waiting_listener) {
   EXPECT_EQ(broadcast.listen()->next(0ms).wait, StateListener::Wait::ended);
 }
 
-TEST(EventFrame, keeps_newlines_inside_strings_on_one_data_line) {
+TEST(EventFrame, KeepsNewlinesInsideStringsOnOneDataLine) {
   std::string frame = eventFrame("state", json{{"title", "two\nlines"}});
   EXPECT_EQ(frame, "event: state\ndata: {\"title\":\"two\\nlines\"}\n\n");
 }

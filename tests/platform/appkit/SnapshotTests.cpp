@@ -78,7 +78,7 @@ class ScreenTest : public ::testing::Test {
   std::shared_ptr<Popover> popover = toolkit.makePopover();
 };
 
-TEST_F(ScreenTest, theSnapshotShowsStatusItemsWindowsAndNotifications) {
+TEST_F(ScreenTest, TheSnapshotShowsStatusItemsWindowsAndNotifications) {
   popover->show(item->button()->bounds(), *item->button(), RectEdge::minY);
   popover->window()->makeKey();
   center.add({"5F0C", {"Transfer complete", "“a.mov” was copied to Desktop.", true}}, {});
@@ -115,7 +115,7 @@ TEST_F(ScreenTest, theSnapshotShowsStatusItemsWindowsAndNotifications) {
       "body": "“a.mov” was copied to Desktop."}])"));
 }
 
-TEST_F(ScreenTest, aWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
+TEST_F(ScreenTest, AWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
   auto flow = toolkit.makeWindow(WindowKind::window, Rect(400, 200, 580, 660),
                                  kWindowStyleTitled | kWindowStyleFullSizeContentView);
   flow->setTitle("Welcome to Drovane");
@@ -134,7 +134,7 @@ TEST_F(ScreenTest, aWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
   }
 }
 
-TEST_F(ScreenTest, aHiddenItemHasNoFrameAndASymbolImageIsNamed) {
+TEST_F(ScreenTest, AHiddenItemHasNoFrameAndASymbolImageIsNamed) {
   item->button()->setImage(Image::symbol("exclamationmark.triangle"));
   item->button()->setToolTip("Drovane needs Accessibility access");
   item->setVisible(false);
@@ -146,7 +146,7 @@ TEST_F(ScreenTest, aHiddenItemHasNoFrameAndASymbolImageIsNamed) {
   EXPECT_EQ(status["toolTip"], "Drovane needs Accessibility access");
 }
 
-TEST_F(ScreenTest, theChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
+TEST_F(ScreenTest, TheChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
   popover->show(item->button()->bounds(), *item->button(), RectEdge::minY);
   ChangeStream stream(toolkit);
   json display;
@@ -184,7 +184,7 @@ TEST_F(ScreenTest, theChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
   EXPECT_TRUE(again->contains("snapshot"));
 }
 
-TEST_F(ScreenTest, applyChangeRefusesAPatchThatDoesNotFit) {
+TEST_F(ScreenTest, ApplyChangeRefusesAPatchThatDoesNotFit) {
   json state = {{"windows", json::array()}};
   json before = state;
   json bad = {
@@ -195,7 +195,7 @@ TEST_F(ScreenTest, applyChangeRefusesAPatchThatDoesNotFit) {
   EXPECT_EQ(state, before);
 }
 
-TEST_F(ScreenTest, displaysHearOfChangesOncePerMainQueueTurn) {
+TEST_F(ScreenTest, DisplaysHearOfChangesOncePerMainQueueTurn) {
   runtime.runUntilIdle();
   item->button()->setTitle("0 ");
   EXPECT_EQ(runtime.pendingCount(), 0u) << "without a display nothing is posted";
@@ -217,7 +217,7 @@ TEST_F(ScreenTest, displaysHearOfChangesOncePerMainQueueTurn) {
   EXPECT_EQ(display.changeNotices(), 2u) << "no change, no notice";
 }
 
-TEST(Image, aDrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
+TEST(Image, ADrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
   int draws = 0;
   Rect seen;
   Image bar = Image::drawn({28, 16}, [&](GraphicsContext& context, const Rect& bounds) {
@@ -247,7 +247,7 @@ TEST(Image, aDrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
   EXPECT_EQ(*Image::symbol("tray.and.arrow.down"), symbol);
 }
 
-TEST(SymbolCatalog, everyKnownSymbolMakesAnImageDrawnByNameAndUnknownNamesNone) {
+TEST(SymbolCatalog, EveryKnownSymbolMakesAnImageDrawnByNameAndUnknownNamesNone) {
   for (const std::string& name : symbolNames()) {
     ASSERT_TRUE(Image::symbol(name)) << name;
     EXPECT_EQ(Image::symbol(name)->size(), (Size{16, 16}));

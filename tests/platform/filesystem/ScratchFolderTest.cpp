@@ -11,7 +11,7 @@
 namespace drovane {
 namespace {
 
-TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
+TEST(ScratchFolder, IsFreshAndGoesWithEverythingInItWhenDropped) {
   testing::TemporaryFolder base;
   std::optional<ScratchFolder> first(std::in_place, "drovane-test", base.path());
   ScratchFolder second("drovane-test", base.path());
@@ -27,7 +27,7 @@ TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
   EXPECT_TRUE(std::filesystem::is_directory(second.path()));
 }
 
-TEST(ScratchFolder, isEmptyWhenItCannotBeMade) {
+TEST(ScratchFolder, IsEmptyWhenItCannotBeMade) {
   testing::TemporaryFolder base;
   const ScratchFolder folder("drovane-test", base.path() / "missing");
   EXPECT_TRUE(folder.path().empty());
@@ -35,7 +35,7 @@ TEST(ScratchFolder, isEmptyWhenItCannotBeMade) {
 
 // Death tests run first, in a child forked before any other test starts a
 // thread: the child makes the folders and is interrupted.
-TEST(ScratchFolderDeathTest, anInterruptionRemovesEveryLiveFolderAndEndsTheProcess) {
+TEST(ScratchFolderDeathTest, AnInterruptionRemovesEveryLiveFolderAndEndsTheProcess) {
   testing::TemporaryFolder base;
   for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(

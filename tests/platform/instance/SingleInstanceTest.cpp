@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 // These tests need real sockets and the listening thread, so they run in
 // real time; each exchange is a local round trip.
 
-TEST(SingleInstanceTest, a_second_launch_reaches_the_running_one_as_a_reopen) {
+TEST(SingleInstance, ASecondLaunchReachesTheRunningOneAsAReopen) {
   testing::TemporaryFolder base;
   const auto folder = base.path() / "instance";
   std::atomic<int> reopens = 0;
@@ -38,7 +38,7 @@ TEST(SingleInstanceTest, a_second_launch_reaches_the_running_one_as_a_reopen) {
   }
 }
 
-TEST(SingleInstanceTest, the_lock_of_an_instance_that_ended_is_taken_over) {
+TEST(SingleInstance, TheLockOfAnInstanceThatEndedIsTakenOver) {
   testing::TemporaryFolder base;
   const auto folder = base.path() / "instance";
   {
@@ -62,7 +62,7 @@ TEST(SingleInstanceTest, the_lock_of_an_instance_that_ended_is_taken_over) {
   EXPECT_EQ(reopens.load(), 1);
 }
 
-TEST(SingleInstanceTest, a_folder_others_can_enter_is_refused) {
+TEST(SingleInstance, AFolderOthersCanEnterIsRefused) {
   testing::TemporaryFolder base;
   const auto open = base.makeFolder("open");
   ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
@@ -74,7 +74,7 @@ TEST(SingleInstanceTest, a_folder_others_can_enter_is_refused) {
   EXPECT_THAT(claimSingleInstance(file, {}).error, HasSubstr("not a folder"));
 }
 
-TEST(SingleInstanceTest, a_peer_that_says_something_else_gets_no_reopen) {
+TEST(SingleInstance, APeerThatSaysSomethingElseGetsNoReopen) {
   testing::TemporaryFolder base;
   const auto folder = base.path() / "instance";
   std::atomic<int> reopens = 0;

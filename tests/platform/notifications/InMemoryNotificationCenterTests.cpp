@@ -65,7 +65,7 @@ struct PromptCase {
 class PromptTest : public NotificationCenterTest,
                    public ::testing::WithParamInterface<PromptCase> {};
 
-TEST_P(PromptTest, theScriptedAnswerArrivesAfterItsDelayAndSetsTheStatus) {
+TEST_P(PromptTest, TheScriptedAnswerArrivesAfterItsDelayAndSetsTheStatus) {
   const PromptCase& c = GetParam();
   center.setPromptAnswer(c.answer, 0.5);
   request();
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PromptTest,
                                                       AuthorizationStatus::notDetermined}),
                          [](const auto& info) { return info.param.name(); });
 
-TEST_F(NotificationCenterTest, aDeterminedStatusAnswersWithoutPromptingAndNeverInline) {
+TEST_F(NotificationCenterTest, ADeterminedStatusAnswersWithoutPromptingAndNeverInline) {
   center.setStatus(AuthorizationStatus::provisional);
   request();
   EXPECT_FALSE(last.answered);
@@ -110,7 +110,7 @@ TEST_F(NotificationCenterTest, aDeterminedStatusAnswersWithoutPromptingAndNeverI
   EXPECT_EQ(status, AuthorizationStatus::denied);
 }
 
-TEST_F(NotificationCenterTest, addDeliversOnlyWhenAllowedAndNotMadeToFail) {
+TEST_F(NotificationCenterTest, AddDeliversOnlyWhenAllowedAndNotMadeToFail) {
   EXPECT_EQ(add("A", "Transfer complete"), NotificationError::notificationsNotAllowed);
   center.setStatus(AuthorizationStatus::authorized);
   center.setAddFails(true);
@@ -125,7 +125,7 @@ TEST_F(NotificationCenterTest, addDeliversOnlyWhenAllowedAndNotMadeToFail) {
   EXPECT_EQ(center.posted().size(), 2u);
 }
 
-TEST_F(NotificationCenterTest, willPresentAnswersAreRecordedAndResponsesReachTheDelegate) {
+TEST_F(NotificationCenterTest, WillPresentAnswersAreRecordedAndResponsesReachTheDelegate) {
   center.setStatus(AuthorizationStatus::authorized);
   std::vector<std::string> responses;
   center.setDelegate({[](const DeliveredNotification&, std::function<void(unsigned)> answer) {
@@ -152,7 +152,7 @@ TEST_F(NotificationCenterTest, willPresentAnswersAreRecordedAndResponsesReachThe
                                      "A com.apple.UNNotificationDefaultActionIdentifier"));
 }
 
-TEST_F(NotificationCenterTest, anAnswerStillArrivesAfterTheCentreIsGone) {
+TEST_F(NotificationCenterTest, AnAnswerStillArrivesAfterTheCentreIsGone) {
   auto shortLived = std::make_unique<InMemoryNotificationCenter>(runtime);
   shortLived->setPromptAnswer(PromptAnswer::grant, 1.0);
   bool answered = false;

@@ -33,14 +33,14 @@ struct Fixture {
   LocalFeedUpdater updater;
 };
 
-TEST(VersionsTest, build_versions_compare_by_their_numbers) {
+TEST(Versions, BuildVersionsCompareByTheirNumbers) {
   EXPECT_GT(compareVersions("1.10", "1.9"), 0);
   EXPECT_EQ(compareVersions("34", "34.0"), 0);
   EXPECT_LT(compareVersions("34", "40"), 0);
   EXPECT_EQ(compareVersions("x", "0"), 0);
 }
 
-TEST(UpdaterControllerTest, can_check_is_false_until_the_framework_reports_then_mirrors_it) {
+TEST(UpdaterController, CanCheckIsFalseUntilTheFrameworkReportsThenMirrorsIt) {
   Fixture f;
   f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
   UpdaterController controller(f.updater);
@@ -65,7 +65,7 @@ TEST(UpdaterControllerTest, can_check_is_false_until_the_framework_reports_then_
   EXPECT_EQ(changes, 3);
 }
 
-TEST(UpdaterControllerTest, the_initial_value_counts_when_the_framework_is_ready_at_once) {
+TEST(UpdaterController, TheInitialValueCountsWhenTheFrameworkIsReadyAtOnce) {
   Fixture f(std::nullopt, 0);
   f.updater.start();
   f.runtime.runUntilIdle();
@@ -73,7 +73,7 @@ TEST(UpdaterControllerTest, the_initial_value_counts_when_the_framework_is_ready
   EXPECT_TRUE(controller.canCheckForUpdates());
 }
 
-TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
+TEST(LocalFeedUpdater, ACheckReportsWhatTheFeedOffers) {
   testing::TemporaryFolder folder;
   struct Case {
     const char* feed;  // null: no file
@@ -101,7 +101,7 @@ TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
   }
 }
 
-TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
+TEST(LocalFeedUpdater, AutomaticChecksSpeakOnlyWhenAnUpdateExists) {
   testing::TemporaryFolder folder;
   const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.2", "version": "34"})");
   Fixture quiet(feed, 0);
@@ -115,7 +115,7 @@ TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
   EXPECT_EQ(quiet.shown[0].title, kUpdateFoundTitle);
 }
 
-TEST(UpdaterControllerTest, the_automatic_check_switch_lives_in_the_frameworks_own_domain) {
+TEST(UpdaterController, TheAutomaticCheckSwitchLivesInTheFrameworksOwnDomain) {
   Fixture f;
   UpdaterController controller(f.updater);
   EXPECT_TRUE(controller.automaticallyChecksForUpdates());
