@@ -35,12 +35,15 @@ def menu_bar(undo="Undo", undo_enabled=False, progress_enabled=False):
     ]}
 
 
-def row(ident, primary, value, secondary):
+def row(ident, primary, value, secondary, stop_refuses=False):
     """One row of Finder's progress window: label, bar, stop button, size line."""
+    stop = {"id": ident + ".stop", "role": "AXButton"}
+    if stop_refuses:
+        stop["press"] = "fail"
     children = [{"id": ident + ".primary", "role": "AXStaticText", "value": primary},
                 {"id": ident + ".bar", "role": "AXProgressIndicator", "value": value,
                  "min": 0, "max": 100},
-                {"id": ident + ".stop", "role": "AXButton"}]
+                stop]
     if secondary is not None:
         children.append({"id": ident + ".size", "role": "AXStaticText", "value": secondary})
     return {"id": ident, "role": "AXGroup", "children": children}
@@ -67,8 +70,11 @@ def browser(ident, folder, icons=(), selected=None):
                 {"id": ident + ".content", "role": "AXScrollArea", "children": [icon_view]}]}]}
 
 
-def finder(windows, pid=FINDER_PID, **menu):
-    return {"running": True, "pid": pid, "windows": windows, "menuBar": menu_bar(**menu)}
+def finder(windows, pid=FINDER_PID, answer_delay=0, **menu):
+    state = {"running": True, "pid": pid, "windows": windows, "menuBar": menu_bar(**menu)}
+    if answer_delay:
+        state["answerDelay"] = answer_delay
+    return state
 
 
 def copying(name, folder):
@@ -257,7 +263,84 @@ def permission_flip():
         "until": 18.0, "steps": steps})
 
 
+def slow_finder():
+    """Every answer of Finder comes 50 ms late: the copy still appears, moves
+    and finishes within a few scans of Finder's own change."""
+    delay = 0.05
+    browsers = [browser("backups", "Backups")] + [
+        browser(f"folder{index}", f"Folder {index}") for index in range(1, 5)]
+    browsers.append(browser("docs", "Docs", ["Movie.mov"], "Movie.mov"))
+    label = copying("Movie.mov", "Backups")
+    steps = [{"at": 0.0, "finder": finder(browsers, answer_delay=delay)}]
+    for index in range(21):
+        value = index * 5
+        rows = [row("r1", label, value, size_line(value * 20, "2 GB", "About 10 seconds"))]
+        steps.append({"at": round(1.0 + index * 0.5, 3),
+                      "finder": finder([progress_window(rows)] + browsers, answer_delay=delay,
+                                       progress_enabled=True)})
+    steps.append({"at": 11.5, "fs": [{"op": "write", "path": "Backups/Movie.mov", "size": 2000000000}],
+                  "finder": finder([browser("backups", "Backups", ["Movie.mov"])] + browsers[1:],
+                                   answer_delay=delay)})
+    write("slow-finder.json", {
+        "fs": [{"op": "mkdir", "path": "Backups"},
+               {"op": "write", "path": "Docs/Movie.mov", "size": 2000000000}],
+        "until": 40.0, "steps": steps})
+
+
+def hung_finder():
+    """Finder hangs mid-copy: after five seconds without an answer the store
+    says so instead of showing the stale percentage as live, and the first
+    answer after the hang brings the truth back (here: the copy has ended)."""
+    browsers = [browser("backups", "Backups"), browser("docs", "Docs", ["Movie.mov"], "Movie.mov")]
+    label = copying("Movie.mov", "Backups")
+    steps = [{"at": 0.0, "finder": finder(browsers)}]
+    for index in range(5):
+        value = 45 + index * 3
+        rows = [row("r1", label, value, size_line(value * 20, "2 GB", "About 10 seconds"))]
+        steps.append({"at": round(1.0 + index * 0.5, 3),
+                      "finder": finder([progress_window(rows)] + browsers, progress_enabled=True)})
+    hung = finder([progress_window([row("r1", label, 57, size_line(1140, "2 GB", "About 10 seconds"))])]
+                  + browsers, progress_enabled=True)
+    hung["hung"] = True
+    steps.append({"at": 3.5, "finder": hung})
+    steps.append({"at": 20.0, "fs": [{"op": "write", "path": "Backups/Movie.mov", "size": 2000000000}],
+                  "finder": finder([browser("backups", "Backups", ["Movie.mov"])] + browsers[1:])})
+    write("hung-finder.json", {
+        "fs": [{"op": "mkdir", "path": "Backups"},
+               {"op": "write", "path": "Docs/Movie.mov", "size": 2000000000}],
+        "until": 30.0, "steps": steps})
+
+
+def stop_refused():
+    """Finder refuses the first press of a row's stop button: the row says so
+    at once, and a second press stops the copy."""
+    browsers = [browser("backups", "Backups"), browser("docs", "Docs", ["Disk.img"], "Disk.img")]
+    label = copying("Disk.img", "Backups")
+
+    def rows(fraction, refuses=False):
+        value = round(fraction * 30)
+        return [row("r1", label, value, size_line(value * 40, "4 GB", "About a minute"), refuses)]
+
+    steps = [{"at": 0.0, "finder": finder(browsers)}]
+    steps += copy_steps(1.0, 2.0, lambda f: rows(f, True), browsers)
+    steps.append({"at": 3.2, "cancel": 0})
+    steps.append({"at": 4.0, "finder": finder([progress_window(rows(1.0))] + browsers,
+                                              progress_enabled=True)})
+    steps.append({"at": 4.2, "cancel": 0})
+    steps.append({"at": 4.5, "finder": finder(
+        [progress_window([row("r1", "Stopping\u2026", 30, None)])] + browsers, progress_enabled=True)})
+    steps.append({"at": 5.0, "finder": finder(browsers)})
+    write("stop-refused.json", {
+        "frontmost": 77,
+        "fs": [{"op": "mkdir", "path": "Backups"},
+               {"op": "write", "path": "Docs/Disk.img", "size": 4000000000}],
+        "until": 12.0, "steps": steps})
+
+
 def main():
+    slow_finder()
+    hung_finder()
+    stop_refused()
     large_copy()
     multi_item_copy()
     quick_copy()

@@ -29,23 +29,78 @@ const std::map<std::string, std::string, std::less<>>& englishTexts() {
   return texts;
 }
 
-// Finder's tables hold no time-left phrase; these few stand in for it. The
-// scanner never reads this part of a size line.
-std::string_view timeLeftTemplate(std::string_view language) {
-  if (language == "de") return "Noch etwa ^0 Sekunden";
-  if (language == "fr") return "Environ ^0 secondes";
-  if (language == "ja") return "残り約 ^0 秒";
-  if (language == "es") return "Aproximadamente ^0 segundos";
-  if (language == "ar") return "حوالي ^0 ثانية";
-  return "About ^0 seconds";
+// Finder's tables hold no time-left phrase; these stand in for it, with
+// each language's singular and plural forms. The scanner never reads this
+// part of a size line.
+enum class TimeUnit { second, minute, hour };
+
+// Arabic counts take six forms; the others two (one, many), and Japanese
+// one. "^0" is the count.
+struct TimeForms {
+  std::string_view one, two, few, many, other;
+};
+
+TimeForms englishForms(TimeUnit unit) {
+  switch (unit) {
+    case TimeUnit::second:
+      return {"About 1 second", "", "", "", "About ^0 seconds"};
+    case TimeUnit::minute:
+      return {"About a minute", "", "", "", "About ^0 minutes"};
+    case TimeUnit::hour:
+      return {"About an hour", "", "", "", "About ^0 hours"};
+  }
+  return {};
 }
 
-std::string replaceAll(std::string text, std::string_view marker, std::string_view value) {
-  for (std::size_t at = text.find(marker); at != std::string::npos;
-       at = text.find(marker, at + value.size())) {
-    text.replace(at, marker.size(), value);
+TimeForms timeForms(std::string_view language, TimeUnit unit) {
+  const int at = static_cast<int>(unit);
+  if (language == "de") {
+    static constexpr TimeForms forms[] = {
+        {"Noch etwa 1 Sekunde", "", "", "", "Noch etwa ^0 Sekunden"},
+        {"Noch etwa 1 Minute", "", "", "", "Noch etwa ^0 Minuten"},
+        {"Noch etwa 1 Stunde", "", "", "", "Noch etwa ^0 Stunden"}};
+    return forms[at];
   }
-  return text;
+  if (language == "fr") {
+    static constexpr TimeForms forms[] = {{"Environ 1 seconde", "", "", "", "Environ ^0 secondes"},
+                                          {"Environ 1 minute", "", "", "", "Environ ^0 minutes"},
+                                          {"Environ 1 heure", "", "", "", "Environ ^0 heures"}};
+    return forms[at];
+  }
+  if (language == "es") {
+    static constexpr TimeForms forms[] = {
+        {"Aproximadamente 1 segundo", "", "", "", "Aproximadamente ^0 segundos"},
+        {"Aproximadamente 1 minuto", "", "", "", "Aproximadamente ^0 minutos"},
+        {"Aproximadamente 1 hora", "", "", "", "Aproximadamente ^0 horas"}};
+    return forms[at];
+  }
+  if (language == "ja") {
+    static constexpr TimeForms forms[] = {{"残り約 1 秒", "", "", "", "残り約 ^0 秒"},
+                                          {"残り約 1 分", "", "", "", "残り約 ^0 分"},
+                                          {"残り約 1 時間", "", "", "", "残り約 ^0 時間"}};
+    return forms[at];
+  }
+  if (language == "ar") {
+    static constexpr TimeForms forms[] = {
+        {"حوالي ثانية واحدة", "حوالي ثانيتين", "حوالي ^0 ثوانٍ", "حوالي ^0 ثانية", "حوالي ^0 ثانية"},
+        {"حوالي دقيقة واحدة", "حوالي دقيقتين", "حوالي ^0 دقائق", "حوالي ^0 دقيقة",
+         "حوالي ^0 دقيقة"},
+        {"حوالي ساعة واحدة", "حوالي ساعتين", "حوالي ^0 ساعات", "حوالي ^0 ساعة", "حوالي ^0 ساعة"}};
+    return forms[at];
+  }
+  return englishForms(unit);
+}
+
+// The form for `count` (at least 1): Arabic by its plural rules (two; three
+// to ten; eleven to ninety-nine, by the last two digits), the others one or
+// many.
+std::string_view formFor(const TimeForms& forms, long count) {
+  if (count == 1) return forms.one;
+  if (count == 2 && !forms.two.empty()) return forms.two;
+  const long lastTwo = count % 100;
+  if (lastTwo >= 3 && lastTwo <= 10 && !forms.few.empty()) return forms.few;
+  if (lastTwo >= 11 && !forms.many.empty()) return forms.many;
+  return forms.other;
 }
 
 }  // namespace
@@ -104,10 +159,25 @@ const std::string& FinderVocabulary::text(std::string_view key) const {
 
 std::string FinderVocabulary::fill(std::string_view key, std::string_view count,
                                    std::string_view name, std::string_view folder) const {
-  std::string text = this->text(key);
-  text = replaceAll(std::move(text), "^0", count);
-  text = replaceAll(std::move(text), "^1", name);
-  return replaceAll(std::move(text), "^2", folder);
+  return fillTemplate(text(key), count, name, folder);
+}
+
+std::string fillTemplate(std::string_view text, std::string_view count, std::string_view name,
+                         std::string_view folder) {
+  // One pass over the template: a "^1" inside an inserted name is the
+  // name's own text, never a placeholder.
+  std::string filled;
+  filled.reserve(text.size() + count.size() + name.size() + folder.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+    if (text[at] == '^' && next >= '0' && next <= '2') {
+      filled += next == '0' ? count : next == '1' ? name : folder;
+      ++at;
+    } else {
+      filled += text[at];
+    }
+  }
+  return filled;
 }
 
 std::string FinderVocabulary::bytes(std::int64_t count) const {
@@ -117,8 +187,20 @@ std::string FinderVocabulary::bytes(std::int64_t count) const {
 }
 
 std::string FinderVocabulary::timeLeft(double seconds) const {
-  const long whole = std::max(1L, std::lround(std::ceil(seconds)));
-  return replaceAll(std::string(timeLeftTemplate(language_)), "^0", std::to_string(whole));
+  // Seconds are rounded up, so the last one still says "1 second"; longer
+  // times to the nearest minute or hour.
+  const double whole = std::max(1.0, std::ceil(std::isfinite(seconds) ? seconds : 1.0));
+  TimeUnit unit = TimeUnit::second;
+  long count = static_cast<long>(std::min(whole, 1e12));
+  if (whole >= 60) {
+    unit = TimeUnit::minute;
+    count = std::max(1L, std::lround(whole / 60));
+  }
+  if (unit == TimeUnit::minute && count >= 60) {
+    unit = TimeUnit::hour;
+    count = std::max(1L, std::lround(std::min(whole, 1e12) / 3600));
+  }
+  return fillTemplate(formFor(timeForms(language_, unit), count), std::to_string(count), "", "");
 }
 
 }  // namespace drovane::desktop

@@ -50,19 +50,25 @@ class FinderVocabulary {
   const std::string& text(std::string_view key) const;
 
   // A template with "^0" (a count), "^1" (an item) and "^2" (a folder)
-  // filled in.
+  // filled in, in one pass (see fillTemplate).
   std::string fill(std::string_view key, std::string_view count, std::string_view name,
                    std::string_view folder) const;
 
   // A byte count as Finder writes it in this language ("40 MB").
   std::string bytes(std::int64_t count) const;
 
-  // How long a copy has left, roughly ("About 5 seconds").
+  // How long a copy has left, roughly ("About 5 seconds", "About 1
+  // second", "About 3 minutes"), in the language's singular or plural.
   std::string timeLeft(double seconds) const;
 
  private:
   std::string language_ = "en";
   std::map<std::string, std::string, std::less<>> texts_;
 };
+
+// Fills "^0", "^1" and "^2" of `text` in one pass: what is inserted is never
+// read again, so a name holding "^2" keeps it.
+std::string fillTemplate(std::string_view text, std::string_view count, std::string_view name,
+                         std::string_view folder);
 
 }  // namespace drovane::desktop

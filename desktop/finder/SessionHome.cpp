@@ -3,13 +3,36 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <system_error>
 
 namespace drovane::desktop {
 namespace fs = std::filesystem;
 
-SessionHome::SessionHome(const fs::path& root) : root_(fs::weakly_canonical(root)) {}
+SessionHome::SessionHome(const fs::path& root) : root_(fs::weakly_canonical(root)) {
+  if (std::optional<HeldFolder> opened = HeldFolder::open(root_))
+    held_ = std::make_shared<const HeldFolder>(std::move(*opened));
+}
+
+std::shared_ptr<const HeldFolder> SessionHome::hold(const fs::path& folder,
+                                                    std::string& error) const {
+  if (!held_) {
+    error = "the home cannot be opened: " + root_.string();
+    return nullptr;
+  }
+  if (folder != root_ && !inside(folder)) {
+    error = "path leaves the home: " + folder.string();
+    return nullptr;
+  }
+  int code = 0;
+  std::optional<HeldFolder> walked = held_->walk(folder.lexically_relative(root_), &code);
+  if (!walked) {
+    // Resolved a moment ago, so a part of it has since been swapped for a
+    // link or removed.
+    error = "no such folder: " + relative(folder);
+    return nullptr;
+  }
+  return std::make_shared<const HeldFolder>(std::move(*walked));
+}
 
 bool SessionHome::inside(const fs::path& resolved) const {
   auto relative = resolved.lexically_relative(root_);
@@ -79,23 +102,36 @@ void SessionHome::addSamples() const {
       {"Movies/Holiday.mov", 320'000'000},         {"Movies/Interview.mp4", 180'000'000},
       {"Downloads/Installer.dmg", 120'000'000},
   };
-  std::error_code code;
-  fs::create_directories(root_ / "Backups", code);
-  fs::create_directories(root_ / "Desktop", code);
+  if (!held_) return;
+  // Walked from the held home: a sample folder that is a link (a home given
+  // with --home may hold any) is never followed, so nothing lands outside.
+  const auto folderAt = [this](const fs::path& relative) -> std::optional<HeldFolder> {
+    std::optional<HeldFolder> current = held_->walk(".");
+    for (const auto& part : relative) {
+      if (!current) return std::nullopt;
+      const std::string name = part.string();
+      std::optional<HeldFolder> next = current->folder(name);
+      if (!next) next = current->makeFolder(name, 0755);
+      current = std::move(next);
+    }
+    return current;
+  };
+  folderAt("Backups");
+  folderAt("Desktop");
   for (const Sample& sample : samples) {
-    const fs::path path = root_ / sample.path;
-    fs::create_directories(path.parent_path(), code);
-    if (fs::exists(fs::symlink_status(path))) continue;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) continue;
+    const fs::path path(sample.path);
+    std::optional<HeldFolder> folder = folderAt(path.parent_path());
+    if (!folder) continue;
+    // O_EXCL: an existing item of that name, link or not, is left alone.
+    UniqueFd fd = folder->createFile(path.filename().string(), 0644);
+    if (!fd) continue;
     // Small files get real text; large ones are sparse.
     if (sample.size < 10'000) {
       std::string text(sample.size, 'x');
-      [[maybe_unused]] auto written = ::write(fd, text.data(), text.size());
+      [[maybe_unused]] auto written = ::write(fd.get(), text.data(), text.size());
     } else {
-      [[maybe_unused]] int result = ::ftruncate(fd, static_cast<off_t>(sample.size));
+      [[maybe_unused]] int result = ::ftruncate(fd.get(), static_cast<off_t>(sample.size));
     }
-    ::close(fd);
   }
 }
 

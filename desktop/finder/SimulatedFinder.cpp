@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <system_error>
+
+#include "desktop/finder/FinderAlerts.h"
 
 namespace drovane::desktop {
 namespace fs = std::filesystem;
@@ -13,11 +16,6 @@ namespace {
 
 constexpr double kTickSeconds = 0.1;
 constexpr std::size_t kMaxListed = 200;
-
-bool itemExists(const fs::path& path) {
-  std::error_code code;
-  return fs::exists(fs::symlink_status(path, code));
-}
 
 // "Report.pdf" -> "Report copy.pdf", then "Report copy 2.pdf", ...
 fs::path duplicateName(const fs::path& source, const std::function<bool(const fs::path&)>& taken) {
@@ -62,16 +60,20 @@ std::vector<std::string> listedNames(const fs::path& folder) {
 }  // namespace
 
 struct SimulatedFinder::Operation {
-  enum class Stage { asking, copying, stopping };
+  // failed: an alert says why the operation ended, until it is dismissed.
+  enum class Stage { asking, copying, stopping, failed };
   int number = 0;
   fs::path destination;
+  std::shared_ptr<const HeldFolder> destinationFolder;
   std::vector<CopyItem> items;
-  std::vector<std::size_t> conflicts;  // items whose name is taken
+  // Items whose name is taken, in the destination or by an earlier item.
+  std::vector<std::size_t> conflicts;
   double startedAt = 0;
   Stage stage = Stage::copying;
   std::unique_ptr<CopyJob> job;
   double stoppingSince = 0;
   bool rowShown = false;
+  std::string alert;
 };
 
 SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
@@ -88,10 +90,10 @@ SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
 
 SimulatedFinder::~SimulatedFinder() = default;
 
-bool SimulatedFinder::nameTaken(const fs::path& path) const {
+bool SimulatedFinder::nameTaken(const HeldFolder& folder, const fs::path& path) const {
   // A running copy's worker may not have created its item yet; the name is
   // still spoken for.
-  return itemExists(path) ||
+  return folder.status(path.filename().string()).has_value() ||
          std::any_of(operations_.begin(), operations_.end(), [&](const auto& operation) {
            return std::any_of(operation->items.begin(), operation->items.end(),
                               [&](const CopyItem& item) { return item.target == path; });
@@ -132,56 +134,87 @@ void SimulatedFinder::bringToFront(const fs::path& folder) {
   progressInFront_ = false;
 }
 
+std::optional<CopyItem> SimulatedFinder::sourceItem(const std::string& source, HeldFolders& held,
+                                                    std::string& error) const {
+  auto path = home_.resolve(source, error);
+  if (!path) return std::nullopt;
+  if (*path == home_.root()) {
+    error = "cannot copy the home itself";
+    return std::nullopt;
+  }
+  std::shared_ptr<const HeldFolder>& from = held[path->parent_path()];
+  if (!from) from = home_.hold(path->parent_path(), error);
+  if (!from) return std::nullopt;
+  if (!from->status(path->filename().string())) {
+    error = "no such item: " + source;
+    return std::nullopt;
+  }
+  return CopyItem{*path, {}, from};
+}
+
 Outcome<int> SimulatedFinder::copy(const std::vector<std::string>& sources,
                                    const std::string& destination) {
   if (!running_) return Failure{"Finder is not running"};
   std::string error;
   auto folder = home_.resolveFolder(destination, error);
   if (!folder) return Failure{error};
+  HeldFolders held;
+  std::shared_ptr<const HeldFolder>& into = held[*folder];
+  into = home_.hold(*folder, error);
+  if (!into) return Failure{error};
   std::vector<CopyItem> items;
   for (const std::string& source : sources) {
-    auto path = home_.resolve(source, error);
-    if (!path) return Failure{error};
-    if (!itemExists(*path)) return Failure{"no such item: " + source};
-    if (*path == *folder || isWithin(*folder, *path))
+    std::optional<CopyItem> item = sourceItem(source, held, error);
+    if (!item) return Failure{error};
+    if (item->source == *folder || isWithin(*folder, item->source))
       return Failure{"cannot copy a folder into itself: " + source};
-    items.push_back(CopyItem{*path, *folder / path->filename()});
+    item->target = *folder / item->source.filename();
+    items.push_back(std::move(*item));
   }
-  return begin(std::move(items), *folder, false);
+  return begin(std::move(items), *folder, held[*folder], false);
 }
 
 Outcome<int> SimulatedFinder::duplicate(const std::vector<std::string>& sources) {
   if (!running_) return Failure{"Finder is not running"};
   std::string error;
+  HeldFolders held;
   std::vector<CopyItem> items;
-  std::optional<fs::path> folder;
   for (const std::string& source : sources) {
-    auto path = home_.resolve(source, error);
-    if (!path) return Failure{error};
-    if (!itemExists(*path)) return Failure{"no such item: " + source};
-    if (folder && *folder != path->parent_path())
+    std::optional<CopyItem> item = sourceItem(source, held, error);
+    if (!item) return Failure{error};
+    if (!items.empty() && items.front().source.parent_path() != item->source.parent_path())
       return Failure{"duplicated items must share a folder"};
-    folder = path->parent_path();
-    items.push_back(CopyItem{*path, {}});
+    items.push_back(std::move(*item));
   }
-  if (!folder) return Failure{"nothing to duplicate"};
-  return begin(std::move(items), *folder, true);
+  if (items.empty()) return Failure{"nothing to duplicate"};
+  const fs::path folder = items.front().source.parent_path();
+  std::shared_ptr<const HeldFolder> into = items.front().from;
+  return begin(std::move(items), folder, std::move(into), true);
 }
 
 Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path& destination,
+                                    std::shared_ptr<const HeldFolder> destinationFolder,
                                     bool duplicate) {
   if (items.empty()) return Failure{"nothing to copy"};
   auto operation = std::make_unique<Operation>();
   operation->number = nextOperation_++;
   operation->destination = destination;
+  operation->destinationFolder = std::move(destinationFolder);
   operation->startedAt = runtime_.clock().uptime();
-  const auto taken = [this](const fs::path& path) { return nameTaken(path); };
+  const HeldFolder& into = *operation->destinationFolder;
   for (std::size_t index = 0; index < items.size(); ++index) {
     CopyItem& item = items[index];
+    // Earlier items of this copy speak for their names too.
+    const auto claimed = [&](const fs::path& path) {
+      return std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(index),
+                         [&](const CopyItem& earlier) { return earlier.target == path; });
+    };
     // Copying into the item's own folder duplicates it, as Finder does.
     if (duplicate || item.source.parent_path() == destination) {
-      item.target = duplicateName(item.source, taken);
-    } else if (itemExists(item.target)) {
+      item.target = duplicateName(item.source, [&](const fs::path& path) {
+        return nameTaken(into, path) || claimed(path);
+      });
+    } else if (nameTaken(into, item.target) || claimed(item.target)) {
       operation->conflicts.push_back(index);
     }
   }
@@ -213,37 +246,129 @@ Outcome<int> SimulatedFinder::begin(std::vector<CopyItem> items, const fs::path&
 
 void SimulatedFinder::startCopy(Operation& operation) {
   operation.stage = Operation::Stage::copying;
-  operation.job = std::make_unique<CopyJob>(operation.items, rate_);
+  operation.job = std::make_unique<CopyJob>(CopyPlace{home_.folder(), operation.destinationFolder},
+                                            operation.items, rate_);
+}
+
+void SimulatedFinder::showAlert(Operation& operation, std::string message) {
+  operation.stage = Operation::Stage::failed;
+  operation.alert = std::move(message);
+  operation.rowShown = true;
+  progressClosed_ = false;
+  progressInFront_ = true;
+}
+
+std::optional<std::string> SimulatedFinder::whyNotReplaceable(const Operation& operation) const {
+  const std::shared_ptr<const HeldFolder> home = home_.folder();
+  // The items being copied and every folder above them, up to the home.
+  std::vector<ItemIdentity> sources;
+  std::vector<ItemIdentity> holders;
+  for (const CopyItem& item : operation.items) {
+    if (auto status = item.from->status(item.source.filename().string()))
+      sources.push_back(identityOf(*status));
+    if (home) {
+      const std::vector<ItemIdentity> chain = item.from->chainUpTo(*home);
+      holders.insert(holders.end(), chain.begin(), chain.end());
+    }
+  }
+  for (std::size_t index : operation.conflicts) {
+    const fs::path& target = operation.items[index].target;
+    const std::string name = target.filename().string();
+    // Another copy is writing it, or will.
+    const bool inUse = std::any_of(operations_.begin(), operations_.end(), [&](const auto& other) {
+      return other.get() != &operation &&
+             std::any_of(other->items.begin(), other->items.end(),
+                         [&](const CopyItem& item) { return item.target == target; });
+    });
+    if (inUse) return inUseMessage(name);
+    const auto existing = operation.destinationFolder->status(name);
+    if (!existing) continue;
+    const ItemIdentity identity = identityOf(*existing);
+    if (std::find(sources.begin(), sources.end(), identity) != sources.end())
+      return isItemBeingCopiedMessage(name);
+    if (std::find(holders.begin(), holders.end(), identity) != holders.end())
+      return containsItemBeingCopiedMessage(name);
+  }
+  return std::nullopt;
+}
+
+void SimulatedFinder::replace(Operation& operation) {
+  if (std::optional<std::string> refusal = whyNotReplaceable(operation)) {
+    showAlert(operation, std::move(*refusal));
+    return;
+  }
+  const HeldFolder& into = *operation.destinationFolder;
+  if (!home_.folder() || !into.within(*home_.folder())) {
+    showAlert(operation, destinationGoneMessage());
+    return;
+  }
+  for (std::size_t index : operation.conflicts) {
+    const std::string name = operation.items[index].target.filename().string();
+    // Removed through the held destination: a link there is removed itself,
+    // never followed, and a folder is walked by descriptors.
+    int error = 0;
+    if (into.status(name) && !into.remove(name, std::nullopt, &error)) {
+      showAlert(operation, copyErrorMessage(error, name));
+      return;
+    }
+  }
+  // Two items of this copy with one name: the later one replaces the
+  // earlier, as it would had the earlier been copied first.
+  std::vector<CopyItem> kept;
+  for (std::size_t index = 0; index < operation.items.size(); ++index) {
+    const CopyItem& item = operation.items[index];
+    const bool replacedLater = std::any_of(
+        operation.items.begin() + static_cast<std::ptrdiff_t>(index) + 1, operation.items.end(),
+        [&](const CopyItem& later) { return later.target == item.target; });
+    if (!replacedLater) kept.push_back(item);
+  }
+  operation.items = std::move(kept);
+  operation.conflicts.clear();
+  startCopy(operation);
+}
+
+SimulatedFinder::Operation* SimulatedFinder::sheetOwner() {
+  for (auto& operation : operations_) {
+    if (operation->stage == Operation::Stage::asking ||
+        operation->stage == Operation::Stage::failed)
+      return operation.get();
+  }
+  return nullptr;
+}
+
+void SimulatedFinder::remove(const Operation& operation) {
+  std::erase_if(operations_, [&](const auto& each) { return each.get() == &operation; });
 }
 
 bool SimulatedFinder::answerConflict(ConflictAnswer answer) {
-  auto found = std::find_if(operations_.begin(), operations_.end(), [](const auto& operation) {
-    return operation->stage == Operation::Stage::asking;
-  });
-  if (found == operations_.end()) return false;
-  Operation& operation = **found;
+  Operation* found = sheetOwner();
+  if (!found) return false;
+  Operation& operation = *found;
+  if (operation.stage == Operation::Stage::failed) {
+    // The alert's one button.
+    if (answer != ConflictAnswer::stop) return false;
+    remove(operation);
+    changed();
+    return true;
+  }
   switch (answer) {
     case ConflictAnswer::stop:
-      operations_.erase(found);
+      remove(operation);
       break;
     case ConflictAnswer::keepBoth:
       for (std::size_t index : operation.conflicts) {
-        operation.items[index].target =
-            keepBothName(operation.items[index].target,
-                         [this](const fs::path& path) { return nameTaken(path); });
+        operation.items[index].target = keepBothName(
+            operation.items[index].target,
+            [&](const fs::path& path) { return nameTaken(*operation.destinationFolder, path); });
       }
+      operation.conflicts.clear();
       startCopy(operation);
       break;
-    case ConflictAnswer::replace: {
-      std::error_code code;
-      // The target is an entry of a folder inside the home; a link there is
-      // removed itself, never followed.
-      for (std::size_t index : operation.conflicts)
-        fs::remove_all(operation.items[index].target, code);
-      startCopy(operation);
+    case ConflictAnswer::replace:
+      replace(operation);
       break;
-    }
   }
+  ensureTicking();
   changed();
   return true;
 }
@@ -251,7 +376,12 @@ bool SimulatedFinder::answerConflict(ConflictAnswer answer) {
 bool SimulatedFinder::stop(int number) {
   Operation* operation = find(number);
   if (!operation) return false;
-  if (operation->stage == Operation::Stage::asking) return answerConflict(ConflictAnswer::stop);
+  if (operation->stage == Operation::Stage::asking ||
+      operation->stage == Operation::Stage::failed) {
+    remove(*operation);
+    changed();
+    return true;
+  }
   if (operation->stage == Operation::Stage::stopping) return true;
   operation->stage = Operation::Stage::stopping;
   operation->stoppingSince = runtime_.clock().uptime();
@@ -293,6 +423,8 @@ void SimulatedFinder::press(const std::string& elementId) {
   const std::string rest = elementId.substr(prefix.size());
   if (rest.rfind("op", 0) == 0 && rest.size() > 7 && rest.ends_with(".stop")) {
     stop(std::atoi(rest.c_str() + 2));
+  } else if (rest.rfind("alert", 0) == 0) {
+    if (rest.ends_with(".stop")) answerConflict(ConflictAnswer::stop);
   } else if (rest.rfind("conflict", 0) == 0) {
     if (rest.ends_with(".keepBoth")) answerConflict(ConflictAnswer::keepBoth);
     if (rest.ends_with(".stop")) answerConflict(ConflictAnswer::stop);
@@ -321,7 +453,12 @@ void SimulatedFinder::launch(ProcessID pid) {
 }
 
 void SimulatedFinder::ensureTicking() {
-  if (ticking_ || operations_.empty()) return;
+  // A sheet or an alert waits for the user and changes nothing by itself,
+  // so only copies that run keep the ticks going.
+  const bool running = std::any_of(operations_.begin(), operations_.end(), [](const auto& each) {
+    return each->stage == Operation::Stage::copying || each->stage == Operation::Stage::stopping;
+  });
+  if (ticking_ || !running) return;
   ticking_ = true;
   std::weak_ptr<bool> alive = alive_;
   runtime_.postToMainAfter(kTickSeconds, [this, alive] {
@@ -361,10 +498,12 @@ void SimulatedFinder::tick() {
       if (phase == CopyPhase::finished) {
         finishOperation(operation);
         remove = true;
-      } else if (phase != CopyPhase::copying) {
+      } else if (phase == CopyPhase::failed) {
         if (onMessage)
           onMessage("copy " + std::to_string(operation.number) +
                     " failed: " + operation.job->failure());
+        showAlert(operation, operation.job->failure());
+      } else if (phase == CopyPhase::stopped) {
         remove = true;
       } else if (!operation.rowShown && now - operation.startedAt >= options_.rowDelay) {
         operation.rowShown = true;
@@ -382,12 +521,23 @@ void SimulatedFinder::tick() {
   ensureTicking();
 }
 
-ProgressRowView SimulatedFinder::rowView(const Operation& operation) const {
+std::size_t SimulatedFinder::copiesSharingTheRate() const {
+  return static_cast<std::size_t>(
+      std::count_if(operations_.begin(), operations_.end(), [](const auto& operation) {
+        return operation->stage == Operation::Stage::copying && operation->job &&
+               operation->job->phase() == CopyPhase::copying;
+      }));
+}
+
+ProgressRowView SimulatedFinder::rowView(const Operation& operation, std::size_t sharing) const {
   ProgressRowView row;
   row.id = idPrefix() + "op" + std::to_string(operation.number);
   const std::string folder = operation.destination.filename().string();
-  if (operation.stage == Operation::Stage::asking) {
+  // Asking, or still measuring its sources: the bar is indeterminate.
+  if (!operation.job || operation.job->measuring()) {
     row.primary = vocabulary_.text(FinderVocabulary::kPreparing);
+    if (operation.stage == Operation::Stage::stopping)
+      row.secondary = vocabulary_.text(FinderVocabulary::kStopping);
     return row;
   }
   row.primary = operation.items.size() == 1
@@ -395,16 +545,21 @@ ProgressRowView SimulatedFinder::rowView(const Operation& operation) const {
                                        operation.items[0].target.filename().string(), folder)
                     : vocabulary_.fill(FinderVocabulary::kCopyMany,
                                        std::to_string(operation.items.size()), "", folder);
-  const std::uint64_t total = operation.job ? operation.job->totalBytes() : 0;
-  const std::uint64_t copied = operation.job ? operation.job->copiedBytes() : 0;
+  const std::uint64_t total = operation.job->totalBytes();
+  // A source that grew raises the total as it is read; the count of what is
+  // copied can still run a moment ahead of it.
+  const std::uint64_t copied = std::min(total, operation.job->copiedBytes());
   row.percent =
       total == 0 ? 100.0 : 100.0 * static_cast<double>(copied) / static_cast<double>(total);
   if (operation.stage == Operation::Stage::stopping) {
     row.secondary = vocabulary_.text(FinderVocabulary::kStopping);
     return row;
   }
-  const double left =
-      static_cast<double>(total - std::min(total, copied)) / std::max(1.0, rate_.bytesPerSecond());
+  if (operation.stage == Operation::Stage::failed) return row;
+  // The copies running together share the session's rate.
+  const double share = std::max(
+      1.0, rate_.bytesPerSecond() / static_cast<double>(std::max<std::size_t>(1, sharing)));
+  const double left = static_cast<double>(total - copied) / share;
   row.secondary = vocabulary_.fill(
       FinderVocabulary::kSizeLine, vocabulary_.bytes(static_cast<std::int64_t>(copied)),
       vocabulary_.bytes(static_cast<std::int64_t>(total)), vocabulary_.timeLeft(left));
@@ -422,16 +577,22 @@ FinderView SimulatedFinder::view() const {
                                         browser.folder, listedNames(browser.folder),
                                         browser.selected});
   }
+  const std::size_t sharing = copiesSharingTheRate();
   for (const auto& operation : operations_) {
-    if (operation->rowShown) view.rows.push_back(rowView(*operation));
-    if (!view.sheet && operation->stage == Operation::Stage::asking) {
+    if (operation->rowShown) view.rows.push_back(rowView(*operation, sharing));
+    if (view.sheet) continue;
+    if (operation->stage == Operation::Stage::asking) {
       const std::string id = idPrefix() + "conflict" + std::to_string(operation->number);
       const std::string name =
           operation->items[operation->conflicts.front()].target.filename().string();
       view.sheet = SheetView{
           id,
-          "An item named \u201c" + name + "\u201d already exists in this location.",
+          nameConflictMessage(name),
           {{id + ".keepBoth", "Keep Both"}, {id + ".stop", "Stop"}, {id + ".replace", "Replace"}}};
+    } else if (operation->stage == Operation::Stage::failed) {
+      // Its one button ends the operation, as the conflict sheet's Stop does.
+      const std::string id = idPrefix() + "alert" + std::to_string(operation->number);
+      view.sheet = SheetView{id, operation->alert, {{id + ".stop", "OK"}}};
     }
   }
   if (!view.rows.empty()) {
@@ -466,8 +627,11 @@ nlohmann::json SimulatedFinder::stateJSON() const {
                        {"selected", browser.selected}});
   }
   json operations = json::array();
+  const std::size_t sharing = copiesSharingTheRate();
   for (const auto& operation : operations_) {
-    const ProgressRowView row = rowView(*operation);
+    const ProgressRowView row = rowView(*operation, sharing);
+    const std::uint64_t total = operation->job ? operation->job->totalBytes() : 0;
+    const std::uint64_t copied = operation->job ? operation->job->copiedBytes() : 0;
     json items = json::array();
     for (const CopyItem& item : operation->items) {
       items.push_back(
@@ -475,6 +639,7 @@ nlohmann::json SimulatedFinder::stateJSON() const {
     }
     const char* stage = operation->stage == Operation::Stage::asking     ? "asking"
                         : operation->stage == Operation::Stage::stopping ? "stopping"
+                        : operation->stage == Operation::Stage::failed   ? "failed"
                                                                          : "copying";
     operations.push_back({{"number", operation->number},
                           {"row", row.id},
@@ -483,8 +648,8 @@ nlohmann::json SimulatedFinder::stateJSON() const {
                           {"primary", row.primary},
                           {"secondary", row.secondary ? json(*row.secondary) : json(nullptr)},
                           {"percent", row.percent ? json(*row.percent) : json(nullptr)},
-                          {"totalBytes", operation->job ? operation->job->totalBytes() : 0},
-                          {"copiedBytes", operation->job ? operation->job->copiedBytes() : 0},
+                          {"totalBytes", total},
+                          {"copiedBytes", std::min(total, copied)},
                           {"items", items}});
   }
   json dialog = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,8 +43,8 @@ using Outcome = std::variant<T, Failure>;
 // A Finder that makes real copies inside the session home: browser windows
 // over its folders, copies and duplicates of one or several items, the
 // progress window with one row per operation (labels in the session's
-// language), the name-conflict sheet, the Window menu's show-progress item
-// and the Edit menu's undo item naming the last copy.
+// language), the name-conflict sheet and Finder's alerts, the Window menu's
+// show-progress item and the Edit menu's undo item naming the last copy.
 //
 // Threads: main thread only (the session's runtime); `onChange` is called
 // there after every change of what Finder shows, and ten times a second
@@ -88,8 +89,12 @@ class SimulatedFinder {
   // Duplicates items in their own folder ("Report copy.pdf").
   Outcome<int> duplicate(const std::vector<std::string>& sources);
 
-  // The row's stop button: the copy stops and what it wrote is removed.
+  // The row's stop button: the copy stops and what it wrote is removed. An
+  // operation that asks or shows an alert ends at once.
   bool stop(int operation);
+  // Answers the sheet that shows: the name-conflict sheet (Replace may turn
+  // it into an alert saying why not), or an alert, whose one button is
+  // answered as `stop`.
   bool answerConflict(ConflictAnswer answer);
   // Closes the progress window, or shows it again (the Window menu item).
   void showProgressWindow(bool show);
@@ -114,16 +119,34 @@ class SimulatedFinder {
     std::vector<std::string> selected;
   };
 
+  // Each folder is held once per request, so items of one folder share it.
+  using HeldFolders = std::map<std::filesystem::path, std::shared_ptr<const HeldFolder>>;
+
+  // A source resolved in the home, with its folder held from now on.
+  std::optional<CopyItem> sourceItem(const std::string& source, HeldFolders& held,
+                                     std::string& error) const;
   Outcome<int> begin(std::vector<CopyItem> items, const std::filesystem::path& destination,
-                     bool duplicate);
+                     std::shared_ptr<const HeldFolder> destinationFolder, bool duplicate);
   void startCopy(Operation& operation);
-  // On disk, or the new item of a copy that has not written it yet.
-  bool nameTaken(const std::filesystem::path& path) const;
+  // Replace: removes the items in the way and starts the copy, unless one
+  // of them holds (or is) an item being copied or another copy writes it.
+  void replace(Operation& operation);
+  std::optional<std::string> whyNotReplaceable(const Operation& operation) const;
+  // Ends the operation with an alert saying why; its button dismisses it.
+  void showAlert(Operation& operation, std::string message);
+  // The operation whose sheet shows: the first that asks or alerts.
+  Operation* sheetOwner();
+  void remove(const Operation& operation);
+  // In `folder` on disk, or the new item of a copy that has not written it
+  // yet.
+  bool nameTaken(const HeldFolder& folder, const std::filesystem::path& path) const;
   void tick();
   void ensureTicking();
   void changed();
   Operation* find(int number);
-  ProgressRowView rowView(const Operation& operation) const;
+  // How many copies are writing now, each at its share of the rate.
+  std::size_t copiesSharingTheRate() const;
+  ProgressRowView rowView(const Operation& operation, std::size_t sharing) const;
   Browser& browserOn(const std::filesystem::path& folder);
   void bringToFront(const std::filesystem::path& folder);
   void finishOperation(const Operation& operation);

@@ -1,5 +1,6 @@
 #include "desktop/session/ControlClient.h"
 
+#include "desktop/session/ClientJSON.h"
 #include "platform/session/SessionSocket.h"
 
 namespace drovane::desktop {
@@ -33,7 +34,8 @@ std::optional<json> ControlClient::request(const json& body, std::string& error,
                                            double timeoutSeconds) {
   const double deadline = FrameStream::now() + timeoutSeconds;
   const std::uint32_t serial = nextSerial_++;
-  if (!stream_.write(WireFrame{FrameType::request, serial, body.dump()}, deadline)) {
+  // A name from the command line may hold bytes JSON cannot carry.
+  if (!stream_.write(WireFrame{FrameType::request, serial, encodeJSON(body)}, deadline)) {
     error = "the session went away";
     return std::nullopt;
   }

@@ -1,10 +1,19 @@
 #include "desktop/session/Session.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <system_error>
+#include <utility>
 
 #include "desktop/finder/FinderTree.h"
+#include "desktop/session/ClientJSON.h"
+#include "desktop/session/RequestArguments.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/session/SessionSocket.h"
 #include "platform/workspace/Workspace.h"
@@ -15,14 +24,34 @@ namespace {
 using nlohmann::json;
 
 constexpr double kChangeDelivery = 0.05;
+// What a frame's payload may hold.
+constexpr std::size_t kMaxPayload = kMaxFrameBody - kFrameHeaderBytes;
 
 std::optional<json> parseObject(const std::string& payload) {
-  json body = json::parse(payload, nullptr, false);
-  if (body.is_discarded() || !body.is_object()) return std::nullopt;
-  return body;
+  return parseClientObject(payload, kMaxJSONDepth);
 }
 
-json failure(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
+enum class SocketAtPath { none, live, dead, other };
+
+// What is at a socket path: nothing, a socket a session answers on, a socket
+// nobody listens on (its session died), or something else.
+SocketAtPath probeSocket(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return SocketAtPath::none;
+  if (!S_ISSOCK(status.st_mode)) return SocketAtPath::other;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof address.sun_path) return SocketAtPath::other;
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return SocketAtPath::other;
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    return SocketAtPath::live;
+  // Only "nobody listens" proves the session is gone; anything else (a full
+  // backlog, no permission) may be a live one.
+  return errno == ECONNREFUSED ? SocketAtPath::dead : SocketAtPath::live;
+}
 
 }  // namespace
 
@@ -71,7 +100,7 @@ Session::Session(Runtime& runtime, SessionOptions options)
   control_ = std::make_unique<SessionControl>(
       SessionControl::Services{home_, *finder_, accessibility_, applications_, trust_,
                                notifications_, loginItems_, windows_, copyRate_,
-                               options_.finderResources, options_.displays},
+                               options_.finderResources, options_.displays, options_.log},
       std::move(hooks));
   control_->observe([this](std::uint64_t revision) {
     std::vector<IoLoop::ChannelId> subscribers;
@@ -87,10 +116,18 @@ Session::Session(Runtime& runtime, SessionOptions options)
   });
 
   accessibility_.onPress = [this, alive = std::weak_ptr<bool>(alive_)](const std::string& id) {
-    // Presses arrive on the I/O thread; Finder lives on the main thread.
+    // Presses arrive on the I/O thread; Finder lives on the main thread. A
+    // client that presses faster than Finder acts finds its presses failing.
+    if (pendingPresses_.fetch_add(1) >= kMaxPendingPresses) {
+      pendingPresses_.fetch_sub(1);
+      return false;
+    }
     runtime_.postToMain([this, alive, id] {
-      if (!alive.expired()) finder_->press(id);
+      if (alive.expired()) return;
+      pendingPresses_.fetch_sub(1);
+      finder_->press(id);
     });
+    return true;
   };
   finderChanged();
 }
@@ -112,15 +149,43 @@ std::unique_ptr<Session> Session::start(Runtime& runtime, SessionOptions options
 }
 
 bool Session::listen(std::string& error) {
-  socketPath_ = options_.socketPath;
-  if (socketPath_.empty()) {
+  const std::filesystem::path path = options_.socketPath;
+  std::filesystem::path listening = path;
+  if (path.empty()) {
     auto folder = makePrivateSocketFolder(error);
     if (!folder) return false;
     ownsFolder_ = true;
     socketPath_ = *folder / "session.sock";
+    listening = socketPath_;
+  } else if (!socketFolderIsPrivate(path)) {
+    // Every client refuses such a socket; say so now rather than serve none.
+    error = "the socket's folder must be ours and shut to others (mode 0700): " +
+            path.parent_path().string();
+    return false;
+  } else {
+    switch (probeSocket(path)) {
+      case SocketAtPath::none:
+        break;
+      case SocketAtPath::dead: {
+        std::error_code code;
+        std::filesystem::remove(path, code);
+        options_.log.write(LogLevel::defaultLevel,
+                           "took over the socket of a session that ended: %{public}s",
+                           path.string());
+        break;
+      }
+      case SocketAtPath::live:
+        error = "a session already listens at " + path.string();
+        return false;
+      case SocketAtPath::other:
+        error = "something other than a socket is at " + path.string();
+        return false;
+    }
   }
-  auto listener = listenAt(socketPath_, error);
+  auto listener = listenAt(listening, error);
   if (!listener) return false;
+  // Only now is the path ours to remove when the session ends.
+  socketPath_ = listening;
   loop_ = std::make_unique<IoLoop>(IoLoop::Handlers{
       [this](IoLoop::ChannelId channel, WireFrame&& frame) { onFrame(channel, std::move(frame)); },
       [this](IoLoop::ChannelId channel, const std::string& reason) { onClosed(channel, reason); }});
@@ -149,11 +214,22 @@ void Session::accept(UniqueFd fd) {
                        static_cast<long long>(peer ? peer->uid : -1));
     return;
   }
+  std::lock_guard lock(clientsMutex_);
+  if (clients_.size() >= kMaxConnections) {
+    options_.log.write(LogLevel::defaultLevel, "refused connection: %{public}ld already served",
+                       static_cast<long long>(clients_.size()));
+    return;
+  }
   // Runs on the I/O thread, which reads nothing until this returns, so the
   // client is known before its first frame.
   const IoLoop::ChannelId channel = loop_->add(std::move(fd));
-  std::lock_guard lock(clientsMutex_);
   clients_[channel].peerPid = peer->pid;
+  loop_->post(options_.helloSeconds, [this, channel] {
+    std::lock_guard lock(clientsMutex_);
+    auto found = clients_.find(channel);
+    if (found != clients_.end() && !found->second.greeted)
+      loop_->close(channel, "no hello in time");
+  });
 }
 
 void Session::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
@@ -171,49 +247,131 @@ void Session::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
     found->second.greeted = true;
     sender = found->second;
   }
-  const auto guarded = [this, alive = std::weak_ptr<bool>(alive_)](auto work) {
-    runtime_.postToMain([alive, work = std::move(work)]() mutable {
-      if (!alive.expired()) work();
-    });
-  };
   switch (frame.type) {
     case FrameType::axRead:
     case FrameType::axReadRange:
-    case FrameType::axPress: {
+    case FrameType::axPress:
       if (sender->role != Role::ax) {
         loop_->close(channel, "accessibility frame outside an accessibility connection");
         return;
       }
-      SessionAccessibility::Answer answer =
-          accessibility_.answer(frame, trust_.trusted(sender->bundleIdentifier));
-      if (answer.kind == SessionAccessibility::Answer::Kind::malformed) {
-        loop_->close(channel, "malformed accessibility frame");
-      } else if (answer.kind == SessionAccessibility::Answer::Kind::reply) {
-        if (answer.delay > 0) {
-          loop_->post(answer.delay, [this, channel, reply = std::move(answer.reply)] {
-            loop_->send(channel, reply);
-          });
-        } else {
-          loop_->send(channel, answer.reply);
-        }
-      }
-      return;
-    }
+      return answerAccessibility(channel, *sender, frame);
     case FrameType::hello:
-      guarded([this, channel, frame = std::move(frame)] { hello(channel, frame); });
-      return;
     case FrameType::request:
-      guarded([this, channel, frame = std::move(frame)] { request(channel, frame); });
-      return;
+      return queue(channel, std::move(frame));
     default:
       loop_->close(channel, "unexpected frame type from a client");
       return;
   }
 }
 
+void Session::answerAccessibility(IoLoop::ChannelId channel, const Client& sender,
+                                  const WireFrame& frame) {
+  SessionAccessibility::Answer answer =
+      accessibility_.answer(frame, trust_.trusted(sender.bundleIdentifier));
+  if (answer.kind == SessionAccessibility::Answer::Kind::malformed) {
+    loop_->close(channel, "malformed accessibility frame");
+    return;
+  }
+  if (answer.kind != SessionAccessibility::Answer::Kind::reply) return;
+  if (answer.delay <= 0) {
+    loop_->send(channel, answer.reply);
+    return;
+  }
+  {
+    std::lock_guard lock(clientsMutex_);
+    auto found = clients_.find(channel);
+    if (found == clients_.end()) return;
+    if (found->second.heldReplies >= kMaxHeldReplies) {
+      // Its client gave up on most of the held ones long ago; this one
+      // fails now instead of waiting in line.
+      loop_->send(channel, SessionAccessibility::failureReply(frame.serial));
+      return;
+    }
+    ++found->second.heldReplies;
+  }
+  loop_->post(answer.delay, [this, channel, reply = std::move(answer.reply)] {
+    {
+      std::lock_guard lock(clientsMutex_);
+      auto found = clients_.find(channel);
+      if (found == clients_.end()) return;
+      --found->second.heldReplies;
+    }
+    loop_->send(channel, reply);
+  });
+}
+
+void Session::queue(IoLoop::ChannelId channel, WireFrame&& frame) {
+  {
+    std::lock_guard lock(clientsMutex_);
+    auto sender = clients_.find(channel);
+    if (sender == clients_.end()) return;
+    Waiting& waiting = queued_[channel];
+    if (waiting.frames.empty()) ready_.push_back(channel);
+    waiting.bytes += frame.payload.size();
+    waiting.frames.push_back(std::move(frame));
+    if (!waiting.paused &&
+        (waiting.frames.size() >= kMaxQueuedRequests || waiting.bytes >= kMaxQueuedBytes)) {
+      // Its next frames wait in its socket, and its writes in its process.
+      waiting.paused = true;
+      loop_->setReading(channel, false);
+      if (!std::exchange(sender->second.heldBack, true)) {
+        options_.log.write(LogLevel::defaultLevel,
+                           "holding back connection=%{public}ld: %{public}ld requests waiting",
+                           static_cast<long long>(channel),
+                           static_cast<long long>(waiting.frames.size()));
+      }
+    }
+  }
+  runtime_.postToMain([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) serveNext();
+  });
+}
+
+// One frame of the connection whose turn it is; the connection goes to the
+// back of the line while more of its frames wait.
+void Session::serveNext() {
+  std::optional<WireFrame> frame;
+  IoLoop::ChannelId channel = 0;
+  {
+    std::lock_guard lock(clientsMutex_);
+    while (!frame && !ready_.empty()) {
+      channel = ready_.front();
+      ready_.pop_front();
+      auto found = queued_.find(channel);
+      if (found == queued_.end() || found->second.frames.empty()) continue;
+      Waiting& waiting = found->second;
+      frame = std::move(waiting.frames.front());
+      waiting.frames.pop_front();
+      waiting.bytes -= frame->payload.size();
+      if (waiting.paused && waiting.frames.size() <= kMaxQueuedRequests / 2 &&
+          waiting.bytes <= kMaxQueuedBytes / 2) {
+        waiting.paused = false;
+        loop_->setReading(channel, true);
+      }
+      if (!waiting.frames.empty()) {
+        ready_.push_back(channel);
+      } else if (!waiting.paused) {
+        queued_.erase(found);
+      }
+    }
+  }
+  if (!frame) return;  // its connection closed and took its frames along
+  if (frame->type == FrameType::hello) {
+    hello(channel, *frame);
+  } else {
+    request(channel, *frame);
+  }
+}
+
 void Session::onClosed(IoLoop::ChannelId channel, const std::string& reason) {
   options_.log.write(LogLevel::defaultLevel, "closed connection=%{public}ld reason=%{public}s",
                      static_cast<long long>(channel), reason);
+  {
+    // Nothing it still had waiting is served.
+    std::lock_guard lock(clientsMutex_);
+    queued_.erase(channel);
+  }
   runtime_.postToMain([this, alive = std::weak_ptr<bool>(alive_), channel] {
     if (!alive.expired()) dropClient(channel);
   });
@@ -223,12 +381,31 @@ void Session::refuse(IoLoop::ChannelId channel, const std::string& reason) {
   if (loop_) loop_->close(channel, reason);
 }
 
+void Session::refuseHello(IoLoop::ChannelId channel, std::uint32_t serial,
+                          const std::string& reason) {
+  reply(channel, serial, {{"ok", false}, {"error", reason}});
+  refuse(channel, reason);
+}
+
 void Session::reply(IoLoop::ChannelId channel, std::uint32_t serial, const json& body) {
-  loop_->send(channel, WireFrame{FrameType::reply, serial, body.dump()});
+  std::string payload = encodeJSON(body);
+  if (payload.size() > kMaxPayload) {
+    // The client would have to close on a frame this large.
+    options_.log.write(LogLevel::defaultLevel, "reply of %{public}ld bytes not sent",
+                       static_cast<long long>(payload.size()));
+    payload = encodeJSON({{"ok", false}, {"error", "the reply is larger than a frame"}});
+  }
+  loop_->send(channel, WireFrame{FrameType::reply, serial, std::move(payload)});
 }
 
 void Session::sendEvent(IoLoop::ChannelId channel, const json& body) {
-  loop_->send(channel, WireFrame{FrameType::event, 0, body.dump()});
+  std::string payload = encodeJSON(body);
+  if (payload.size() > kMaxPayload) {
+    options_.log.write(LogLevel::defaultLevel, "event of %{public}ld bytes not sent",
+                       static_cast<long long>(payload.size()));
+    return;
+  }
+  loop_->send(channel, WireFrame{FrameType::event, 0, std::move(payload)});
 }
 
 void Session::hello(IoLoop::ChannelId channel, const WireFrame& frame) {
@@ -236,67 +413,95 @@ void Session::hello(IoLoop::ChannelId channel, const WireFrame& frame) {
   if (!sender) return;
   auto body = parseObject(frame.payload);
   if (!body) return refuse(channel, "malformed hello");
-  if (body->value("version", 0) != kSessionProtocolVersion)
-    return refuse(channel, "unsupported protocol version");
-  const std::string role = body->value("role", "");
-  json welcome = {{"ok", true}, {"version", kSessionProtocolVersion}};
+  RequestArguments arguments(*body);
+  auto version = arguments.integer("version", 0, std::numeric_limits<int>::max());
+  auto role = arguments.text("role");
+  if (!version || !role) {
+    return refuseHello(channel, frame.serial, "malformed hello: " + arguments.error());
+  }
+  if (*version != kSessionProtocolVersion)
+    return refuseHello(channel, frame.serial, "unsupported protocol version");
 
-  if (role == "app") {
-    const std::string bundle = body->value("bundleIdentifier", "");
-    if (bundle.empty()) return refuse(channel, "hello without a bundle identifier");
-    Client updated = *sender;
-    updated.role = Role::app;
-    updated.bundleIdentifier = bundle;
-    updated.pid = sender->peerPid;
-    updated.token = Uuid::random().text();
-    {
-      std::lock_guard lock(clientsMutex_);
-      clients_[channel] = updated;
-    }
-    applications_.add({bundle, body->value("name", bundle), updated.pid, false});
-    const json apps = applications_.toJSON();
-    welcome.update({{"pid", updated.pid},
-                    {"token", updated.token},
-                    {"trusted", trust_.trusted(bundle)},
-                    {"applications", apps["applications"]},
-                    {"frontmost", apps["frontmost"]},
-                    {"home", home_.root().string()},
-                    {"configHome", (home_.root() / ".config").string()},
-                    {"language", finder_->vocabulary().language()},
-                    {"finderResources", options_.finderResources.string()},
-                    {"displays", options_.displays.framesJSON()},
-                    {"notifications", authorizationText(notifications_.status(bundle))}});
-    reply(channel, frame.serial, welcome);
-    broadcastApplications();
-  } else if (role == "ax") {
-    const std::string token = body->value("token", "");
+  if (*role == "app") return helloApplication(channel, frame.serial, arguments);
+  json welcome = {{"ok", true}, {"version", kSessionProtocolVersion}};
+  if (*role == "ax") {
+    auto token = arguments.text("token");
+    if (!token) return refuseHello(channel, frame.serial, "malformed hello: " + arguments.error());
     std::optional<Client> owner;
     {
       std::lock_guard lock(clientsMutex_);
       for (const auto& [id, each] : clients_) {
-        if (each.role == Role::app && !token.empty() && each.token == token) owner = each;
+        if (each.role == Role::app && !token->empty() && each.token == *token) owner = each;
       }
       if (owner) {
         Client& entry = clients_[channel];
         entry.role = Role::ax;
         entry.bundleIdentifier = owner->bundleIdentifier;
         entry.pid = owner->pid;
-        entry.token = token;
+        entry.token = *token;
       }
     }
     if (!owner) return refuse(channel, "accessibility hello with an unknown token");
     reply(channel, frame.serial, welcome);
-  } else if (role == "control") {
+  } else if (*role == "control") {
     {
       std::lock_guard lock(clientsMutex_);
       clients_[channel].role = Role::control;
     }
     reply(channel, frame.serial, welcome);
   } else {
-    refuse(channel, "hello with an unknown role");
+    return refuse(channel, "hello with an unknown role");
   }
   control_->markChanged();
   scheduleDelivery();
+}
+
+void Session::helloApplication(IoLoop::ChannelId channel, std::uint32_t serial,
+                               RequestArguments& arguments) {
+  auto bundle = arguments.text("bundleIdentifier");
+  auto name = bundle ? arguments.textOr("name", *bundle) : std::nullopt;
+  if (!name) return refuseHello(channel, serial, "malformed hello: " + arguments.error());
+  if (bundle->empty()) return refuseHello(channel, serial, "hello without a bundle identifier");
+  ProcessID pid = 0;
+  std::string token = Uuid::random().text();
+  bool taken = false;
+  {
+    std::lock_guard lock(clientsMutex_);
+    auto found = clients_.find(channel);
+    if (found == clients_.end()) return;
+    pid = found->second.peerPid;
+    // What belongs to an application (its entry, screen, notifications and
+    // waiting replies) is keyed by its connection and process: a second
+    // connection of the process may not take it over.
+    for (const auto& [id, each] : clients_) {
+      if (id != channel && each.role == Role::app && each.pid == pid) taken = true;
+    }
+    if (!taken) {
+      found->second.role = Role::app;
+      found->second.bundleIdentifier = *bundle;
+      found->second.pid = pid;
+      found->second.token = token;
+    }
+  }
+  if (taken)
+    return refuseHello(channel, serial, "this process already has an application connection");
+  applications_.add({*bundle, *name, pid, false});
+  const json apps = applications_.toJSON();
+  json welcome = {{"ok", true},
+                  {"version", kSessionProtocolVersion},
+                  {"pid", pid},
+                  {"token", token},
+                  {"trusted", trust_.trusted(*bundle)},
+                  {"applications", apps["applications"]},
+                  {"frontmost", apps["frontmost"]},
+                  {"home", home_.root().string()},
+                  {"configHome", (home_.root() / ".config").string()},
+                  {"language", finder_->vocabulary().language()},
+                  {"finderResources", options_.finderResources.string()},
+                  {"displays", options_.displays.framesJSON()},
+                  {"notifications", authorizationText(notifications_.status(*bundle))}};
+  reply(channel, serial, welcome);
+  broadcastApplications();
 }
 
 void Session::request(IoLoop::ChannelId channel, const WireFrame& frame) {
@@ -306,108 +511,39 @@ void Session::request(IoLoop::ChannelId channel, const WireFrame& frame) {
   if (!body || !body->contains("op") || !(*body)["op"].is_string()) {
     return refuse(channel, "malformed request");
   }
-  const std::string op = (*body)["op"];
+  const std::string op = (*body)["op"].get<std::string>().substr(0, kMaxNameBytes);
+  std::optional<json> answer;
   switch (sender->role) {
     case Role::unknown:
       return;  // the hello was refused; the connection is closing
     case Role::ax:
       return refuse(channel, "request on an accessibility connection");
-    case Role::control: {
+    case Role::control:
       if (op == "subscribe") {
         {
           std::lock_guard lock(clientsMutex_);
           clients_[channel].subscribed = true;
         }
-        reply(channel, frame.serial,
-              {{"ok", true}, {"revision", control_->revision()}, {"state", control_->state()}});
-        return;
+        answer =
+            json{{"ok", true}, {"revision", control_->revision()}, {"state", control_->state()}};
+      } else {
+        answer = control_->handle(*body);
       }
-      json answer = control_->handle(*body);
-      if (answer.value("unknown", false)) return refuse(channel, "unknown request: " + op);
-      reply(channel, frame.serial, answer);
       break;
-    }
     case Role::app: {
-      auto answer = applicationRequest(channel, *sender, *body, frame.serial);
-      if (answer && answer->value("unknown", false))
-        return refuse(channel, "unknown request: " + op);
-      if (answer) reply(channel, frame.serial, *answer);
+      const ApplicationCaller caller{channel, sender->pid, sender->bundleIdentifier};
+      const std::uint32_t serial = frame.serial;
+      answer = control_->handleApplication(
+          caller, *body, [this, channel, serial, alive = std::weak_ptr<bool>(alive_)](json later) {
+            if (alive.expired() || !client(channel)) return;
+            reply(channel, serial, later);
+          });
       break;
     }
   }
+  if (answer && answer->value("unknown", false)) return refuse(channel, "unknown request: " + op);
+  if (answer) reply(channel, frame.serial, *answer);
   scheduleDelivery();
-}
-
-std::optional<json> Session::applicationRequest(IoLoop::ChannelId channel, const Client& sender,
-                                                const json& body, std::uint32_t serial) {
-  const std::string op = body["op"];
-  const std::string& bundle = sender.bundleIdentifier;
-  if (op == "workspace.activate") {
-    const auto pid = body.value("pid", ProcessID{0});
-    const bool activated = applications_.activate(pid);
-    if (activated) broadcastApplications();
-    return json{{"ok", true}, {"activated", activated}};
-  }
-  if (op == "workspace.openURL") {
-    const std::string url = body.value("url", "");
-    if (url.empty()) return failure("missing \"url\"");
-    openURL(url);
-    return json{{"ok", true}};
-  }
-  if (op == "accessibility.prompt") {
-    trust_.prompt(bundle);
-    control_->markChanged();
-    return json{{"ok", true}, {"trusted", trust_.trusted(bundle)}};
-  }
-  if (op == "notifications.settings") {
-    return json{{"ok", true}, {"status", authorizationText(notifications_.status(bundle))}};
-  }
-  if (op == "notifications.requestAuthorization") {
-    notifications_.requestAuthorization(
-        bundle, [this, channel, serial, alive = std::weak_ptr<bool>(alive_)](bool granted) {
-          if (alive.expired() || !client(channel)) return;
-          reply(channel, serial, {{"ok", true}, {"granted", granted}});
-        });
-    control_->markChanged();
-    return std::nullopt;  // answered when the user answers the prompt
-  }
-  if (op == "notifications.post") {
-    DeliveredNotification notification{body.value("id", ""), bundle, body.value("title", ""),
-                                       body.value("body", ""), true};
-    if (notification.id.empty()) return failure("missing \"id\"");
-    if (!notifications_.post(std::move(notification))) return failure("not authorized");
-    control_->markChanged();
-    return json{{"ok", true}};
-  }
-  if (op == "notifications.remove") {
-    std::vector<std::string> ids;
-    if (auto given = body.find("ids"); given != body.end() && given->is_array()) {
-      for (const json& id : *given) {
-        if (id.is_string()) ids.push_back(id);
-      }
-    }
-    notifications_.remove(bundle, ids);
-    control_->markChanged();
-    return json{{"ok", true}};
-  }
-  if (op == "screen.snapshot" || op == "screen.changes") {
-    std::string error;
-    const bool ok = op == "screen.snapshot"
-                        ? windows_.setScreen(sender.pid, body.value("screen", json()), error)
-                        : windows_.applyChanges(sender.pid, body.value("changes", json()), error);
-    if (!ok) return failure(error);
-    control_->markChanged();
-    return json{{"ok", true}};
-  }
-  if (op == "screen.inputFailed") {
-    options_.log.write(LogLevel::defaultLevel,
-                       "input not delivered pid=%{public}ld reason=%{public}s",
-                       static_cast<long long>(sender.pid), body.value("reason", ""));
-    return json{{"ok", true}};
-  }
-  json unknown = failure("unknown op: " + op);
-  unknown["unknown"] = true;
-  return unknown;
 }
 
 void Session::dropClient(IoLoop::ChannelId channel) {
@@ -417,7 +553,7 @@ void Session::dropClient(IoLoop::ChannelId channel) {
     std::lock_guard lock(clientsMutex_);
     auto found = clients_.find(channel);
     if (found == clients_.end()) return;
-    gone = found->second;
+    gone = std::move(found->second);
     clients_.erase(found);
     if (gone->role == Role::app) {
       for (const auto& [id, each] : clients_) {
@@ -432,7 +568,7 @@ void Session::dropClient(IoLoop::ChannelId channel) {
     loop_->close(id, "its application disconnected");
   applications_.remove(gone->pid);
   windows_.remove(gone->pid);
-  notifications_.dropPrompts(gone->bundleIdentifier);
+  notifications_.dropConnection(channel);
   broadcastApplications();
   control_->markChanged();
   scheduleDelivery();
@@ -484,15 +620,6 @@ void Session::setFinderRunning(bool launch) {
     finder_->launch(pid);
     applications_.add({std::string(kFinderBundleIdentifier), "Finder", pid, true});
   }
-  broadcastApplications();
-}
-
-void Session::openURL(const std::string& url) {
-  control_->settingsURL = url;
-  const SessionApplication* settings = applications_.findBundle(kSystemSettingsBundleIdentifier);
-  ProcessID pid = settings ? settings->pid : applications_.nextSimulatedPid();
-  if (!settings) applications_.add({kSystemSettingsBundleIdentifier, "System Settings", pid, true});
-  applications_.activate(pid);
   broadcastApplications();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,9 +16,11 @@
 #include "desktop/session/Applications.h"
 #include "desktop/session/Displays.h"
 #include "desktop/session/LoginItems.h"
-#include "desktop/session/NotificationCentre.h"
+#include "desktop/session/NotificationCenter.h"
+#include "desktop/session/RequestArguments.h"
 #include "desktop/session/SessionAccessibility.h"
 #include "desktop/session/SessionControl.h"
+#include "desktop/session/SessionLimits.h"
 #include "desktop/session/TrustList.h"
 #include "desktop/session/WindowServer.h"
 #include "platform/log/Logger.h"
@@ -29,7 +33,9 @@ struct SessionOptions {
   std::filesystem::path home;  // must exist
   std::string language = "en";
   std::filesystem::path finderResources;  // folder of <language>.lproj tables
-  // Where to listen; empty: "session.sock" in a fresh private folder.
+  // Where to listen; empty: "session.sock" in a fresh private folder. A
+  // given path must lie in a private folder (ours, mode 0700); a socket
+  // left there by a session that died is taken over.
   std::filesystem::path socketPath;
   double copyBytesPerSecond = 40e6;
   double rowDelay = 0.5;
@@ -38,6 +44,8 @@ struct SessionOptions {
   std::vector<std::string> trusted;
   Displays displays;
   Logger log;  // connection closes and their reasons, copies
+  // How long a connection may stay without saying hello.
+  double helloSeconds = kHelloSeconds;
 };
 
 // One desktop session: the socket server, the running applications, the
@@ -45,12 +53,16 @@ struct SessionOptions {
 // the simulated Finder, with its control surface.
 //
 // Threads: made, used and destroyed on the runtime's main thread. The
-// server's I/O thread answers accessibility frames itself and posts every
-// other request to the main thread.
+// server's I/O thread answers accessibility frames itself and queues every
+// other frame on its connection; the main thread serves the connections in
+// turn, one frame each, so a client that floods waits on itself alone. A
+// connection with kMaxQueuedRequests waiting is not read from until half of
+// them are served.
 class Session {
  public:
   // Listens and launches Finder. Absent (with `error`) when the socket
-  // cannot be made.
+  // cannot be made: its folder is not private, a live session or something
+  // other than a socket holds the path, or binding fails.
   static std::unique_ptr<Session> start(Runtime& runtime, SessionOptions options,
                                         std::string& error);
   // Closes every connection, removes the socket (and the private folder it
@@ -73,7 +85,9 @@ class Session {
     std::string bundleIdentifier;
     std::string token;
     bool subscribed = false;
-    bool greeted = false;  // its hello arrived (I/O thread)
+    bool greeted = false;         // its hello arrived (I/O thread)
+    std::size_t heldReplies = 0;  // accessibility replies a slow Finder holds back
+    bool heldBack = false;        // it was once paused for sending too fast (logged once)
   };
 
   Session(Runtime& runtime, SessionOptions options);
@@ -83,15 +97,19 @@ class Session {
   void onFrame(IoLoop::ChannelId channel, WireFrame&& frame);
   void onClosed(IoLoop::ChannelId channel, const std::string& reason);
   void accept(UniqueFd fd);
+  void queue(IoLoop::ChannelId channel, WireFrame&& frame);
+  void answerAccessibility(IoLoop::ChannelId channel, const Client& sender, const WireFrame& frame);
 
   // Main thread.
+  void serveNext();
   void hello(IoLoop::ChannelId channel, const WireFrame& frame);
+  void helloApplication(IoLoop::ChannelId channel, std::uint32_t serial,
+                        RequestArguments& arguments);
   void request(IoLoop::ChannelId channel, const WireFrame& frame);
-  std::optional<nlohmann::json> applicationRequest(IoLoop::ChannelId channel, const Client& sender,
-                                                   const nlohmann::json& body,
-                                                   std::uint32_t serial);
   void dropClient(IoLoop::ChannelId channel);
   void refuse(IoLoop::ChannelId channel, const std::string& reason);
+  // Answers the hello with an error, then closes.
+  void refuseHello(IoLoop::ChannelId channel, std::uint32_t serial, const std::string& reason);
   void reply(IoLoop::ChannelId channel, std::uint32_t serial, const nlohmann::json& body);
   void sendEvent(IoLoop::ChannelId channel, const nlohmann::json& body);
   void sendToApplication(ProcessID pid, const nlohmann::json& event);
@@ -99,7 +117,6 @@ class Session {
   void sendTrust(const std::string& bundleIdentifier);
   void setFinderRunning(bool launch);
   void finderChanged();
-  void openURL(const std::string& url);
   void scheduleDelivery();
   std::optional<Client> client(IoLoop::ChannelId channel) const;
 
@@ -109,7 +126,7 @@ class Session {
   CopyRate copyRate_;
   Applications applications_;
   TrustList trust_;
-  NotificationCentre notifications_;
+  NotificationCenter notifications_;
   LoginItems loginItems_;
   WindowServer windows_;
   SessionAccessibility accessibility_;
@@ -122,6 +139,16 @@ class Session {
 
   mutable std::mutex clientsMutex_;  // the I/O thread reads roles and bundles
   std::map<IoLoop::ChannelId, Client> clients_;
+  // Each connection's hello and requests waiting for the main thread, and
+  // the connections with any, in turn.
+  struct Waiting {
+    std::deque<WireFrame> frames;
+    std::size_t bytes = 0;
+    bool paused = false;  // its frames wait in its socket until these are served
+  };
+  std::map<IoLoop::ChannelId, Waiting> queued_;
+  std::deque<IoLoop::ChannelId> ready_;
+  std::atomic<std::size_t> pendingPresses_{0};
   std::unique_ptr<IoLoop> loop_;  // last: stopped first
 };
 

@@ -5,6 +5,11 @@ namespace drovane::desktop {
 SessionAccessibility::SessionAccessibility(Clock& clock)
     : tree_(clock, FinderState{.running = false}) {}
 
+WireFrame SessionAccessibility::failureReply(std::uint32_t serial) {
+  return WireFrame{FrameType::axReply, serial,
+                   axwire::encode(axwire::Reply{AXError::failure, std::nullopt})};
+}
+
 SessionAccessibility::Answer SessionAccessibility::answer(const WireFrame& frame, bool trusted) {
   Answer answer;
   answer.reply.type = FrameType::axReply;
@@ -36,8 +41,12 @@ SessionAccessibility::Answer SessionAccessibility::answer(const WireFrame& frame
         const AXUIElement element(request->element);
         reply.result = tree_.performAction(element, request->action);
         if (reply.result == AXError::success) {
-          if (auto id = tree_.idOf(element); id && onPress) onPress(*id);
-          if (pressFails_.load()) reply.result = AXError::failure;
+          auto id = tree_.idOf(element);
+          if (id && onPress && !onPress(*id)) {
+            reply.result = AXError::failure;
+          } else if (pressFails_.load()) {
+            reply.result = AXError::failure;
+          }
         }
       }
       break;

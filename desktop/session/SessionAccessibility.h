@@ -43,9 +43,13 @@ class SessionAccessibility {
   };
 
   // `trusted` is the asking application's entry in the trust list. A press
-  // that Finder accepted is handed to `onPress` with the element's id.
+  // that Finder accepted is handed to `onPress` with the element's id; when
+  // that answers false (Finder cannot take more presses now) it fails.
   Answer answer(const WireFrame& frame, bool trusted);
-  std::function<void(const std::string& elementId)> onPress;
+  std::function<bool(const std::string& elementId)> onPress;
+
+  // The reply of a read or press that failed.
+  static WireFrame failureReply(std::uint32_t serial);
 
   // For benchmarks and tests: the handle of an element by its id.
   AXUIElement element(std::string_view id) { return tree_.element(id); }

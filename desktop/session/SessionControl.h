@@ -13,10 +13,12 @@
 #include "desktop/session/Applications.h"
 #include "desktop/session/Displays.h"
 #include "desktop/session/LoginItems.h"
-#include "desktop/session/NotificationCentre.h"
+#include "desktop/session/NotificationCenter.h"
 #include "desktop/session/SessionAccessibility.h"
+#include "desktop/session/SessionOperations.h"
 #include "desktop/session/TrustList.h"
 #include "desktop/session/WindowServer.h"
+#include "platform/log/Logger.h"
 
 namespace drovane::desktop {
 
@@ -45,21 +47,32 @@ class SessionControl {
     SessionAccessibility& accessibility;
     Applications& applications;
     TrustList& trust;
-    NotificationCentre& notifications;
+    NotificationCenter& notifications;
     LoginItems& loginItems;
     WindowServer& windows;
     CopyRate& copyRate;
     // Finder's string tables: the languages a running session may switch to.
     const std::filesystem::path& finderResources;
     const Displays& displays;
+    Logger log;  // what applications report that reached no one else
   };
 
   SessionControl(Services services, Hooks hooks);
 
-  // One request ({"op": ..., ...}); the reply is {"ok": true, ...} or
-  // {"ok": false, "error": "..."}. Unknown ops answer an error whose
-  // "unknown" member is true (the socket closes such a connection).
+  // One control request ({"op": ..., ...}); the reply is {"ok": true, ...}
+  // or {"ok": false, "error": "..."}. Unknown ops answer an error whose
+  // "unknown" member is true (the socket closes such a connection). The
+  // operations are the table of SessionOperations.h.
   nlohmann::json handle(const nlohmann::json& request);
+
+  // One request of an application's connection; absent when `replyLater`
+  // answers it (once the user answered a prompt).
+  std::optional<nlohmann::json> handleApplication(
+      const ApplicationCaller& caller, const nlohmann::json& request,
+      std::function<void(nlohmann::json reply)> replyLater);
+
+  const Services& services() const { return services_; }
+  const Hooks& hooks() const { return hooks_; }
 
   // The whole session: applications, Finder's windows and rows, faults,
   // trust, notifications, login items, the displays, each application's
@@ -85,7 +98,6 @@ class SessionControl {
 
  private:
   nlohmann::json finderState() const;
-  const SessionApplication* targetApplication(const nlohmann::json& request) const;
 
   Services services_;
   Hooks hooks_;

@@ -7,6 +7,11 @@ bool TrustList::trusted(const std::string& bundleIdentifier) const {
   return trusted_.contains(bundleIdentifier);
 }
 
+std::size_t TrustList::count() const {
+  std::lock_guard lock(mutex_);
+  return trusted_.size();
+}
+
 bool TrustList::set(const std::string& bundleIdentifier, bool trusted) {
   std::lock_guard lock(mutex_);
   prompts_.erase(bundleIdentifier);

@@ -18,6 +18,7 @@ namespace drovane::desktop {
 class TrustList {
  public:
   bool trusted(const std::string& bundleIdentifier) const;
+  std::size_t count() const;
   // True when the entry changed.
   bool set(const std::string& bundleIdentifier, bool trusted);
 

@@ -18,12 +18,13 @@ namespace drovane::desktop {
 class WindowServer {
  public:
   // Replaces the application's screen. False (and nothing kept) when the
-  // snapshot is not an object.
+  // snapshot is not an object, nests too deep or would take this screen or
+  // all of them past their bounds (SessionLimits.h).
   bool setScreen(ProcessID pid, nlohmann::json snapshot, std::string& error);
 
   // Applies changes to the screen: a JSON Patch (RFC 6902) array against
-  // the snapshot. All or nothing: a change that does not apply leaves the
-  // screen as it was.
+  // the snapshot. All or nothing: a change that does not apply, or whose
+  // result is out of bounds as above, leaves the screen as it was.
   bool applyChanges(ProcessID pid, const nlohmann::json& changes, std::string& error);
 
   void remove(ProcessID pid) { screens_.erase(pid); }
@@ -35,7 +36,14 @@ class WindowServer {
   std::uint64_t revision() const { return revision_; }
 
  private:
-  std::map<ProcessID, nlohmann::json> screens_;
+  struct Kept {
+    nlohmann::json screen;
+    std::size_t size = 0;  // encoded
+  };
+  bool fits(ProcessID pid, const nlohmann::json& screen, std::size_t& size,
+            std::string& error) const;
+
+  std::map<ProcessID, Kept> screens_;
   std::uint64_t revision_ = 0;
 };
 

@@ -1,74 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
-#include <vector>
+// The browser page over a session: what it shows (SessionPageState.h) and
+// what its input becomes (SessionPageInput.h).
 
-#include "desktop/web/InputSink.h"
-
-namespace drovane {
-
-// What the page itself keeps across pages of one session, beyond the
-// session's own state: whether System Settings shows and which pane, and
-// which items are selected in each Finder window (the session's Finder has
-// no selection request; the page's selection is what Copy To copies).
-struct PageLocalState {
-  bool settingsOpen = false;
-  std::string settingsPane = "accessibility";
-  std::optional<std::string> lastSettingsURL;
-  std::map<std::string, std::vector<std::string>> selections;  // Finder window id -> item ids
-};
-
-// What the page shows of one file in a Finder window.
-struct ItemFacts {
-  bool folder = false;
-  std::optional<std::uint64_t> size;
-};
-// What the page reads of the session home itself: facts about a path
-// relative to it (none when it is gone), and its top-level folders (for
-// Finder's Go menu).
-struct HomeReader {
-  std::function<std::optional<ItemFacts>(const std::string& relative)> facts;
-  std::function<std::vector<std::string>()> folders;
-};
-
-// Reads with lstat and directory listings under `home`, never following links.
-HomeReader homeReaderOf(std::filesystem::path home);
-
-// The page's state (docs/web.md) made from the session's whole state
-// (docs/desktop.md, "The session state") and the page's own state. Pure but
-// for `facts`; tolerates missing or mistyped members (they show as absent).
-nlohmann::json pageStateOf(const nlohmann::json& session, const PageLocalState& local,
-                           const HomeReader& home);
-
-// Opens System Settings when an application asked the session for a pane
-// it had not asked for before.
-void followSettingsURL(const nlohmann::json& session, PageLocalState& local);
-
-// What one input from the page becomes.
-struct PageInput {
-  // A request for the session's control surface, or none when the input
-  // changed only `local` (or was refused).
-  std::optional<nlohmann::json> request;
-  bool localChanged = false;
-  // For refusals: the outcome and why.
-  std::optional<InputOutcome> refusal;
-  std::string message;
-};
-
-// Translates one page input (docs/web.md, "Input") into a session request,
-// checking every id it names against the session's current state: an
-// unknown window, element, row, item or application is `unknownTarget`; a
-// missing or mistyped field is `malformed`.
-PageInput translatePageInput(const nlohmann::json& input, const nlohmann::json& session,
-                             PageLocalState& local);
-
-// The outcome of the session's reply to a translated request.
-InputVerdict verdictOfReply(const nlohmann::json& reply);
-
-}  // namespace drovane
+#include "desktop/web/SessionPageInput.h"
+#include "desktop/web/SessionPageState.h"

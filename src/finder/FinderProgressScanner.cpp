@@ -35,6 +35,7 @@ struct FinderProgressScanner::Walked {
   std::vector<AXUIElement> indicators;         // in walk order, possibly with repeats
   std::vector<AXUIElement> foundRoots;         // listed windows that gave indicators
   std::vector<AXUIElement> browserCandidates;  // tabular, sheet-free windows without indicators
+  std::vector<AXUIElement> clean;              // the same, in any mode
 };
 
 FinderProgressScanner::FinderProgressScanner(Accessibility& ax, const Workspace& workspace,
@@ -42,12 +43,23 @@ FinderProgressScanner::FinderProgressScanner(Accessibility& ax, const Workspace&
     : ax_(ax), workspace_(workspace), clock_(clock), strings_(strings) {}
 
 FinderScan FinderProgressScanner::scan(ScanMode mode) {
+  FinderScan result = readFinder(mode);
+  previousEnded_ = clock_.uptime();
+  return result;
+}
+
+FinderScan FinderProgressScanner::readFinder(ScanMode mode) {
   flags_.alertShowing = false;
   rowsHidden_ = false;
   undoTitle_.reset();
   idleUndoTitle_.reset();
+  // A scan after one that ran out of time hurries from the start.
+  hurried_ = overBudget_;
+  overBudget_ = false;
 
-  if (auto exited = findFinder()) return *exited;
+  auto exited = findFinder();
+  startedAt_ = clock_.uptime();
+  if (exited) return *exited;
 
   const AXUIElement application = ax_.createApplication(*pid_);
   boundMessaging(application);
@@ -65,7 +77,11 @@ FinderScan FinderProgressScanner::scan(ScanMode mode) {
   const std::vector<AXUIElement> candidates = classifyWindows(*listed, known);
 
   Walked walked = walkWindows(candidates, known, mode);
-  recordBrowsers(walked.browserCandidates);
+  if (pastBudget()) {
+    recordWalkedBrowsers(walked.clean);
+  } else {
+    recordBrowsers(walked.browserCandidates);
+  }
   if (!walked.indicators.empty() && !flags_.alertShowing && sheetOnKnownBrowser(known)) {
     flags_.alertShowing = true;
   }
@@ -92,15 +108,40 @@ FinderScan FinderProgressScanner::scan(ScanMode mode) {
 FinderProgressScanner::Walked FinderProgressScanner::walkWindows(
     const std::vector<AXUIElement>& candidates, const std::vector<AXUIElement>& known,
     ScanMode mode) {
-  Walked walked;
-  // A window listed twice shows the same thing twice.
+  walkedBrowsers_.keepListed(candidates);
+  // The windows that gave rows last time are walked first, so that a scan
+  // running out of time has read them; the rest is then assembled in
+  // Finder's order as if walked in it.
+  std::vector<Walked> perWindow(candidates.size());
   std::unordered_set<AXUIElement> walkedWindows;
-  for (const AXUIElement& window : candidates) {
-    if (containsElement(known, window) || !walkedWindows.insert(window).second) continue;
-    const std::size_t before = walked.indicators.size();
-    walkWindow(window, mode, walked);
-    const bool found = walked.indicators.size() > before;
-    if (found && !containsElement(walked.foundRoots, window)) walked.foundRoots.push_back(window);
+  const auto walkAt = [&](std::size_t index) {
+    const AXUIElement& window = candidates[index];
+    if (containsElement(known, window) || !walkedWindows.insert(window).second) return;
+    walkWindow(window, mode, perWindow[index]);
+  };
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
+    if (progressWindows_.contains(candidates[index])) walkAt(index);
+  }
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
+    const AXUIElement& window = candidates[index];
+    if (progressWindows_.contains(window)) continue;
+    // A browser window a walk found clean is what a hurried scan leaves out.
+    if (walkedBrowsers_.contains(window) && pastBudget()) {
+      overBudget_ = true;
+      continue;
+    }
+    walkAt(index);
+  }
+
+  Walked walked;
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
+    Walked& one = perWindow[index];
+    if (!one.indicators.empty() && !containsElement(walked.foundRoots, candidates[index])) {
+      walked.foundRoots.push_back(candidates[index]);
+    }
+    append(walked.indicators, one.indicators);
+    append(walked.browserCandidates, one.browserCandidates);
+    append(walked.clean, one.clean);
   }
 
   if (!walked.foundRoots.empty()) {
@@ -154,6 +195,12 @@ std::vector<AXUIElement> FinderProgressScanner::classifyWindows(
   std::vector<AXUIElement> candidates;
   candidates.reserve(listed.size());
   for (const AXUIElement& window : listed) {
+    // A window known to be a browser is no dialog; a hurried scan does not
+    // ask again.
+    if (hurried_ && walkedBrowsers_.contains(window)) {
+      candidates.push_back(window);
+      continue;
+    }
     if (!containsElement(known, window) && isAlert(window)) {
       flags_.alertShowing = true;
       continue;
@@ -170,23 +217,49 @@ void FinderProgressScanner::walkWindow(const AXUIElement& window, ScanMode mode,
   const std::vector<AXUIElement> found = collectIndicators(ax_, window, tabularRoles_, flags_);
   if (found.empty()) {
     // A window not seen whole is not known to hold no progress.
-    if (mode == ScanMode::idle && flags_.sawTable && !flags_.sawSheet && !flags_.cutShort)
-      walked.browserCandidates.push_back(window);
+    if (flags_.sawTable && !flags_.sawSheet && !flags_.cutShort) {
+      walked.clean.push_back(window);
+      if (mode == ScanMode::idle) walked.browserCandidates.push_back(window);
+    }
     return;
   }
   append(walked.indicators, found);
 }
 
+namespace {
+
+// A window walked clean is taken for a browser only when it says it is one,
+// and never when it is titled like the progress window.
+bool isBrowserWindow(Accessibility& ax, const AXUIElement& window, const FinderStrings& strings) {
+  if (stringAttribute(ax, window, ax::kIdentifier) != ax::kFinderWindowIdentifier) return false;
+  const auto title = stringAttribute(ax, window, ax::kTitle);
+  return title && !strings.copy.contains(*title);
+}
+
+}  // namespace
+
 void FinderProgressScanner::recordBrowsers(const std::vector<AXUIElement>& browserCandidates) {
   for (const AXUIElement& window : browserCandidates) {
     if (plain_.full()) return;
     if (plain_.contains(window) || progressWindows_.contains(window)) continue;
-    if (stringAttribute(ax_, window, ax::kIdentifier) != ax::kFinderWindowIdentifier) continue;
-    const auto title = stringAttribute(ax_, window, ax::kTitle);
-    // A window titled like the progress window is never taken for a browser.
-    if (!title || strings_.copy.contains(*title)) continue;
-    plain_.add(window);
+    if (isBrowserWindow(ax_, window, strings_)) plain_.add(window);
   }
+}
+
+void FinderProgressScanner::recordWalkedBrowsers(const std::vector<AXUIElement>& clean) {
+  overBudget_ = true;
+  for (const AXUIElement& window : clean) {
+    if (walkedBrowsers_.full()) return;
+    if (walkedBrowsers_.contains(window) || progressWindows_.contains(window)) continue;
+    if (isBrowserWindow(ax_, window, strings_)) walkedBrowsers_.add(window);
+  }
+}
+
+bool FinderProgressScanner::pastBudget() { return clock_.uptime() - startedAt_ > kScanTimeBudget; }
+
+std::optional<double> FinderProgressScanner::unwatchedSince() const {
+  if (!previousEnded_) return std::nullopt;
+  return startedAt_ - *previousEnded_;
 }
 
 bool FinderProgressScanner::sheetOnKnownBrowser(const std::vector<AXUIElement>& known) {
@@ -206,6 +279,7 @@ void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
                                             double now) {
   // Finder is read at one instant per scan: rows share what the browsers show.
   BrowserReads reads(ax_, candidates);
+  std::vector<std::pair<std::string, CopyDestination>> probed;
   for (Transfer& row : rows) {
     const auto label = CopyLabel::parse(row.primaryLabel, strings_);
     if (!label) continue;
@@ -213,14 +287,36 @@ void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
     const bool stopping = strings_.stopping.contains(row.primaryLabel) ||
                           (row.secondaryLabel && strings_.stopping.contains(*row.secondaryLabel));
     if (stopping) continue;
-    row.destination = probeDestination(reads, *label, now);
+    const auto known = std::find_if(probed_.begin(), probed_.end(),
+                                    [&](const auto& entry) { return entry.first == row.id; });
+    const bool seenBefore =
+        std::find(lastRowIds_.begin(), lastRowIds_.end(), row.id) != lastRowIds_.end();
+    // Past the budget, a destination known with its source stands, and a
+    // new row is shown first and probed by the next scan (the activity keeps
+    // what an earlier probe found).
+    if (pastBudget() && ((known != probed_.end() && known->second.source) || !seenBefore)) {
+      overBudget_ = true;
+      if (known != probed_.end()) row.destination = known->second;
+    } else {
+      row.destination = probeDestination(reads, *label, now);
+    }
+    if (row.destination) probed.emplace_back(row.id, *row.destination);
   }
+  probed_ = std::move(probed);
+  lastRowIds_.clear();
+  for (const Transfer& row : rows) lastRowIds_.push_back(row.id);
 }
 
 bool FinderProgressScanner::hiddenProgressSign(const std::vector<AXUIElement>& candidates,
                                                const std::vector<AXUIElement>& known) {
   for (const AXUIElement& window : candidates) {
     if (containsElement(known, window)) continue;
+    // A browser window has a document: it is no sign, and a hurried scan
+    // that knows it for one does not ask.
+    if (walkedBrowsers_.contains(window) && pastBudget()) {
+      overBudget_ = true;
+      continue;
+    }
     if (progressWindows_.contains(window)) return true;
     const auto title = stringAttribute(ax_, window, ax::kTitle);
     if (!title || !strings_.copy.contains(*title)) continue;
@@ -236,7 +332,7 @@ FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& cand
   indicators_.ageAfterQuietScan();
   idleUndoTitle_ = undoTitle_;
 
-  if (auto name = quickCopies_.observe(undoTitle_, now, strings_)) {
+  if (auto name = quickCopies_.observe(undoTitle_, now, strings_, unwatchedSince())) {
     // The copy is taken to have landed in the folder of the frontmost browser.
     BrowserReads reads(ax_, candidates);
     const auto& browsers = reads.browsers();
@@ -287,7 +383,13 @@ std::optional<AXUIElement> FinderProgressScanner::stopButton(std::string_view id
   if (!listed) return std::nullopt;
   // Walked with flags of its own, so the scan's observations stay untouched.
   ScanFlags scratch;
-  for (const AXUIElement& window : *listed) {
+  // The windows that gave rows come first: a slow Finder answers each
+  // message late, and the row is almost always in one of them.
+  std::vector<AXUIElement> windows = *listed;
+  std::stable_partition(windows.begin(), windows.end(), [this](const AXUIElement& window) {
+    return progressWindows_.contains(window);
+  });
+  for (const AXUIElement& window : windows) {
     if (isAlert(window)) continue;
     if (containsElement(collectIndicators(ax_, window, tabularRoles_, scratch), *indicator)) {
       return readIndicatorRow(ax_, *indicator).cancelButton;
@@ -369,7 +471,13 @@ void FinderProgressScanner::reset() {
   idleUndoTitle_.reset();
   indicators_.clear();
   plain_.clear();
+  walkedBrowsers_.clear();
+  probed_.clear();
+  lastRowIds_.clear();
   settledEmpty_ = false;
+  previousEnded_.reset();
+  overBudget_ = false;
+  hurried_ = false;
   flags_ = {};
   lastRevalidated_ = 0;
   undoMemo_.clear();

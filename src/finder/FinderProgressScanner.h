@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "finder/IndicatorIDs.h"
@@ -14,6 +15,7 @@
 #include "finder/UndoProbe.h"
 #include "finder/UndoState.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "model/CopyDestination.h"
 #include "model/FinderScan.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
@@ -32,6 +34,14 @@ inline constexpr std::size_t kMenuSearchBudget = 1024;
 // The most messages looking for a sheet on one known browser window may
 // send: one child list and a role for each child, about 5 in Finder.
 inline constexpr std::size_t kSheetCheckBudget = 256;
+
+// How long one scan may read Finder before it leaves out what matters least.
+// Finder answers a message in microseconds, so only a slow or busy Finder
+// (a network volume, a loaded disk) reaches it: the scan then still reads the
+// progress window and its rows first, and leaves out walks of browser windows
+// already known to hold no progress and destination probes of rows whose
+// destination is known, so that what the menu bar shows keeps up with Finder.
+inline constexpr double kScanTimeBudget = 0.5;
 
 // Whether the caller has seen no transfers for a while. Only idle scans may
 // use and fill the cache of browser windows.
@@ -113,11 +123,20 @@ class FinderProgressScanner {
   const std::optional<std::string>& undoTitle() const { return undoTitle_; }
   const IndicatorIDs<AXUIElement>& indicators() const { return indicators_; }
   const PlainBrowsers<AXUIElement>& plainBrowsers() const { return plain_; }
+  // Browser windows walked whole without progress by a scan that ran past
+  // its time budget; later scans past the budget skip them.
+  const PlainBrowsers<AXUIElement>& walkedBrowsers() const { return walkedBrowsers_; }
+  // Uptime just before the last scan's first read of Finder.
+  double startedAt() const { return startedAt_; }
+  // Whether the last scan ran past `kScanTimeBudget` and left work out.
+  bool overBudget() const { return overBudget_; }
   bool settledEmpty() const { return settledEmpty_; }
   double lastRevalidated() const { return lastRevalidated_; }
 
  private:
   struct Walked;
+  // The pass itself; `scan` also notes when it ended.
+  FinderScan readFinder(ScanMode mode);
 
   // One step each of the pass; see scan().
   std::optional<FinderScan> findFinder();
@@ -132,6 +151,13 @@ class FinderProgressScanner {
   Walked walkWindows(const std::vector<AXUIElement>& candidates,
                      const std::vector<AXUIElement>& known, ScanMode mode);
   void walkWindow(const AXUIElement& window, ScanMode mode, Walked& walked);
+  // Past the budget: remembers the windows this scan walked whole without
+  // progress that are Finder browser windows.
+  void recordWalkedBrowsers(const std::vector<AXUIElement>& clean);
+  // Whether this scan has read Finder for longer than `kScanTimeBudget`.
+  bool pastBudget();
+  // Seconds Finder went unread between the last scan and this one.
+  std::optional<double> unwatchedSince() const;
   void recordBrowsers(const std::vector<AXUIElement>& browserCandidates);
   bool sheetOnKnownBrowser(const std::vector<AXUIElement>& known);
   void addDestinations(std::vector<Transfer>& rows, const std::vector<AXUIElement>& candidates,
@@ -159,7 +185,18 @@ class FinderProgressScanner {
   std::optional<std::string> idleUndoTitle_;
   IndicatorIDs<AXUIElement> indicators_;
   PlainBrowsers<AXUIElement> plain_;
+  PlainBrowsers<AXUIElement> walkedBrowsers_;
+  // The destination last probed for each row id, kept while the row shows:
+  // a scan past its budget gives it again instead of probing.
+  std::vector<std::pair<std::string, CopyDestination>> probed_;
+  // The ids of the rows the last scan with rows gave.
+  std::vector<std::string> lastRowIds_;
   bool settledEmpty_ = false;
+  double startedAt_ = 0;
+  std::optional<double> previousEnded_;
+  bool overBudget_ = false;
+  // The last scan ran out of time: this one skips what it may from the start.
+  bool hurried_ = false;
   // sawSheet and sawTable are scratch flags of the current walk;
   // alertShowing is this scan's output.
   ScanFlags flags_;

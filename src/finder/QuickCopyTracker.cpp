@@ -16,8 +16,10 @@ std::optional<std::string> copiedItemName(const std::string& title, const Finder
 }  // namespace
 
 std::optional<std::string> QuickCopyTracker::observe(const std::optional<std::string>& title,
-                                                     double now, const FinderStrings& strings) {
-  const bool consecutive = title && previous && lastIdle && now - *lastIdle <= kMaxGapSeconds;
+                                                     double now, const FinderStrings& strings,
+                                                     std::optional<double> unwatched) {
+  const bool consecutive =
+      title && previous && lastIdle && unwatched.value_or(now - *lastIdle) <= kMaxGapSeconds;
   if (consecutive) {
     if (*title != *previous) {
       pending.reset();

@@ -30,8 +30,12 @@ struct QuickCopyTracker {
   // quick copy to report now, at most once per copy title. Only titles
   // matched by `strings.undoCopies` with a "name" start a pending copy; a
   // count title does not. An absent title or a gap breaks the chain.
+  // `unwatched` is how long Finder went unread between the last scan and
+  // this one; without it, the time since the last observation counts (the
+  // same when scans take no time, but a slow Finder stretches every scan).
   std::optional<std::string> observe(const std::optional<std::string>& title, double now,
-                                     const FinderStrings& strings);
+                                     const FinderStrings& strings,
+                                     std::optional<double> unwatched = std::nullopt);
 
   // Forgets everything: any scan that is not quiet breaks the watch.
   void clear() { *this = QuickCopyTracker{}; }

@@ -35,6 +35,7 @@ std::optional<Image> buttonImage(const StatusButtonLook& look) {
     case StatusButtonLook::Image::ring:
       return ringImage(look.progress);
     case StatusButtonLook::Image::warning:
+    case StatusButtonLook::Image::waiting:
     case StatusButtonLook::Image::idle:
     case StatusButtonLook::Image::busy:
       break;
@@ -156,9 +157,9 @@ void MenuBarController::refreshStatusItem() {
 }
 
 void MenuBarController::updateButton(StatusBarButton& button) const {
-  const StatusButtonLook look =
-      statusButtonLook(store_->permissionGranted(), store_->transfers().size(),
-                       store_->overallProgress(), storedDisplayMode(services_.defaults));
+  const StatusButtonLook look = statusButtonLook(
+      store_->permissionGranted(), store_->transfers().size(), store_->overallProgress(),
+      storedDisplayMode(services_.defaults), store_->finderResponding());
   button.setImage(buttonImage(look));
   button.setTitle(look.title);
   button.setImagePosition(toolkitPosition(look.position));

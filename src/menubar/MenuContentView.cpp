@@ -6,6 +6,7 @@
 #include "menubar/LayoutFrames.h"
 #include "menubar/StatusButtonLook.h"
 #include "menubar/TransferRowView.h"
+#include "platform/foundation/ClockTimeText.h"
 
 namespace drovane {
 
@@ -33,6 +34,9 @@ View MenuContentView::body() const {
   } else {
     content = emptyLine();
   }
+  if (store.permissionGranted() && !store.finderResponding()) {
+    content = vstack({finderSilentNote(), std::move(content)}, Alignment::leading, 10);
+  }
   // Padded on every side, fixed to the menu's width; the height follows the
   // content (no scrolling, however many rows).
   return vstack({std::move(header), divider(), std::move(content), divider(), footer()},
@@ -45,7 +49,7 @@ View MenuContentView::transferList() const {
   std::vector<View> rows;
   rows.reserve(store.transfers().size());
   for (const Transfer& transfer : store.transfers()) {
-    TransferRowView row{transfer, {}};
+    TransferRowView row{transfer, {}, store.stopRefused(transfer.id)};
     if (transfer.cancelButton) {
       // The row hands its own copy to the store; only the id counts there.
       row.onCancel = [&store = store, transfer] { store.cancel(transfer); };
@@ -53,6 +57,23 @@ View MenuContentView::transferList() const {
     rows.push_back(row.body().keyed(transfer.id));
   }
   return vstack(std::move(rows), Alignment::center, 12);
+}
+
+View MenuContentView::finderSilentNote() const {
+  const auto lastAnswer = store.lastFinderAnswer();
+  std::string detail = lastAnswer
+                           ? std::string(kLastAnswerPrefix) + clockTimeText(*lastAnswer) + "."
+                           : std::string(kNoAnswerYet);
+  return hstack({image(std::string(kWaitingSymbol)),
+                 vstack({text(std::string(kFinderSilentTitle))
+                             .font(Font::system(12, FontWeight::semibold)),
+                         text(std::move(detail))
+                             .font(Font::textStyle(TextStyle::caption))
+                             .foreground(Color::secondary)
+                             .lineLimit(std::nullopt)},
+                        Alignment::leading, 2)},
+                Alignment::center, 8)
+      .keyed("finder-silent");
 }
 
 View MenuContentView::emptyLine() const {

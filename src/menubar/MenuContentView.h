@@ -18,13 +18,17 @@ inline constexpr std::string_view kFirstUseHint =
 inline constexpr std::string_view kNoTransfers = "No active transfers";
 inline constexpr std::string_view kSettingsLabel = "Settings\u2026";
 inline constexpr std::string_view kQuitLabel = "Quit";
+inline constexpr std::string_view kFinderSilentTitle = "Finder isn’t responding";
+// Followed by the time of day of Finder's last answer.
+inline constexpr std::string_view kLastAnswerPrefix = "Showing its last answer, from ";
+inline constexpr std::string_view kNoAnswerYet = "Drovane has had no answer from Finder yet.";
 // The popover content's fixed width, in points.
 inline constexpr double kMenuWidth = 320;
 
 // The transfer popover's content: Drovane's name, then the permission panel,
-// the list of running transfers or an empty line, then "Settings…" and
-// "Quit". It holds no state of its own: everything comes from the store (and
-// the count of tracked transfers), and its host re-renders it whenever they
+// the list of running transfers or an empty line (under a note while Finder
+// isn't responding), then "Settings…" and "Quit". It holds no state of its own: everything comes
+// from the store (and the count of tracked transfers), and its host re-renders it whenever they
 // announce a change.
 struct MenuContentView {
   TransferStore& store;
@@ -47,6 +51,8 @@ struct MenuContentView {
  private:
   View transferList() const;
   View emptyLine() const;
+  // Above the rows while Finder gives no answer: they may be out of date.
+  View finderSilentNote() const;
   View footer() const;
 };
 

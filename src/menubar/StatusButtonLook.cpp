@@ -55,12 +55,19 @@ std::string percentageText(double fraction) {
 }
 
 StatusButtonLook statusButtonLook(bool permissionGranted, std::size_t transferCount,
-                                  OverallProgress progress, MenuBarDisplayMode mode) {
+                                  OverallProgress progress, MenuBarDisplayMode mode,
+                                  bool finderResponding) {
   if (!permissionGranted) {
     StatusButtonLook warning;
     warning.image = StatusButtonLook::Image::warning;
     warning.toolTip = std::string(kPermissionToolTip);
     return warning;
+  }
+  if (!finderResponding) {
+    StatusButtonLook waiting;
+    waiting.image = StatusButtonLook::Image::waiting;
+    waiting.toolTip = std::string(kFinderSilentToolTip);
+    return waiting;
   }
   if (transferCount == 0) return StatusButtonLook{};  // the plain tray
   if (!std::isfinite(progress.fraction)) progress = OverallProgress{0, true};
@@ -79,6 +86,8 @@ std::string_view symbolName(StatusButtonLook::Image image) {
   switch (image) {
     case StatusButtonLook::Image::warning:
       return kWarningSymbol;
+    case StatusButtonLook::Image::waiting:
+      return kWaitingSymbol;
     case StatusButtonLook::Image::idle:
       return kIdleSymbol;
     case StatusButtonLook::Image::busy:

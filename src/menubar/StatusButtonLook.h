@@ -15,6 +15,8 @@ inline constexpr std::string_view kIdleSymbol = "tray.and.arrow.down";
 inline constexpr std::string_view kWarningSymbol = "exclamationmark.triangle";
 inline constexpr std::string_view kBusySymbol = "tray.and.arrow.down.fill";
 inline constexpr std::string_view kPermissionToolTip = "Drovane needs Accessibility access";
+inline constexpr std::string_view kWaitingSymbol = "hourglass";
+inline constexpr std::string_view kFinderSilentToolTip = "Finder isn’t responding";
 // Between the transfer count and the percentage: space, middle dot, space.
 inline constexpr std::string_view kCountSeparator = " \u00b7 ";
 
@@ -29,7 +31,7 @@ enum class StatusImagePosition { imageOnly, imageLeading, imageTrailing };
 // What the status item's button shows: one system symbol, or a bar or ring
 // drawn from the overall progress.
 struct StatusButtonLook {
-  enum class Image { warning, idle, busy, bar, ring };
+  enum class Image { warning, waiting, idle, busy, bar, ring };
   Image image = Image::idle;
   // What a drawn bar or ring shows; unused for symbols.
   OverallProgress progress;
@@ -43,11 +45,14 @@ struct StatusButtonLook {
 
 // The button's look for this state of the store and the stored display mode.
 // The first rule that matches applies: no permission (warning triangle and
-// its tooltip, whatever the mode), no transfers (the plain tray), then the
-// mode. `transferCount` counts every listed transfer, with or without a
-// fraction. A non-finite fraction (a damaged reading) shows as indeterminate.
+// its tooltip, whatever the mode), Finder not responding (the hourglass and
+// its tooltip: a stale percentage is never shown as live), no transfers (the
+// plain tray), then the mode. `transferCount` counts every listed transfer,
+// with or without a fraction. A non-finite fraction (a damaged reading) shows
+// as indeterminate.
 StatusButtonLook statusButtonLook(bool permissionGranted, std::size_t transferCount,
-                                  OverallProgress progress, MenuBarDisplayMode mode);
+                                  OverallProgress progress, MenuBarDisplayMode mode,
+                                  bool finderResponding = true);
 
 // The percentage text of a fraction: times 100, rounded to the nearest whole
 // number with halves away from zero, never clamped ("130%" for 1.3).

@@ -34,6 +34,12 @@ View TransferRowView::body() const {
                          .font(Font::textStyle(TextStyle::caption))
                          .foreground(Color::secondary));
   }
+  if (stopRefused) {
+    labels.push_back(text(std::string(kStopRefusedLine))
+                         .font(Font::textStyle(TextStyle::caption))
+                         .lineLimit(std::nullopt)
+                         .keyed(transfer.id + ".stop-refused"));
+  }
   std::vector<View> row;
   row.push_back(vstack(std::move(labels), Alignment::leading, 4)
                     .frame(layout::fullWidth(Alignment::leading)));

@@ -10,6 +10,7 @@ namespace drovane {
 
 inline constexpr std::string_view kCancelSymbol = "xmark.circle.fill";
 inline constexpr std::string_view kCancelToolTip = "Cancel this transfer";
+inline constexpr std::string_view kStopRefusedLine = "Finder didn’t stop this transfer. Try again.";
 
 // One row of the transfer popover: Finder's own description of one transfer,
 // a progress bar, its size line when Finder shows one, and a button that
@@ -20,6 +21,9 @@ struct TransferRowView {
   Transfer transfer;
   // Present exactly when the transfer has a stop button.
   std::function<void()> onCancel;
+  // Finder refused the last press of its stop button: the row says so under
+  // its labels, and the button stays for another try.
+  bool stopRefused = false;
 
   // A horizontal row, items centred vertically, 8 points apart: the labels
   // and the bar (leading-aligned, 4 points apart, taking the remaining

@@ -218,6 +218,14 @@ void Replay::noteStoreChanges() {
     shownPermission_ = store_->permissionGranted();
     emit(now(), replay_event::permission(now(), shownPermission_));
   }
+  if (store_->finderResponding() != shownResponding_) {
+    shownResponding_ = store_->finderResponding();
+    emit(now(), replay_event::finderResponding(now(), shownResponding_));
+  }
+  if (store_->refusedStops() != shownRefusedStops_) {
+    shownRefusedStops_ = store_->refusedStops();
+    emit(now(), replay_event::stopsRefused(now(), shownRefusedStops_));
+  }
   if (store_->transfers() != shownTransfers_) {
     shownTransfers_ = store_->transfers();
     emit(now(),

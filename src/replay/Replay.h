@@ -158,6 +158,8 @@ class Replay {
   // changed anything since.
   bool storeChanging_ = false;
   bool shownPermission_ = false;
+  bool shownResponding_ = true;
+  std::vector<std::string> shownRefusedStops_;
   std::vector<Transfer> shownTransfers_;
   std::optional<double> shownInterval_;
 

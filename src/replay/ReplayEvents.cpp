@@ -79,6 +79,18 @@ json permission(double t, bool granted) {
   return line;
 }
 
+json finderResponding(double t, bool responding) {
+  json line = event(t, "finder");
+  line["responding"] = responding;
+  return line;
+}
+
+json stopsRefused(double t, const std::vector<std::string>& ids) {
+  json line = event(t, "stopsRefused");
+  line["transfers"] = ids;
+  return line;
+}
+
 json press(double t, const std::optional<std::string>& element, bool succeeded) {
   json line = event(t, "press");
   line["element"] = orNull(element);

@@ -35,6 +35,10 @@ nlohmann::ordered_json started(double t, const Transfer& transfer, const Element
 nlohmann::ordered_json finish(double t, const FinishReport& report);
 nlohmann::ordered_json interval(double t, double seconds);
 nlohmann::ordered_json permission(double t, bool granted);
+// Finder stopped answering (for the store's silence limit) or answered again.
+nlohmann::ordered_json finderResponding(double t, bool responding);
+// The transfers whose last stop press Finder refused, in the order refused.
+nlohmann::ordered_json stopsRefused(double t, const std::vector<std::string>& ids);
 nlohmann::ordered_json press(double t, const std::optional<std::string>& element, bool succeeded);
 nlohmann::ordered_json activate(double t, ProcessID pid);
 // Records of the trace category become "trace" events, all others "log".

@@ -24,6 +24,8 @@ ScanResult ScanJobs::scan(ScanMode mode) {
   result.rowsHidden = scanner_.rowsHidden();
   result.idleUndoTitle = scanner_.idleUndoTitle();
   result.alertShowing = scanner_.alertShowing();
+  result.startedAt = scanner_.startedAt();
+  result.overBudget = scanner_.overBudget();
   return result;
 }
 
@@ -32,11 +34,12 @@ std::size_t ScanJobs::revalidateBrowsers(RevalidationPace pace) {
   return scanner_.revalidateBrowsers(clock_.uptime(), minimumAge);
 }
 
-bool ScanJobs::pressStop(const std::string& id) {
+StopPress ScanJobs::pressStop(const std::string& id) {
   const std::optional<AXUIElement> button = scanner_.stopButton(id);
-  if (!button) return false;
+  if (!button) return StopPress::notFound;
   accessibility_.setMessagingTimeout(*button, ax::kPressMessagingTimeout);
-  return accessibility_.performAction(*button, ax::kPressAction) == AXError::success;
+  const bool taken = accessibility_.performAction(*button, ax::kPressAction) == AXError::success;
+  return taken ? StopPress::pressed : StopPress::refused;
 }
 
 void ScanJobs::reset() { scanner_.reset(); }

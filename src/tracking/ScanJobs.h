@@ -22,7 +22,15 @@ struct ScanResult {
   bool rowsHidden = false;
   std::optional<std::string> idleUndoTitle;
   bool alertShowing = false;
+  // Uptime just before the scan's first read of Finder.
+  double startedAt = 0;
+  // The scan ran past its time budget and left its least important reads out.
+  bool overBudget = false;
 };
+
+// What came of pressing a row's stop button: Finder took the press, Finder
+// refused it (the button was there), or there was no row or button to press.
+enum class StopPress { pressed, refused, notFound };
 
 // Whether the browser revalidation after an idle scan may run at any age
 // (the trace is on and shows every eviction) or at most once a minute.
@@ -54,9 +62,8 @@ class ScanJobs {
   std::size_t revalidateBrowsers(RevalidationPace pace);
 
   // Presses the stop button of the row the scans call `id`, looked up
-  // afresh without disturbing what the scans keep. True when Finder took the
-  // press; false when the row, its button or the press failed.
-  bool pressStop(const std::string& id);
+  // afresh without disturbing what the scans keep.
+  StopPress pressStop(const std::string& id);
 
   // Forgets Finder (lost permission).
   void reset();

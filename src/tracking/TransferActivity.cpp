@@ -223,7 +223,10 @@ std::optional<std::vector<Transfer>> TransferActivity::settleIdle(const ScanCont
   baseline_ = false;
   if (operations_.empty()) return std::vector<Transfer>{};
 
-  if (lastIdle_ && context.now - *lastIdle_ > kIdleGapSeconds) idleSince_.reset();
+  // The period breaks when Finder went unwatched for too long, not when the
+  // scans themselves take long.
+  const double watchedFrom = std::min(context.startedAt.value_or(context.now), context.now);
+  if (lastIdle_ && watchedFrom - *lastIdle_ > kIdleGapSeconds) idleSince_.reset();
   lastIdle_ = context.now;
   if (!idleSince_) {
     idleSince_ = context.now;

@@ -28,6 +28,10 @@ struct ScanContext {
   bool alertShowing = false;
   // System uptime of this scan, in seconds. The activity reads no clock.
   double now = 0;
+  // Uptime at which the scan began reading Finder; absent: at `now`. A slow
+  // Finder stretches each scan, and only the time between one scan's end and
+  // the next one's start leaves Finder unwatched.
+  std::optional<double> startedAt = std::nullopt;
 };
 
 // The primary label of the placeholder published while Finder hides its rows.

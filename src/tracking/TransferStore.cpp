@@ -92,6 +92,7 @@ void TransferStore::setPermissionGranted(bool granted) {
 void TransferStore::start() {
   if (started_) return;
   started_ = true;
+  lastAnswer_ = services_.runtime.clock().uptime();
   setPermissionGranted(services_.accessibility.isProcessTrusted());
   poll();
   setPollInterval(permissionGranted_ ? kActivePollInterval : kIdlePollInterval);
@@ -102,7 +103,11 @@ void TransferStore::poll() {
   services_.defaults.reloadIfChanged();
 
   if (services_.accessibility.isProcessTrusted()) {
-    if (!permissionGranted_) setPermissionGranted(true);
+    if (!permissionGranted_) {
+      setPermissionGranted(true);
+      // Finder's silence counts only while it is asked.
+      lastAnswer_ = services_.runtime.clock().uptime();
+    }
     if (scanning_) return;
     scanning_ = true;
     sendScan(emptyPolls_ >= kIdleAfterEmptyPolls ? ScanMode::idle : ScanMode::active);
@@ -111,11 +116,14 @@ void TransferStore::poll() {
 
   if (permissionGranted_) losePermission();
   if (!transfers_.empty()) setTransfers({});
+  forgetRefusedStopsNotListed();
   setPollInterval(kIdlePollInterval);
 }
 
 void TransferStore::losePermission() {
   setPermissionGranted(false);
+  // Finder is no longer asked; its silence says nothing now.
+  setFinderResponding(true);
   emptyPolls_ = 0;
   activity_ = TransferActivity(services_.strings);
   scanTrace_.clear();
@@ -176,7 +184,9 @@ void TransferStore::finishScan(const ScanResult& result) {
   scanning_ = false;
   if (!permissionGranted_) return;  // permission was lost while the scan ran
   if (tracing()) traceScan(result);
+  noteFinderAnswer(result.scan);
   applyScan(result);
+  forgetRefusedStopsNotListed();
 }
 
 void TransferStore::traceScan(const ScanResult& result) {
@@ -190,8 +200,8 @@ void TransferStore::applyScan(const ScanResult& result) {
   const bool wasIdle = transfers_.empty() && activity_.confirmed().empty();
   const FinishTiming timing = storedFinishTiming(services_.defaults);
   const double now = services_.runtime.clock().uptime();
-  const std::optional<std::vector<Transfer>> merged =
-      activity_.merge(result.scan, ScanContext{result.undo, timing, result.alertShowing, now});
+  const std::optional<std::vector<Transfer>> merged = activity_.merge(
+      result.scan, ScanContext{result.undo, timing, result.alertShowing, now, result.startedAt});
 
   if (merged) {
     // Copies: the callbacks below may reach back into the store.
@@ -253,6 +263,7 @@ std::optional<PendingQuickCopy> TransferStore::takeQuickCopy(const ScanResult& r
 
 void TransferStore::cancel(const Transfer& transfer) {
   const std::string id = transfer.id;
+  setStopRefused(id, false);
   const std::optional<ProcessID> recorded = restorePID;
   Workspace& workspace = services_.workspace;
 
@@ -274,18 +285,69 @@ void TransferStore::sendStop(const std::string& id, std::optional<ProcessID> rec
                              std::optional<ProcessID> finder) {
   scanQueue_.post(
       [jobs = jobs_, weak = weak_from_this(), &runtime = services_.runtime, id, recorded, finder] {
-        const bool pressed = jobs->pressStop(id);
-        runtime.postToMain(bindWeak(weak, [id, pressed, recorded, finder](TransferStore& store) {
-          store.finishStop(id, pressed, recorded, finder);
+        const StopPress press = jobs->pressStop(id);
+        runtime.postToMain(bindWeak(weak, [id, press, recorded, finder](TransferStore& store) {
+          store.finishStop(id, press, recorded, finder);
         }));
       });
 }
 
-void TransferStore::finishStop(const std::string& id, bool pressed,
+void TransferStore::finishStop(const std::string& id, StopPress press,
                                std::optional<ProcessID> recorded, std::optional<ProcessID> finder) {
   --stopsInFlight_;
-  if (pressed) activity_.markStopped(id);
+  if (press == StopPress::pressed) activity_.markStopped(id);
+  if (press == StopPress::refused) {
+    services_.log.write(LogLevel::defaultLevel, "stop refused id=%{public}s", id);
+    // Only a transfer still listed has a row to say so.
+    const bool listed = std::any_of(transfers_.begin(), transfers_.end(),
+                                    [&](const Transfer& transfer) { return transfer.id == id; });
+    if (listed) setStopRefused(id, true);
+  }
   restoreFrontApplication(recorded, finder);
+}
+
+bool TransferStore::stopRefused(const std::string& id) const {
+  return std::find(refusedStops_.begin(), refusedStops_.end(), id) != refusedStops_.end();
+}
+
+void TransferStore::setStopRefused(const std::string& id, bool refused) {
+  if (stopRefused(id) == refused) return;
+  notifyObservers();
+  if (refused) {
+    refusedStops_.push_back(id);
+  } else {
+    std::erase(refusedStops_, id);
+  }
+}
+
+void TransferStore::forgetRefusedStopsNotListed() {
+  for (const std::string& id : std::vector<std::string>(refusedStops_)) {
+    const bool listed = std::any_of(transfers_.begin(), transfers_.end(),
+                                    [&](const Transfer& transfer) { return transfer.id == id; });
+    if (!listed) setStopRefused(id, false);
+  }
+}
+
+void TransferStore::noteFinderAnswer(const FinderScan& scan) {
+  const Clock& clock = services_.runtime.clock();
+  if (scan.is<FinderScan::Unavailable>()) {
+    checkFinderSilence();
+    return;
+  }
+  lastAnswer_ = clock.uptime();
+  lastAnswerWallTime_ = clock.wallTime();
+  setFinderResponding(true);
+}
+
+void TransferStore::checkFinderSilence() {
+  const double silent = services_.runtime.clock().uptime() - lastAnswer_;
+  if (silent >= kFinderUnresponsiveAfter) setFinderResponding(false);
+}
+
+void TransferStore::setFinderResponding(bool responding) {
+  if (finderResponding_ == responding) return;
+  notifyObservers();
+  finderResponding_ = responding;
 }
 
 void TransferStore::restoreFrontApplication(std::optional<ProcessID> recorded,

@@ -32,6 +32,10 @@ namespace drovane {
 inline constexpr double kBusyPollInterval = 0.15;   // a row is at 90 % or more
 inline constexpr double kActivePollInterval = 0.5;  // rows, or recently empty
 inline constexpr double kIdlePollInterval = 1.0;    // long empty, or no permission
+// Seconds without an answer from Finder (every scan failing or timing out)
+// after which the store says Finder isn't responding. A slow Finder that
+// still answers is not silent.
+inline constexpr double kFinderUnresponsiveAfter = 5.0;
 // Consecutive empty results after which polling slows and scans turn idle.
 inline constexpr int kIdleAfterEmptyPolls = 6;
 // How long after activating Finder a cancel looks for the row to stop.
@@ -101,11 +105,23 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   const std::vector<Transfer>& transfers() const { return transfers_; }
   // Accessibility permission as last seen.
   bool permissionGranted() const { return permissionGranted_; }
+  // False once every scan for `kFinderUnresponsiveAfter` seconds failed or
+  // timed out: what `transfers` shows is then Finder's last answer, not its
+  // state. True again with the first answer.
+  bool finderResponding() const { return finderResponding_; }
+  // Wall-clock time (seconds since 1970) of Finder's last answer; absent
+  // before the first.
+  std::optional<double> lastFinderAnswer() const { return lastAnswerWallTime_; }
+  // Whether Finder refused the last press of this transfer's stop button;
+  // cleared by the next `cancel` of it and when it leaves `transfers`.
+  bool stopRefused(const std::string& id) const;
+  // Every transfer whose stop Finder refused, in the order refused.
+  const std::vector<std::string>& refusedStops() const { return refusedStops_; }
 
-  // `observer` is called once per assignment of `transfers` or
-  // `permissionGranted`, just before the value changes: it sees the old
-  // value (read the new one after posting to the main queue). Assignments
-  // happen only on real changes. Observers may add or remove observers.
+  // `observer` is called once per assignment of `transfers`,
+  // `permissionGranted`, `finderResponding` or the refused stops, just before the value changes: it
+  // sees the old value (read the new one after posting to the main queue). Assignments happen only
+  // on real changes. Observers may add or remove observers.
   ObserverToken observe(std::function<void()> observer);
   // Once this returns, the observer is not called again. Unknown tokens are
   // ignored.
@@ -150,7 +166,8 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   // Finder, presses the row's stop button from the scan queue 0.18 s later
   // (found by a fresh, read-only look at Finder that leaves the scanner as
   // the last applied scan left it), then gives the focus back to
-  // `restorePID` (as it was when called). Nothing is shown on failure.
+  // `restorePID` (as it was when called). A press Finder refuses is logged
+  // and shown through `stopRefused`; the transfer can be cancelled again.
   void cancel(const Transfer& transfer);
 
   // Main thread. Activates `recorded` (when it runs) from Finder, or from
@@ -194,13 +211,23 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   void logEvictions(std::size_t evicted);
   void sendStop(const std::string& id, std::optional<ProcessID> recorded,
                 std::optional<ProcessID> finder);
-  void finishStop(const std::string& id, bool pressed, std::optional<ProcessID> recorded,
+  void finishStop(const std::string& id, StopPress press, std::optional<ProcessID> recorded,
                   std::optional<ProcessID> finder);
+  void noteFinderAnswer(const FinderScan& scan);
+  void checkFinderSilence();
+  void setFinderResponding(bool responding);
+  void setStopRefused(const std::string& id, bool refused);
+  void forgetRefusedStopsNotListed();
   bool tracing() const;
 
   Services services_;
   std::vector<Transfer> transfers_;
   bool permissionGranted_ = false;
+  bool finderResponding_ = true;
+  // Uptime of Finder's last answer, or of the start before the first one.
+  double lastAnswer_ = 0;
+  std::optional<double> lastAnswerWallTime_;
+  std::vector<std::string> refusedStops_;
   transfer_trace::ScanTrace scanTrace_;
   SerialQueue& scanQueue_;
   SerialQueue& checks_;

@@ -61,6 +61,8 @@ class RunningSession {
   }
 
   const std::filesystem::path& socket() const { return options_.socketPath; }
+  // The session's main loop, to post to (a test may hold it up).
+  Runtime& runtime() { return *runtime_; }
   const std::filesystem::path& home() const { return options_.home; }
   drovane::testing::TemporaryFolder& homeFolder() { return home_; }
 

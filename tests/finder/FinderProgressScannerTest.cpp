@@ -490,3 +490,135 @@ TEST_F(FinderProgressScannerTest, FindsNoStopButtonOutsideTheWindowsFinderListsO
 
 }  // namespace
 }  // namespace drovane
+
+namespace drovane {
+namespace {
+
+using testing::BrowserDescription;
+using testing::browserWindow;
+using testing::finderWith;
+using testing::plainBrowser;
+using testing::progressWindow;
+
+// Finder with its progress window in front of six browser windows, every
+// answer `delay` seconds late.
+FinderState slowFinder(double delay, bool copying) {
+  std::vector<ElementDescription> windows;
+  if (copying) windows.push_back(progressWindow("p", {{"r1"}}));
+  windows.push_back(browserWindow(BrowserDescription{
+      "docs", "Documents", "/Users/me/Documents", {"Report.pdf"}, std::nullopt}));
+  windows.push_back(browserWindow(
+      BrowserDescription{"desk", "Desktop", "/Users/me/Desktop", {"Report.pdf"}, "Report.pdf"}));
+  for (int index = 1; index <= 4; ++index) {
+    windows.push_back(plainBrowser("b" + std::to_string(index), "Folder " + std::to_string(index)));
+  }
+  FinderState state = finderWith(std::move(windows));
+  state.answerDelay = delay;
+  return state;
+}
+
+class SlowFinderScanTest : public ::testing::Test {
+ protected:
+  FinderScan scanAt(double at) {
+    clock.set(at);
+    return scanner.scan(ScanMode::active);
+  }
+
+  void show(FinderState state) {
+    workspace.setApplication(kFinderBundleIdentifier, state.finderProcess());
+    ax.setState(std::move(state));
+  }
+
+  // The row as a Finder answering at once shows it.
+  Transfer promptRow() {
+    ManualClock promptClock;
+    InMemoryAccessibility promptAx{promptClock, slowFinder(0, true)};
+    FinderProgressScanner prompt{promptAx, workspace, promptClock, strings};
+    const FinderScan scan = prompt.scan(ScanMode::active);
+    const auto* rows = scan.get<FinderScan::Rows>();
+    return rows && !rows->transfers.empty() ? rows->transfers.front() : Transfer{};
+  }
+
+  ManualClock clock;
+  const FinderStrings strings = testing::englishStrings();
+  InMemoryAccessibility ax{clock};
+  InMemoryWorkspace workspace;
+  FinderProgressScanner scanner{ax, workspace, clock, strings};
+};
+
+TEST_F(SlowFinderScanTest, AFinderAnsweringAtOnceIsReadWhole) {
+  show(slowFinder(0, true));
+  scanAt(0);
+  EXPECT_FALSE(scanner.overBudget());
+  EXPECT_TRUE(scanner.walkedBrowsers().empty());
+}
+
+TEST_F(SlowFinderScanTest, ALateFinderIsReadWithinAFewTimesTheBudgetOnceItsBrowsersAreKnown) {
+  show(slowFinder(0.05, false));
+  scanAt(0);  // walks every window once and learns which are browsers
+  EXPECT_TRUE(scanner.overBudget());
+  EXPECT_EQ(scanner.walkedBrowsers().windows().size(), 6u);
+
+  show(slowFinder(0.05, true));
+  const std::uint64_t before = ax.messageCount();
+  const FinderScan scan = scanAt(100);
+  const auto* rows = scan.get<FinderScan::Rows>();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->transfers.size(), 1u);
+  const Transfer& row = rows->transfers.front();
+  const Transfer prompt = promptRow();
+  EXPECT_EQ(row.primaryLabel, prompt.primaryLabel);
+  EXPECT_EQ(row.secondaryLabel, prompt.secondaryLabel);
+  EXPECT_EQ(row.fractionCompleted, prompt.fractionCompleted);
+  EXPECT_TRUE(row.cancelButton.has_value());
+  // A new row is shown first; its destination comes with the next scan.
+  EXPECT_FALSE(row.destination.has_value());
+  EXPECT_LT(ax.messageCount() - before, 60u);
+
+  const FinderScan nextScan = scanAt(200);
+  const auto* next = nextScan.get<FinderScan::Rows>();
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(next->transfers.size(), 1u);
+  ASSERT_TRUE(next->transfers.front().destination.has_value());
+  EXPECT_EQ(next->transfers.front().destination->source,
+            testing::fileURL("/Users/me/Desktop/Report.pdf"));
+
+  // Known with its source, the destination is not probed again.
+  const std::uint64_t settled = ax.messageCount();
+  const FinderScan thirdScan = scanAt(300);
+  const auto* third = thirdScan.get<FinderScan::Rows>();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->transfers.front().destination, next->transfers.front().destination);
+  EXPECT_LT(ax.messageCount() - settled, 60u);
+}
+
+TEST_F(SlowFinderScanTest, ALateFinderThatStoppedCopyingSettlesQuickly) {
+  show(slowFinder(0.05, false));
+  scanAt(0);
+  show(slowFinder(0.05, true));
+  scanAt(100);
+
+  show(slowFinder(0.05, false));
+  clock.set(200);
+  const FinderScan quiet = scanner.scan(ScanMode::active);
+  EXPECT_TRUE(quiet.is<FinderScan::Rows>() && quiet.get<FinderScan::Rows>()->transfers.empty());
+  // Far fewer than the hundred-odd messages of walking every browser.
+  EXPECT_LT(clock.uptime() - 200, 2.0);
+}
+
+TEST_F(SlowFinderScanTest, AnUnknownWindowIsWalkedEvenPastTheBudget) {
+  show(slowFinder(0.05, false));
+  scanAt(0);
+  // A window never walked before may hold progress: it is read whatever
+  // the time.
+  FinderState state = slowFinder(0.05, false);
+  state.windows.push_back(progressWindow("late", {{"r9"}}));
+  show(state);
+  const FinderScan scan = scanAt(100);
+  const auto* rows = scan.get<FinderScan::Rows>();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->transfers.size(), 1u);
+}
+
+}  // namespace
+}  // namespace drovane

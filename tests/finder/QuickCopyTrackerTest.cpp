@@ -21,6 +21,8 @@ struct Observation {
   double at;
   std::optional<std::string> title;
   std::optional<std::string> reported;
+  // How long Finder went unread before this scan; absent: since the last one.
+  std::optional<double> unwatched = std::nullopt;
 };
 
 struct Sequence {
@@ -38,7 +40,7 @@ TEST_P(QuickCopySequenceTest, ReportsACopyTitleOnlyOnceItHasHeld) {
   const FinderStrings strings = testing::englishStrings();
   QuickCopyTracker tracker;
   for (const Observation& o : GetParam().observations) {
-    EXPECT_EQ(tracker.observe(o.title, o.at, strings), o.reported)
+    EXPECT_EQ(tracker.observe(o.title, o.at, strings, o.unwatched), o.reported)
         << GetParam().what << " at t = " << o.at;
   }
 }
@@ -52,6 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, kCopyA, {}},
                   {3, kCopyA, "a.txt"},
                   {4, kCopyA, {}}}},
+        Sequence{"slow scans close behind each other keep the chain",
+                 {{0, kBare, {}},
+                  {1.6, kCopyA, {}, 0.1},
+                  {3.2, kCopyA, {}, 0.1},
+                  {4.8, kCopyA, "a.txt", 0.1}}},
+        Sequence{"Finder unread for too long breaks the chain however close the scans",
+                 {{0, kBare, {}}, {1, kCopyA, {}}, {2, kCopyA, {}, 1.3}, {3.5, kCopyA, {}, 0.2}}},
         Sequence{"a gap breaks the chain and the same title never starts it again",
                  {{0, kBare, {}},
                   {1, kCopyA, {}},

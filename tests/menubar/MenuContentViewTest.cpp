@@ -200,3 +200,57 @@ TEST(TransferRowView, TheHiddenProgressPlaceholderHasTwoLinesWithoutSecondaryOrC
 
 }  // namespace
 }  // namespace drovane::testing
+
+namespace drovane::testing {
+namespace {
+
+std::vector<std::string> textsIn(const View& root) {
+  std::vector<std::string> texts;
+  forEachVisibleElement(root, [&](const View& view) {
+    if (view.type == ViewType::text) texts.push_back(view.text);
+    return true;
+  });
+  return texts;
+}
+
+TEST(FinderSilence, TheStatusItemWaitsAndThePopoverSaysSoAboveTheLastRows) {
+  MenuBarHarness h;
+  h.start();
+  h.showRows({copyRow("r1", 57)});
+  h.advance(0.5);
+  FinderState hung = finderWith({progressWindow("progress", {copyRow("r1", 57)})});
+  hung.hung = true;
+  h.finder.setState(hung);
+  h.advance(kFinderUnresponsiveAfter + 2);
+  h.runtime.runUntilIdle();
+
+  const StatusBarButton* button = h.controller->statusItem()->button();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), "Finder isn\u2019t responding");
+  EXPECT_EQ(button->title(), "");
+
+  const std::vector<std::string> texts = textsIn(h.controller->content()->view());
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[1], "Finder isn\u2019t responding");
+  EXPECT_EQ(texts[2].rfind("Showing its last answer, from ", 0), 0u);
+  // The rows of the last answer stay below the note.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), copyRow("r1", 57).primary), texts.end());
+
+  h.showRows({copyRow("r1", 60)});
+  h.advance(2);
+  h.runtime.runUntilIdle();
+  EXPECT_NE(h.controller->statusItem()->button()->title(), "");
+  const std::vector<std::string> after = textsIn(h.controller->content()->view());
+  EXPECT_EQ(std::find(after.begin(), after.end(), "Finder isn\u2019t responding"), after.end());
+}
+
+TEST(TransferRowView, SaysWhenFinderRefusedTheStopAndKeepsTheButton) {
+  const View row = TransferRowView{transferAt(0.42), [] {}, true}.body();
+  const std::vector<std::string> texts = textsIn(row);
+  EXPECT_EQ(texts.back(), "Finder didn\u2019t stop this transfer. Try again.");
+  EXPECT_EQ(row.children.size(), 2u);
+  EXPECT_EQ(row.children[1].symbol, "xmark.circle.fill");
+}
+
+}  // namespace
+}  // namespace drovane::testing

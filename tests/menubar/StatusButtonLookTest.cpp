@@ -66,6 +66,20 @@ TEST(StatusButtonLook, MissingPermissionShowsTheWarningWhateverTheRest) {
   }
 }
 
+TEST(StatusButtonLook, AFinderNotRespondingShowsTheHourglassInsteadOfAStalePercentage) {
+  for (const auto mode : {percentage, bar, ring}) {
+    for (const std::size_t count : {0u, 1u, 3u}) {
+      const StatusButtonLook look = statusButtonLook(true, count, at(0.5), mode, false);
+      EXPECT_EQ(symbolName(look.image), "hourglass");
+      EXPECT_EQ(look.title, "");
+      EXPECT_EQ(look.position, imageOnly);
+      EXPECT_EQ(look.toolTip, "Finder isn\u2019t responding");
+    }
+  }
+  // Missing permission still comes first.
+  EXPECT_EQ(statusButtonLook(false, 1, at(0.5), percentage, false).image, Image::warning);
+}
+
 TEST(StatusButtonLook, NoTransfersShowThePlainTrayInEveryMode) {
   for (const auto mode : {percentage, bar, ring}) {
     const StatusButtonLook look = statusButtonLook(true, 0, kNoFraction, mode);

@@ -87,6 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Copying \u201cb.zip\u201d to \u201cBackups\u201d"},
                     {{"stopped", "1 copy finished \u00b7 1 stopped", true}}},
         ExampleCase{"finder-relaunch.json", {"permission", "started"}, {kMovie}, {}},
+        ExampleCase{"slow-finder.json",
+                    {"permission", "started", "finish"},
+                    {kMovie},
+                    {{"complete", "Transfer complete", false}}},
+        ExampleCase{"hung-finder.json",
+                    {"permission", "started", "finder", "finder", "finish"},
+                    {kMovie},
+                    {{"complete", "Transfer complete", false}}},
+        ExampleCase{"stop-refused.json",
+                    {"permission", "started", "activate", "press", "stopsRefused", "activate",
+                     "stopsRefused", "activate", "press", "activate", "finish"},
+                    {"Copying \u201cDisk.img\u201d to \u201cBackups\u201d"},
+                    {{"stopped", "Copy stopped", false}}},
         ExampleCase{"permission-flip.json",
                     {"permission", "started", "permission", "permission", "finish"},
                     {kMovie},
@@ -96,6 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = c == '-' ? '_' : c;
       return name;
     });
+
+TEST(SlowFinderExample, ShowsTheCopyWithinAFewScansAndFinishesSoonAfterFinder) {
+  TemporaryFolder root;
+  const ReplayRun run = replayScenario(exampleJSON("slow-finder.json"), root);
+  // Finder starts copying at 1 s and ends at 11.5 s, every answer 50 ms late.
+  const auto started = run.all("started");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_LT(started[0].t, 8.0);
+  const auto finishes = run.all("finish");
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_LT(finishes[0].t, 11.5 + 8.0);
+  EXPECT_TRUE(run.all("finder").empty()) << "a slow Finder that answers is not silent";
+}
+
+TEST(HungFinderExample, SaysFinderIsSilentFiveSecondsAfterItsLastAnswer) {
+  TemporaryFolder root;
+  const ReplayRun run = replayScenario(exampleJSON("hung-finder.json"), root);
+  const auto silence = run.all("finder");
+  ASSERT_EQ(silence.size(), 2u);
+  EXPECT_EQ(silence[0].json["responding"], false);
+  // Finder hangs at 3.5 s; its last answer came from the scan just before.
+  EXPECT_GE(silence[0].t, 3.5 + 5.0 - 0.5);
+  EXPECT_LE(silence[0].t, 3.5 + 5.0 + 1.5);
+  EXPECT_EQ(silence[1].json["responding"], true);
+  EXPECT_GE(silence[1].t, 20.0);
+}
 
 TEST(LargeCopyExample, ReportsTheStartBeforePublishingAndTheCheckedFinishAfter) {
   TemporaryFolder root;

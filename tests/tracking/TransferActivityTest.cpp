@@ -370,6 +370,8 @@ enum class Quiet { empty, pending, unavailable, hidden };
 struct IdleStep {
   double at;
   Quiet scan = Quiet::empty;
+  // When the scan began reading Finder; absent: at `at` (an instant scan).
+  std::optional<double> startedAt = std::nullopt;
 };
 
 struct GraceCase {
@@ -408,7 +410,9 @@ TEST_P(GracePeriod, FinishesTheBatchAtTheFirstScanAfterIt) {
 
   std::optional<double> finishedAt;
   for (const IdleStep& step : c.steps) {
-    scan(step.at, quiet(step.scan), context);
+    ScanContext stepContext = context;
+    stepContext.startedAt = step.startedAt;
+    scan(step.at, quiet(step.scan), stepContext);
     if (!activity.completed().empty()) {
       EXPECT_FALSE(finishedAt) << "finished twice";
       finishedAt = step.at;
@@ -429,6 +433,21 @@ INSTANTIATE_TEST_SUITE_P(
                   3.5},
         GraceCase{
             "AGapAtTheLimitKeepsThePeriod", FinishTiming::each, {}, false, {{0}, {1.25}, {2}}, 2.0},
+        // A slow Finder stretches each scan; only the time between one scan's
+        // end and the next one's start leaves Finder unwatched.
+        GraceCase{"SlowScansThatFollowEachOtherKeepThePeriod",
+                  FinishTiming::each,
+                  {},
+                  false,
+                  {{0}, {1.8, Quiet::empty, 0.3}, {3.6, Quiet::empty, 1.9}},
+                  3.6},
+        GraceCase{
+            "AGapBeforeASlowScanStillRestartsThePeriod",
+            FinishTiming::each,
+            {},
+            false,
+            {{0}, {3.0, Quiet::empty, 1.5}, {4.5, Quiet::empty, 3.1}, {5.2, Quiet::empty, 4.6}},
+            5.2},
         GraceCase{"AllTimingWithABareUndoWaitsLonger",
                   FinishTiming::all,
                   UndoState::bare(),

@@ -153,7 +153,7 @@ class TransferStoreTest : public ::testing::Test {
   std::shared_ptr<TransferStore> store;
 };
 
-TEST_F(TransferStoreTest, StartsWithoutPermissionPollingEverySecondWithoutScanning) {
+TEST_F(TransferStoreTest, startsWithoutPermissionPollingEverySecondWithoutScanning) {
   finder.setTrusted(false);
   store->start();
   const auto timer = store->timer();
@@ -175,7 +175,7 @@ TEST_F(TransferStoreTest, StartsWithoutPermissionPollingEverySecondWithoutScanni
   EXPECT_THAT(events, ElementsAre("change 0 denied", "change 0 denied"));
 }
 
-TEST_F(TransferStoreTest, OnlyTheFirstStartCounts) {
+TEST_F(TransferStoreTest, onlyTheFirstStartCounts) {
   store->start();
   const auto timer = store->timer();
   store->start();
@@ -185,7 +185,7 @@ TEST_F(TransferStoreTest, OnlyTheFirstStartCounts) {
   EXPECT_TRUE(store->started());
 }
 
-TEST_F(TransferStoreTest, ReportsStartsBeforeThePublishedListChanges) {
+TEST_F(TransferStoreTest, reportsStartsBeforeThePublishedListChanges) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
@@ -204,7 +204,7 @@ struct FinishOrderCase {
   std::vector<std::string> events;
 };
 
-TEST_F(TransferStoreTest, FinishesWithoutACheckComeBeforeTheListEmptiesAndCheckedOnesAfter) {
+TEST_F(TransferStoreTest, finishesWithoutACheckComeBeforeTheListEmptiesAndCheckedOnesAfter) {
   const FinishOrderCase cases[] = {
       {"no destination, no check", {}, {"finish Copy ended", "change 1 granted"}},
       {"checked on disk", {plainBrowser("docs")}, {"change 1 granted", "finish Transfer complete"}},
@@ -228,7 +228,7 @@ TEST_F(TransferStoreTest, FinishesWithoutACheckComeBeforeTheListEmptiesAndChecke
   }
 }
 
-TEST_F(TransferStoreTest, WithoutStartNoticesFinishesAreStillReported) {
+TEST_F(TransferStoreTest, withoutStartNoticesFinishesAreStillReported) {
   defaults.set(key::kShowNotices, false);
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
@@ -238,7 +238,7 @@ TEST_F(TransferStoreTest, WithoutStartNoticesFinishesAreStillReported) {
   EXPECT_THAT(events, ElementsAre("change 0 granted", "finish Copy ended", "change 1 granted"));
 }
 
-TEST_F(TransferStoreTest, LosingPermissionMidScanDropsTheResultAndResetsOnce) {
+TEST_F(TransferStoreTest, losingPermissionMidScanDropsTheResultAndResetsOnce) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);  // 100.5: the row is shown
@@ -297,7 +297,7 @@ Transfer rowAt(std::optional<double> fraction, bool indeterminate = false) {
   return transfer;
 }
 
-TEST(TransferStorePollInterval, FollowsWhatFinderIsDoing) {
+TEST(TransferStorePollIntervalTest, followsWhatFinderIsDoing) {
   const IntervalCase cases[] = {
       {"a row at 95 %", FinderScan::rows({rowAt(0.95)}), false, 0, 0.15},
       {"exactly 90 %", FinderScan::rows({rowAt(0.9)}), false, 0, 0.15},
@@ -318,7 +318,7 @@ TEST(TransferStorePollInterval, FollowsWhatFinderIsDoing) {
   }
 }
 
-TEST_F(TransferStoreTest, ANearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKeepsItsTimer) {
+TEST_F(TransferStoreTest, aNearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKeepsItsTimer) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1", 95)})}));
   runtime.advanceBy(0.5);
@@ -334,7 +334,7 @@ TEST_F(TransferStoreTest, ANearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKee
   EXPECT_EQ(runtime.timerCount(), 1u);
 }
 
-TEST_F(TransferStoreTest, SixEmptyResultsSlowPollingAndUnreadableScansDoNotCount) {
+TEST_F(TransferStoreTest, sixEmptyResultsSlowPollingAndUnreadableScansDoNotCount) {
   store->start();
   runtime.runUntilIdle();  // 100.0: one empty result
   runtime.advanceBy(1.0);  // 100.5, 101.0
@@ -368,7 +368,7 @@ ElementDescription browserWithSheet() {
   return window;
 }
 
-TEST_F(TransferStoreTest, IdleScansRevalidateCachedBrowsersAndLogEvictions) {
+TEST_F(TransferStoreTest, idleScansRevalidateCachedBrowsersAndLogEvictions) {
   defaults.set(key::kQaTrace, true);
   show(finderWith({plainBrowser("docs")}));
   store->start();
@@ -386,7 +386,7 @@ TEST_F(TransferStoreTest, IdleScansRevalidateCachedBrowsersAndLogEvictions) {
   }
 }
 
-TEST_F(TransferStoreTest, WithoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
+TEST_F(TransferStoreTest, withoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
   show(finderWith({plainBrowser("docs")}));
   store->start();
   runtime.advanceBy(3.5);
@@ -398,7 +398,7 @@ TEST_F(TransferStoreTest, WithoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
   EXPECT_THAT(messages("Trace"), IsEmpty());
 }
 
-TEST_F(TransferStoreTest, TracesAndLogsACopyFromFirstRowToNotice) {
+TEST_F(TransferStoreTest, tracesAndLogsACopyFromFirstRowToNotice) {
   defaults.set(key::kQaTrace, true);
   startQuiet();
   show(finderWith({plainBrowser("docs"), progressWindow("p", {rowDescription("r1")})}));
@@ -424,7 +424,7 @@ TEST_F(TransferStoreTest, TracesAndLogsACopyFromFirstRowToNotice) {
   EXPECT_THAT(finish[0], Not(HasSubstr("/Users/me")));
 }
 
-TEST_F(TransferStoreTest, NoticesOffReportFinishesWithoutChecks) {
+TEST_F(TransferStoreTest, noticesOffReportFinishesWithoutChecks) {
   defaults.set(key::kFinishNotice, std::string("off"));
   startQuiet();
   show(finderWith({plainBrowser("docs"), progressWindow("p", {rowDescription("r1")})}));
@@ -455,7 +455,7 @@ class QuickCopyStoreTest : public TransferStoreTest {
   }
 };
 
-TEST_F(QuickCopyStoreTest, AQuickCopyIsLoggedVerifiedAndReported) {
+TEST_F(QuickCopyStoreTest, aQuickCopyIsLoggedVerifiedAndReported) {
   playQuickCopy();
   const std::vector<std::string> lines = quickLines();
   ASSERT_EQ(lines.size(), 2u);
@@ -471,7 +471,7 @@ TEST_F(QuickCopyStoreTest, AQuickCopyIsLoggedVerifiedAndReported) {
   EXPECT_EQ(reports[0].detail, std::string(kQuickCopyLabel));
 }
 
-TEST_F(QuickCopyStoreTest, NoticesOffDropAQuickCopyWithoutALogLine) {
+TEST_F(QuickCopyStoreTest, noticesOffDropAQuickCopyWithoutALogLine) {
   defaults.set(key::kFinishNotice, std::string("off"));
   playQuickCopy();
   EXPECT_THAT(quickLines(), IsEmpty());
@@ -479,7 +479,7 @@ TEST_F(QuickCopyStoreTest, NoticesOffDropAQuickCopyWithoutALogLine) {
   EXPECT_THAT(reports, IsEmpty());
 }
 
-TEST_F(QuickCopyStoreTest, AQuickCopyRepeatingAReleasedTransferIsOnlyLogged) {
+TEST_F(QuickCopyStoreTest, aQuickCopyRepeatingAReleasedTransferIsOnlyLogged) {
   const std::string copyingA = "Copying \u201ca.txt\u201d to \u201cDocuments\u201d";
   std::vector<ElementDescription> copying = quickCopyWindows();
   copying.push_back(progressWindow("p", {rowDescription("r1", 25, copyingA)}));
@@ -509,7 +509,7 @@ struct QuickAfterRowCase {
   std::vector<std::string> titles;
 };
 
-TEST_F(QuickCopyStoreTest, AQuickCopyRightAfterATransferJoinsItsBatchOnlyWithTheAllTiming) {
+TEST_F(QuickCopyStoreTest, aQuickCopyRightAfterATransferJoinsItsBatchOnlyWithTheAllTiming) {
   const QuickAfterRowCase cases[] = {
       {"each", 2, {"Transfer complete", "Transfer complete"}},
       {"all", 2, {"All 2 copies finished"}},
@@ -546,7 +546,7 @@ ScanResult resultOf(FinderScan scan) {
   return result;
 }
 
-TEST_F(QuickCopyStoreTest, WithEachTimingAQuickCopyInTheScanThatFinishesATransferIsDropped) {
+TEST_F(QuickCopyStoreTest, withEachTimingAQuickCopyInTheScanThatFinishesATransferIsDropped) {
   // Fed scan by scan, with the clock moved without running the poll timer
   // that applying a scan installs: with real polling the scanner seldom
   // lets the grace period and the quick copy's settling end in one scan.
@@ -580,7 +580,7 @@ class CancelTest : public TransferStoreTest {
   }
 };
 
-TEST_F(CancelTest, PressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
+TEST_F(CancelTest, pressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
@@ -611,7 +611,7 @@ struct GoneRowCase {
   std::vector<Activation> activations;
 };
 
-TEST_F(CancelTest, ARowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
+TEST_F(CancelTest, aRowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
   const GoneRowCase cases[] = {
       {"focus recorded",
        true,
@@ -637,7 +637,7 @@ TEST_F(CancelTest, ARowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
   }
 }
 
-TEST_F(CancelTest, ARefusedPressLeavesTheTransferRunning) {
+TEST_F(CancelTest, aRefusedPressLeavesTheTransferRunning) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
@@ -652,7 +652,93 @@ TEST_F(CancelTest, ARefusedPressLeavesTheTransferRunning) {
   EXPECT_THAT(events, Contains("finish Copy ended"));
 }
 
-TEST_F(QuickCopyStoreTest, CancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToThePolls) {
+TEST_F(CancelTest, ARefusedPressIsShownAtOnceLoggedAndClearedByTheNextTry) {
+  startQuiet();
+  FinderState refusing = finderWith({progressWindow("p", {rowDescription("r1")})});
+  refusing.windows[0].children[0].children[2].refusingPress();
+  show(refusing);
+  runtime.advanceBy(0.5);
+  ASSERT_EQ(store->transfers().size(), 1u);
+  const Transfer transfer = store->transfers()[0];
+
+  store->cancel(transfer);
+  runtime.advanceBy(0.19);
+  EXPECT_TRUE(store->stopRefused(transfer.id));
+  EXPECT_THAT(messages("Finish"), Contains("stop refused id=" + transfer.id));
+
+  // Another try clears the note until Finder answers again.
+  show(finderWith({progressWindow("p", {rowDescription("r1")})}));
+  store->cancel(transfer);
+  EXPECT_FALSE(store->stopRefused(transfer.id));
+  runtime.advanceBy(0.19);
+  EXPECT_FALSE(store->stopRefused(transfer.id));
+  EXPECT_THAT(finder.presses(), ElementsAre(PressRecord{"r1.stop", AXError::failure},
+                                            PressRecord{"r1.stop", AXError::success}));
+}
+
+TEST_F(CancelTest, ARefusedNoteLeavesWithItsTransfer) {
+  startQuiet();
+  FinderState refusing = finderWith({progressWindow("p", {rowDescription("r1")})});
+  refusing.windows[0].children[0].children[2].refusingPress();
+  show(refusing);
+  runtime.advanceBy(0.5);
+  const Transfer transfer = store->transfers()[0];
+  store->cancel(transfer);
+  runtime.advanceBy(0.19);
+  ASSERT_TRUE(store->stopRefused(transfer.id));
+
+  show(finderWith({}));
+  runtime.advanceBy(3);
+  EXPECT_TRUE(store->transfers().empty());
+  EXPECT_FALSE(store->stopRefused(transfer.id));
+}
+
+TEST_F(TransferStoreTest, AHungFinderIsSaidToBeSilentAfterFiveSecondsAndRecoversAtItsFirstAnswer) {
+  startQuiet();
+  show(finderWith({progressWindow("p", {rowDescription("r1", 57)})}));
+  runtime.advanceBy(0.5);
+  ASSERT_EQ(store->transfers().size(), 1u);
+  const std::optional<double> answered = store->lastFinderAnswer();
+  ASSERT_TRUE(answered.has_value());
+
+  FinderState hung = finderWith({progressWindow("p", {rowDescription("r1", 57)})});
+  hung.hung = true;
+  show(hung);
+  runtime.advanceBy(kFinderUnresponsiveAfter - 1);
+  EXPECT_TRUE(store->finderResponding());
+  runtime.advanceBy(2);
+  EXPECT_FALSE(store->finderResponding());
+  // The last answer stays what it was, and so does the list it gave.
+  EXPECT_EQ(store->lastFinderAnswer(), answered);
+  EXPECT_EQ(store->transfers().size(), 1u);
+
+  show(finderWith({progressWindow("p", {rowDescription("r1", 80)})}));
+  runtime.advanceBy(2);
+  EXPECT_TRUE(store->finderResponding());
+  EXPECT_GT(*store->lastFinderAnswer(), *answered);
+}
+
+TEST_F(TransferStoreTest, AFinderHungFromTheStartIsSaidToBeSilentWithoutAnAnswer) {
+  FinderState hung = finderWith({});
+  hung.hung = true;
+  show(hung);
+  store->start();
+  runtime.advanceBy(kFinderUnresponsiveAfter + 1);
+  EXPECT_FALSE(store->finderResponding());
+  EXPECT_FALSE(store->lastFinderAnswer().has_value());
+}
+
+TEST_F(TransferStoreTest, WithoutPermissionFinderIsNeverSaidToBeSilent) {
+  finder.setTrusted(false);
+  FinderState hung = finderWith({});
+  hung.hung = true;
+  show(hung);
+  store->start();
+  runtime.advanceBy(30);
+  EXPECT_TRUE(store->finderResponding());
+}
+
+TEST_F(QuickCopyStoreTest, cancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToThePolls) {
   // The undo item names the copy just after a poll and just before two
   // cancels of a transfer that has gone, the second one read as the title
   // has held for two seconds. Their looks at Finder must not feed the
@@ -674,7 +760,7 @@ TEST_F(QuickCopyStoreTest, CancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToTheP
   EXPECT_EQ(store->stopsInFlight(), 0);
 }
 
-TEST_F(CancelTest, ACancelsLookAtFinderDoesNotAgeTheRowIds) {
+TEST_F(CancelTest, aCancelsLookAtFinderDoesNotAgeTheRowIds) {
   // A row may be missing from one quiet scan and keep its id. A cancel's
   // read in that gap is no second gap: the row comes back as the same
   // transfer, not as a new one.
@@ -695,7 +781,7 @@ TEST_F(CancelTest, ACancelsLookAtFinderDoesNotAgeTheRowIds) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "started"), 1);
 }
 
-TEST_F(TransferStoreTest, WorkLeftBehindByAStoreThatIsGoneDoesNothing) {
+TEST_F(TransferStoreTest, workLeftBehindByAStoreThatIsGoneDoesNothing) {
   store->start();
   events.clear();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));

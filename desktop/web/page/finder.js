@@ -51,16 +51,33 @@ function chrome(win, title, ui, extraClass, children) {
   ];
 }
 
+// A folder as a person writes it: its path in the home ("Pictures/Holiday"),
+// the home itself "Home".
+function placeName(home, folder) {
+  if (home && folder === home) return 'Home';
+  if (home && folder.startsWith(`${home}/`)) return folder.slice(home.length + 1);
+  return folder;
+}
+
+// Copy To's choices: every other window's folder and every folder item of
+// every window, one entry per folder (a window on Backups and the home's
+// item Backups are one), the window's own folder left out.
 function destinations(finder, win) {
+  const seen = new Set([win.folder]);
   const options = [];
-  for (const other of finder.windows || []) {
-    if (other.kind !== 'browser') continue;
-    if (other.id !== win.id) options.push({ id: other.id, label: other.title ?? other.folder ?? other.id });
+  const add = (id, folder) => {
+    if (typeof folder !== 'string' || !folder || seen.has(folder)) return;
+    seen.add(folder);
+    options.push({ id, label: placeName(finder.home, folder) });
+  };
+  const browsers = (finder.windows || []).filter((other) => other.kind === 'browser');
+  for (const other of browsers) add(other.id, other.folder);
+  for (const other of browsers) {
     for (const item of other.items || []) {
-      if (item.kind === 'folder') options.push({ id: item.id, label: `${other.title ?? ''} › ${item.name}` });
+      if (item.kind === 'folder' && typeof other.folder === 'string') add(item.id, `${other.folder}/${item.name}`);
     }
   }
-  return options;
+  return options.sort((a, b) => a.label.localeCompare(b.label));
 }
 
 function dropHandlers(targetId, ui) {

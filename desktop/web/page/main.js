@@ -14,10 +14,22 @@ import { applyPatch } from './patch.js';
 import { send, onInputResult } from './input.js';
 
 // Figures the browser tests read: latency from the session's send to the
-// rendered frame, and the size of every frame received.
-// `arrivals` is the part spent before the message reached the page.
-const metrics = { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0 };
-window.drovaneMetrics = metrics;
+// rendered frame, and the size of every frame received (`arrivals` is the
+// part spent before the message reached the page). Kept only when a test
+// asks for them by setting window.drovaneMeasure before the page loads, and
+// then only the latest of each: the page in use keeps nothing.
+const metricSamples = 2000;
+const metrics = window.drovaneMeasure === true
+  ? { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0 }
+  : null;
+if (metrics) window.drovaneMetrics = metrics;
+
+function record(name, value) {
+  if (!metrics) return;
+  const list = metrics[name];
+  list.push(value);
+  if (list.length > metricSamples) list.splice(0, list.length - metricSamples);
+}
 
 let state = null;
 let revision = 0;
@@ -97,13 +109,15 @@ function render() {
     notificationList(state, layout, ui)),
     sessionPanel(state, ui),
   ]);
-  metrics.renders += 1;
-  metrics.renderTimes.push(performance.now() - started);
-  // The session stamps with its wall clock; so must we.
-  const renderedAt = Date.now();
-  for (const sentAt of pendingSentAt) metrics.latencies.push(renderedAt - sentAt);
+  if (metrics) {
+    metrics.renders += 1;
+    metrics.revision = revision;
+    record('renderTimes', performance.now() - started);
+    // The session stamps with its wall clock; so must we.
+    const renderedAt = Date.now();
+    for (const sentAt of pendingSentAt) record('latencies', renderedAt - sentAt);
+  }
   pendingSentAt = [];
-  metrics.revision = revision;
   document.body.dataset.revision = String(revision);
 }
 
@@ -153,17 +167,17 @@ function connect() {
   const events = new EventSource('/events');
   events.addEventListener('state', (event) => {
     const message = JSON.parse(event.data);
-    metrics.frames.push({ kind: 'state', bytes: event.data.length, revision: message.revision });
-    metrics.connects += 1;
+    record('frames', { kind: 'state', bytes: event.data.length, revision: message.revision });
+    if (metrics) metrics.connects += 1;
     state = message.state;
     revision = message.revision;
     ui.connected = true;
-    pendingSentAt.push(message.sentAt);
+    if (metrics) pendingSentAt.push(message.sentAt);
     schedule();
   });
   events.addEventListener('patch', (event) => {
     const message = JSON.parse(event.data);
-    metrics.frames.push({ kind: 'patch', bytes: event.data.length, revision: message.revision });
+    record('frames', { kind: 'patch', bytes: event.data.length, revision: message.revision });
     if (message.revision !== revision + 1) {
       // A gap: start again from a whole state.
       events.close();
@@ -179,8 +193,8 @@ function connect() {
       return;
     }
     revision = message.revision;
-    pendingSentAt.push(message.sentAt);
-    metrics.arrivals.push(Date.now() - message.sentAt);
+    if (metrics) pendingSentAt.push(message.sentAt);
+    record('arrivals', Date.now() - message.sentAt);
     schedule();
   });
   events.onerror = () => {

@@ -30,6 +30,10 @@ const glyphs = {
     ['cut', { d: 'M10 9 L10 14.5 M10 5.6 L10 5.8' }],
   ],
   'xmark.circle.fill': [['path', { d: circle }], ['cut', { d: 'M7 7 L13 13 M13 7 L7 13' }]],
+  hourglass: [
+    ['line', { d: 'M5 2.5 L15 2.5 L10 10 L15 17.5 L5 17.5 L10 10 Z', 'stroke-linejoin': 'round' }],
+    ['path', { d: 'M7.5 16.5 L12.5 16.5 L10 13 Z' }],
+  ],
   'lock.shield': [
     ['line', { d: 'M10 1.5 L17 4 L17 9.5 Q17 15.5 10 18.5 Q3 15.5 3 9.5 L3 4 Z', 'stroke-linejoin': 'round' }],
     ['path', { d: 'M7 9.5 L13 9.5 L13 14 L7 14 Z' }],

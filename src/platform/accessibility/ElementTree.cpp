@@ -38,6 +38,7 @@ ElementTree::ElementTree(const FinderState& state, std::uint32_t serial,
                          const std::function<std::uint64_t(const std::string&)>& namedIdentity)
     : running_(state.running),
       hung_(state.hung),
+      answerDelay_(state.answerDelay),
       pid_(state.pid),
       serial_(static_cast<std::uint32_t>(serial & kSerialMask)) {
   application_.handle = AXUIElement(element_identity::make(element_identity::kApplication,

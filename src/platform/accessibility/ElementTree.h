@@ -66,6 +66,7 @@ class ElementTree {
 
   bool running() const { return running_; }
   bool hung() const { return hung_; }
+  double answerDelay() const { return answerDelay_; }
   ProcessID pid() const { return pid_; }
   // Whether a message to this handle goes to Finder (and so waits on a hung
   // Finder): anything but the system-wide element and applications of other
@@ -80,6 +81,7 @@ class ElementTree {
 
   bool running_;
   bool hung_;
+  double answerDelay_;
   ProcessID pid_;
   std::uint32_t serial_;
   Element application_;

@@ -127,6 +127,10 @@ struct FinderState {
   // Finder answers nothing: every message to it fails once its messaging
   // timeout has passed.
   bool hung = false;
+  // Seconds every message to Finder waits before its answer (a busy or
+  // distant Finder). A message whose messaging timeout is shorter fails
+  // once that timeout has passed, as with a hung Finder.
+  double answerDelay = 0;
   // Attributes of the application element that replace the derived ones
   // ("AXWindows", "AXMenuBar", "AXChildren", "AXRole") or add to them.
   AttributeDescriptions applicationAttributes = {};

@@ -99,6 +99,8 @@ class Loader {
         read = elements(entry, path, 0, state.unlisted);
       } else if (key == "hung") {
         read = flag(entry, path, state.hung);
+      } else if (key == "answerDelay") {
+        read = delay(entry, path, state.answerDelay);
       } else if (key == "attrs") {
         read = attributes(entry, path, state.applicationAttributes);
       } else {
@@ -130,6 +132,15 @@ class Loader {
   bool flag(const json& entry, const std::string& path, bool& out) {
     if (!entry.is_boolean()) return failed(path, "expected a Boolean, found " + kind(entry));
     out = entry.get<bool>();
+    return true;
+  }
+
+  // At most a minute: longer than any messaging timeout Drovane sets.
+  bool delay(const json& entry, const std::string& path, double& out) {
+    if (!entry.is_number() || !(entry.get<double>() >= 0) || entry.get<double>() > 60) {
+      return failed(path, "expected seconds from 0 to 60");
+    }
+    out = entry.get<double>();
     return true;
   }
 

@@ -147,20 +147,22 @@ bool InMemoryAccessibility::isProcessTrustedWithPrompt() {
 InMemoryAccessibility::Reach InMemoryAccessibility::reach(const AXUIElement& element) {
   messages_.fetch_add(1, std::memory_order_relaxed);
   std::shared_ptr<const ElementTree> tree;
-  std::optional<double> hungFor;
+  double wait = 0;
+  bool answered = true;
   {
     std::lock_guard lock(mutex_);
     if (!trusted_) return {};
     tree = tree_;
-    if (tree->running() && tree->hung() && tree->reachesFinder(element)) {
-      hungFor = timeoutFor(element);
+    if (tree->running() && tree->reachesFinder(element)) {
+      const double timeout = timeoutFor(element);
+      const double delay = tree->hung() ? timeout : tree->answerDelay();
+      answered = !tree->hung() && delay <= timeout;
+      wait = std::min(delay, timeout);
     }
   }
-  if (hungFor) {
-    // The message goes unanswered until it gives up.
-    clock_.sleepFor(*hungFor);
-    return {};
-  }
+  // The message waits for its answer, or until it gives up.
+  if (wait > 0) clock_.sleepFor(wait);
+  if (!answered) return {};
   const ElementTree::Element* found = tree->find(element);
   return Reach{std::move(tree), found};
 }

@@ -42,7 +42,9 @@ struct PressRecord {
 // Failures: while untrusted, or while Finder is hung, every read and press
 // fails; a hung Finder first waits its messaging timeout on the clock (the
 // element's own timeout, else the system-wide one, else 6 s), so in virtual
-// time a message costs exactly that. Setting a timeout is local and succeeds
+// time a message costs exactly that. A slow Finder (`answerDelay`) makes
+// every message to it wait that long before its answer, or fail after its
+// timeout when that is shorter. Setting a timeout is local and succeeds
 // even then.
 //
 // Messages: every call of `setMessagingTimeout`, `copyAttributeValue`,
@@ -55,7 +57,7 @@ struct PressRecord {
 // never a mix.
 class InMemoryAccessibility final : public Accessibility {
  public:
-  // `clock` must outlive this object; only a hung Finder uses it.
+  // `clock` must outlive this object; only a hung or slow Finder uses it.
   explicit InMemoryAccessibility(Clock& clock, FinderState state = {});
   ~InMemoryAccessibility() override;
   InMemoryAccessibility(const InMemoryAccessibility&) = delete;

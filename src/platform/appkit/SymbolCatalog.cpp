@@ -7,7 +7,7 @@ namespace drovane {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kSymbolNames = {
+constexpr std::array<std::string_view, 12> kSymbolNames = {
     "tray.and.arrow.down",
     "tray.and.arrow.down.fill",
     "exclamationmark.triangle",
@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, 11> kSymbolNames = {
     "info.circle.fill",
     "xmark.circle.fill",
     "lock.shield",
+    "hourglass",
 };
 
 }  // namespace

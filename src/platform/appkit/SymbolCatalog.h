@@ -14,7 +14,7 @@ namespace drovane {
 // Names: tray.and.arrow.down, tray.and.arrow.down.fill,
 // exclamationmark.triangle, exclamationmark.triangle.fill, folder.fill,
 // doc.fill, arrow.down.circle.fill, checkmark.circle.fill,
-// info.circle.fill, xmark.circle.fill, lock.shield.
+// info.circle.fill, xmark.circle.fill, lock.shield, hourglass.
 bool isKnownSymbol(std::string_view name);
 
 // Every known name, in a fixed order.

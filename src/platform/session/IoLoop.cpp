@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,9 +13,25 @@
 
 namespace drovane {
 
+namespace {
+
+constexpr int kReadsPerTurn = 16;
+// Out of descriptors, the listener stays readable while accept fails; it is
+// left alone for a while instead of being polled in a busy loop.
+constexpr std::chrono::milliseconds kFirstAcceptPause{50};
+constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
+
+bool outOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+}  // namespace
+
 struct IoLoop::Channel {
   UniqueFd fd;
   FrameDecoder decoder;  // loop thread only
+  std::atomic<bool> reading{true};
+  bool framesWaiting = false;  // decoded frames held back while not reading (loop thread)
   std::mutex outboxMutex;
   std::string outbox;
   bool broken = false;  // a write failed: the peer is gone
@@ -98,6 +115,12 @@ void IoLoop::post(double seconds, std::function<void()> task) {
   wake();
 }
 
+void IoLoop::setReading(ChannelId id, bool reading) {
+  std::shared_ptr<Channel> channel = find(id);
+  if (!channel) return;
+  if (channel->reading.exchange(reading) != reading && reading) wake();
+}
+
 bool IoLoop::isOpen(ChannelId id) const {
   std::shared_ptr<Channel> channel = find(id);
   if (!channel) return false;
@@ -134,25 +157,37 @@ bool IoLoop::flush(Channel& channel) {
   return true;
 }
 
+// Hands the decoded frames on while the channel reads; false when a bad
+// frame closed it.
+bool IoLoop::deliver(ChannelId id, Channel& channel) {
+  while (channel.reading.load()) {
+    FrameDecoder::Next next = channel.decoder.next();
+    if (auto* frame = std::get_if<WireFrame>(&next)) {
+      if (handlers_.onFrame) handlers_.onFrame(id, std::move(*frame));
+      continue;
+    }
+    if (auto* error = std::get_if<FrameError>(&next)) {
+      std::lock_guard lock(channel.outboxMutex);
+      if (!channel.closeReason) channel.closeReason = std::string(frameErrorText(*error));
+      return false;
+    }
+    channel.framesWaiting = false;
+    return true;
+  }
+  channel.framesWaiting = true;  // the rest waits until reading resumes
+  return true;
+}
+
 void IoLoop::readFrom(ChannelId id, Channel& channel) {
+  if (!deliver(id, channel)) return;
   char buffer[65536];
-  for (;;) {
+  // A peer that writes without pause gets a bounded turn, then the others
+  // are served; poll brings it back.
+  for (int turn = 0; turn < kReadsPerTurn && channel.reading.load(); ++turn) {
     const ssize_t count = ::recv(channel.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (count > 0) {
       channel.decoder.append(std::string_view(buffer, static_cast<std::size_t>(count)));
-      for (;;) {
-        FrameDecoder::Next next = channel.decoder.next();
-        if (auto* frame = std::get_if<WireFrame>(&next)) {
-          if (handlers_.onFrame) handlers_.onFrame(id, std::move(*frame));
-          continue;
-        }
-        if (auto* error = std::get_if<FrameError>(&next)) {
-          std::lock_guard lock(channel.outboxMutex);
-          if (!channel.closeReason) channel.closeReason = std::string(frameErrorText(*error));
-          return;
-        }
-        break;
-      }
+      if (!deliver(id, channel)) return;
       if (static_cast<std::size_t>(count) < sizeof buffer) return;
       continue;
     }
@@ -186,6 +221,8 @@ void IoLoop::finish(ChannelId id, const std::string& reason) {
 void IoLoop::run() {
   std::vector<pollfd> fds;
   std::vector<std::pair<ChannelId, std::shared_ptr<Channel>>> polled;
+  std::optional<Clock::time_point> acceptResumes;
+  auto acceptPause = kFirstAcceptPause;
   for (;;) {
     int timeout = -1;
     std::vector<std::function<void()>> due;
@@ -207,6 +244,12 @@ void IoLoop::run() {
       }
       for (const auto& [id, channel] : channels_) polled.emplace_back(id, channel);
       listener = listener_ ? listener_.get() : -1;
+      if (acceptResumes && now < *acceptResumes) {
+        listener = -1;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*acceptResumes - now);
+        timeout = timeout < 0 ? static_cast<int>(wait.count())
+                              : std::min(timeout, static_cast<int>(wait.count()));
+      }
     }
     for (auto& task : due) task();
     if (!due.empty()) continue;  // tasks may have queued more work
@@ -222,9 +265,12 @@ void IoLoop::run() {
       } else if (channel->broken) {
         ending.emplace_back(id, "peer went away");
       }
-      short events = POLLIN;
+      const bool reading = channel->reading.load();
+      short events = reading ? POLLIN : 0;
       if (!channel->outbox.empty()) events |= POLLOUT;
       fds.push_back(pollfd{channel->fd.get(), events, 0});
+      // Frames held back while it did not read are handed on without waiting.
+      if (reading && channel->framesWaiting) timeout = 0;
     }
     if (!ending.empty()) {
       for (const auto& [id, reason] : ending) finish(id, reason);
@@ -245,7 +291,17 @@ void IoLoop::run() {
         std::lock_guard lock(mutex_);
         onAccept = onAccept_;
       }
-      while (auto accepted = acceptFrom(listener)) {
+      for (;;) {
+        auto accepted = acceptFrom(listener);
+        if (!accepted) {
+          if (outOfDescriptors(errno)) {
+            acceptResumes = Clock::now() + acceptPause;
+            acceptPause = std::min(acceptPause * 2, kLongestAcceptPause);
+          }
+          break;
+        }
+        acceptResumes.reset();
+        acceptPause = kFirstAcceptPause;
         if (onAccept) onAccept(std::move(*accepted));
       }
     }
@@ -256,7 +312,16 @@ void IoLoop::run() {
         std::lock_guard lock(channel->outboxMutex);
         flush(*channel);
       }
-      if (revents & (POLLIN | POLLHUP | POLLERR)) readFrom(id, *channel);
+      if (!channel->reading.load()) {
+        // Not read from, a hung-up peer would wake every poll.
+        if (revents & (POLLHUP | POLLERR)) {
+          std::lock_guard lock(channel->outboxMutex);
+          if (!channel->closeReason) channel->closeReason = "peer closed";
+        }
+        continue;
+      }
+      if ((revents & (POLLIN | POLLHUP | POLLERR)) || channel->framesWaiting)
+        readFrom(id, *channel);
     }
   }
 }

@@ -63,6 +63,11 @@ class IoLoop {
   // due time and then of posting.
   void post(double seconds, std::function<void()> task);
 
+  // Stops or resumes reading the connection's frames (its peer's writes
+  // then wait in the socket): how a receiver that cannot keep up holds a
+  // sender back. A peer that hangs up while not read from is closed.
+  void setReading(ChannelId channel, bool reading);
+
   // Whether the connection is still served.
   bool isOpen(ChannelId channel) const;
 
@@ -74,6 +79,7 @@ class IoLoop {
   void wake();
   std::shared_ptr<Channel> find(ChannelId channel) const;
   void readFrom(ChannelId id, Channel& channel);
+  bool deliver(ChannelId id, Channel& channel);
   void finish(ChannelId id, const std::string& reason);
   static bool flush(Channel& channel);
 

@@ -88,7 +88,7 @@ class EndToEndTest : public ::testing::Test {
   std::vector<FinishReport> reports;
 };
 
-TEST_F(EndToEndTest, ACopyShowsInDrovaneFinishesIsVerifiedOnDiskAndAnnounced) {
+TEST_F(EndToEndTest, a_copy_shows_in_drovane_finishes_is_verified_on_disk_and_announced) {
   session.ask({{"op", "notifications.set"},
                {"bundleIdentifier", kBundleIdentifier},
                {"status", "authorized"}});
@@ -113,7 +113,8 @@ TEST_F(EndToEndTest, ACopyShowsInDrovaneFinishesIsVerifiedOnDiskAndAnnounced) {
   EXPECT_EQ(session.state()["notifications"]["delivered"][0]["title"], reports[0].title);
 }
 
-TEST_F(EndToEndTest, ACopyStoppedFromDrovanePressesFindersStopButtonAndLeavesNoPartialItem) {
+TEST_F(EndToEndTest,
+       a_copy_stopped_from_drovane_presses_finders_stop_button_and_leaves_no_partial_item) {
   session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
   copy("Movies/Long.mov", "Backups");
   ASSERT_TRUE(
@@ -127,7 +128,7 @@ TEST_F(EndToEndTest, ACopyStoppedFromDrovanePressesFindersStopButtonAndLeavesNoP
   EXPECT_TRUE(session.state()["finder"]["operations"].empty());
 }
 
-TEST_F(EndToEndTest, AHungFinderFailsScansByTimeoutWhileDrovaneStaysResponsive) {
+TEST_F(EndToEndTest, a_hung_finder_fails_scans_by_timeout_while_drovane_stays_responsive) {
   session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
   const int operation = copy("Movies/Long.mov", "Backups");
   ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
@@ -163,7 +164,69 @@ TEST_F(EndToEndTest, AHungFinderFailsScansByTimeoutWhileDrovaneStaysResponsive) 
   session.ask({{"op", "stop"}, {"operation", operation}});
 }
 
-TEST_F(EndToEndTest, DrovaneReconnectsToARestartedSession) {
+TEST_F(EndToEndTest, ACopyBehindALateFinderStillAppearsProgressesAndFinishes) {
+  // Every answer 50 ms late, with browser windows beside the progress
+  // window: a scan that read everything would take seconds.
+  for (const char* folder : {"Movies", "Backups", "Documents"}) {
+    session.homeFolder().makeFolder(folder);
+    session.ask({{"op", "browser.open"}, {"folder", folder}});
+  }
+  session.ask({{"op", "fault"}, {"slow", 0.05}});
+  session.homeFolder().writeFileOfSize("Movies/Slow.mov", 6'000'000);
+  copy("Movies/Slow.mov", "Backups");
+
+  // (A scan that sees the progress window before its row shows Finder's
+  // hidden-progress placeholder first.)
+  const std::string label = "Copying \u201cSlow.mov\u201d to \u201cBackups\u201d";
+  ASSERT_TRUE(runUntil(
+      [&] { return !store->transfers().empty() && store->transfers()[0].primaryLabel == label; },
+      3 * testing::kPatience));
+  EXPECT_TRUE(store->finderResponding());
+
+  setCopyRate(kQuick);
+  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }, 3 * testing::kPatience));
+  EXPECT_EQ(reports[0].outcome, TransferOutcome::complete);
+  EXPECT_TRUE(store->transfers().empty());
+  EXPECT_TRUE(store->finderResponding());
+}
+
+TEST_F(EndToEndTest, AHungFinderIsSaidToBeSilentUntilItAnswersAgain) {
+  session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
+  const int operation = copy("Movies/Long.mov", "Backups");
+  ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
+  ASSERT_TRUE(runUntil([&] { return store->lastFinderAnswer().has_value(); }));
+
+  session.ask({{"op", "fault"}, {"hung", true}});
+  ASSERT_TRUE(runUntil([&] { return !store->finderResponding(); }));
+  // The list is Finder's last answer, kept as it was.
+  EXPECT_EQ(store->transfers().size(), 1u);
+  EXPECT_TRUE(reports.empty());
+
+  session.ask({{"op", "fault"}, {"hung", false}});
+  ASSERT_TRUE(runUntil([&] { return store->finderResponding(); }));
+  session.ask({{"op", "stop"}, {"operation", operation}});
+}
+
+TEST_F(EndToEndTest, AStopFinderRefusesIsShownAtOnceAndASecondTryStopsTheCopy) {
+  session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
+  copy("Movies/Long.mov", "Backups");
+  ASSERT_TRUE(
+      runUntil([&] { return !store->transfers().empty() && store->transfers()[0].cancelButton; }));
+  const Transfer shown = store->transfers()[0];
+
+  session.ask({{"op", "fault"}, {"pressFails", true}});
+  store->cancel(shown);
+  ASSERT_TRUE(runUntil([&] { return store->stopRefused(shown.id); }));
+  EXPECT_EQ(store->transfers().size(), 1u);
+
+  session.ask({{"op", "fault"}, {"pressFails", false}});
+  store->cancel(store->transfers()[0]);
+  EXPECT_FALSE(store->stopRefused(shown.id));
+  ASSERT_TRUE(runUntil([&] { return !reports.empty(); }));
+  EXPECT_EQ(reports[0].outcome, TransferOutcome::stopped);
+}
+
+TEST_F(EndToEndTest, drovane_reconnects_to_a_restarted_session) {
   session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
   const int operation = copy("Movies/Long.mov", "Backups");
   ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));

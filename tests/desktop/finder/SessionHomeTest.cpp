@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
-#include "desktop/finder/CopyJob.h"
 #include "desktop/finder/SessionHome.h"
 #include "support/TemporaryFolder.h"
 
@@ -12,17 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using drovane::testing::TemporaryFolder;
-
-// Waits for the copy's real thread to end, for at most a bound that only a
-// broken copy reaches.
-bool ends(const CopyJob& job) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (job.phase() == CopyPhase::copying) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 class SessionHomeTest : public ::testing::Test {
  protected:
@@ -37,7 +24,7 @@ class SessionHomeTest : public ::testing::Test {
   SessionHome home;
 };
 
-TEST_F(SessionHomeTest, PathsThatLeaveTheHomeAreRefused) {
+TEST_F(SessionHomeTest, paths_that_leave_the_home_are_refused) {
   std::string error;
   const std::vector<std::string> refused = {
       "../outside",        "Documents/../../outside",
@@ -51,7 +38,7 @@ TEST_F(SessionHomeTest, PathsThatLeaveTheHomeAreRefused) {
   EXPECT_FALSE(home.resolveFolder("Escape", error));
 }
 
-TEST_F(SessionHomeTest, PathsInsideAreAcceptedRelativeOrAbsoluteAndLinksAreNotFollowed) {
+TEST_F(SessionHomeTest, paths_inside_are_accepted_relative_or_absolute_and_links_are_not_followed) {
   std::string error;
   EXPECT_EQ(home.resolve("Documents/a.txt", error), home.root() / "Documents/a.txt");
   EXPECT_EQ(home.resolve((home.root() / "Documents/a.txt").string(), error),
@@ -61,29 +48,26 @@ TEST_F(SessionHomeTest, PathsInsideAreAcceptedRelativeOrAbsoluteAndLinksAreNotFo
   EXPECT_EQ(home.resolve("Escape", error), home.root() / "Escape");
 }
 
-TEST_F(SessionHomeTest, ACopyWritesFoldersAndFilesAndCopiesLinksAsLinks) {
-  folder.writeFile("home/Project/notes/b.txt", std::string(300'000, 'b'));
-  fs::create_symlink("/etc/passwd", home.root() / "Project/link");
-  CopyRate rate(1e9);
-  {
-    CopyJob job({{home.root() / "Project", home.root() / "Documents/Project"}}, rate);
-    EXPECT_EQ(job.totalBytes(), 300'000u);
-    ASSERT_TRUE(ends(job));
-    EXPECT_EQ(job.phase(), CopyPhase::finished) << job.failure();
-    EXPECT_EQ(job.copiedBytes(), 300'000u);
-  }
-  EXPECT_EQ(fs::file_size(home.root() / "Documents/Project/notes/b.txt"), 300'000u);
-  EXPECT_TRUE(fs::is_symlink(home.root() / "Documents/Project/link"));
-  EXPECT_EQ(fs::read_symlink(home.root() / "Documents/Project/link"), "/etc/passwd");
+TEST_F(SessionHomeTest, SamplesNeverFollowALinkOutOfTheHome) {
+  fs::create_symlink(folder.path() / "outside", home.root() / "Pictures");
+  home.addSamples();
+  EXPECT_TRUE(fs::is_symlink(home.root() / "Pictures"));
+  EXPECT_FALSE(fs::exists(folder.path() / "outside/Holiday"));
+  EXPECT_EQ(fs::file_size(home.root() / "Documents/Report.pdf"), 2'400'000u);
+  EXPECT_EQ(fs::file_size(home.root() / "Documents/a.txt"), 1u);  // left alone
 }
 
-TEST_F(SessionHomeTest, ACopyNeverOverwritesAnItemThatAppearedMeanwhile) {
-  folder.writeFile("home/Backups/a.txt", "someone else's");
-  CopyRate rate(1e9);
-  CopyJob job({{home.root() / "Documents/a.txt", home.root() / "Backups/a.txt"}}, rate);
-  ASSERT_TRUE(ends(job));
-  EXPECT_EQ(job.phase(), CopyPhase::failed);
-  EXPECT_EQ(fs::file_size(home.root() / "Backups/a.txt"), 14u);
+TEST_F(SessionHomeTest, AHeldFolderIsWalkedWithoutFollowingLinks) {
+  std::string error;
+  EXPECT_TRUE(home.hold(home.root() / "Documents", error)) << error;
+  EXPECT_TRUE(home.hold(home.root(), error)) << error;
+  // Resolved once, then swapped for a link: holding it now fails.
+  const auto resolved = home.resolveFolder("Documents", error);
+  ASSERT_TRUE(resolved);
+  fs::rename(home.root() / "Documents", home.root() / "Documents.old");
+  fs::create_symlink(folder.path() / "outside", home.root() / "Documents");
+  EXPECT_FALSE(home.hold(*resolved, error));
+  EXPECT_FALSE(home.hold(folder.path() / "outside", error));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/session/CtlCommand.h"
+#include "desktop/session/SessionOperations.h"
 
 namespace drovane::desktop {
 namespace {
@@ -49,6 +50,10 @@ TEST(CtlCommand, CommandsBecomeControlRequests) {
     auto request = ctlRequest(each.arguments, error);
     ASSERT_TRUE(request) << each.arguments[0] << ": " << error;
     EXPECT_EQ(*request, each.request) << each.arguments[0];
+    // Every command is an operation of the session's table ("subscribe"
+    // belongs to the connection).
+    const std::string op = (*request)["op"];
+    EXPECT_TRUE(op == "subscribe" || findOperation(op, Caller::control)) << op;
   }
 }
 

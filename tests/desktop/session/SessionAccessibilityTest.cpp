@@ -17,7 +17,10 @@ class SessionAccessibilityTest : public ::testing::Test {
     state.windows = {
         ElementDescription("AXWindow", "w").child(ElementDescription("AXButton", "stop"))};
     ax.setState(state);
-    ax.onPress = [this](const std::string& id) { pressed.push_back(id); };
+    ax.onPress = [this](const std::string& id) {
+      pressed.push_back(id);
+      return true;
+    };
   }
   axwire::Reply reply(const SessionAccessibility::Answer& answer) {
     EXPECT_EQ(answer.kind, SessionAccessibility::Answer::Kind::reply);
@@ -29,7 +32,8 @@ class SessionAccessibilityTest : public ::testing::Test {
   std::vector<std::string> pressed;
 };
 
-TEST_F(SessionAccessibilityTest, APressReachesFinderAndTheFaultMakesItReportFailureAnyway) {
+TEST_F(SessionAccessibilityTest,
+       a_press_reaches_finder_and_the_fault_makes_it_report_failure_anyway) {
   const std::uint64_t stop = ax.element("stop").identity();
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::success);
   ax.setPressFails(true);
@@ -37,7 +41,13 @@ TEST_F(SessionAccessibilityTest, APressReachesFinderAndTheFaultMakesItReportFail
   EXPECT_EQ(pressed, (std::vector<std::string>{"stop", "stop"}));
 }
 
-TEST_F(SessionAccessibilityTest, UntrustedHungAndSlowAnswers) {
+TEST_F(SessionAccessibilityTest, APressFinderCannotTakeNowFails) {
+  ax.onPress = [](const std::string&) { return false; };
+  const std::uint64_t stop = ax.element("stop").identity();
+  EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::failure);
+}
+
+TEST_F(SessionAccessibilityTest, untrusted_hung_and_slow_answers) {
   const std::uint64_t stop = ax.element("stop").identity();
   // Untrusted: a failure, and Finder never hears of it.
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), false)).result, AXError::failure);

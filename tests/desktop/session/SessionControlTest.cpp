@@ -3,9 +3,11 @@
 
 #include <fstream>
 
+#include "desktop/session/ClientJSON.h"
 #include "desktop/session/Session.h"
 #include "desktop/session/SessionControl.h"
 #include "platform/runtime/VirtualRuntime.h"
+#include "platform/session/WireFrame.h"
 #include "support/TemporaryFolder.h"
 
 namespace drovane::desktop {
@@ -41,7 +43,7 @@ class SessionControlTest : public ::testing::Test {
   std::unique_ptr<Session> session;
 };
 
-TEST_F(SessionControlTest, TheStateNamesFinderInTheSessionsLanguageAndFollowsRelaunches) {
+TEST_F(SessionControlTest, the_state_names_finder_in_the_sessions_language_and_follows_relaunches) {
   json state = session->control().state();
   EXPECT_EQ(state["language"], "fr");
   EXPECT_EQ(state["finder"]["undo"]["title"], "Annuler");
@@ -57,7 +59,7 @@ TEST_F(SessionControlTest, TheStateNamesFinderInTheSessionsLanguageAndFollowsRel
   EXPECT_EQ(state["applications"][0]["pid"], second);
 }
 
-TEST_F(SessionControlTest, ObserversHearOfChangesOncePerBatch) {
+TEST_F(SessionControlTest, observers_hear_of_changes_once_per_batch) {
   std::vector<std::uint64_t> revisions;
   session->control().observe([&](std::uint64_t revision) { revisions.push_back(revision); });
   ok({{"op", "fault"}, {"slow", 0.5}});
@@ -72,7 +74,7 @@ TEST_F(SessionControlTest, ObserversHearOfChangesOncePerBatch) {
             (json{{"hung", false}, {"slow", 0.5}, {"pressFails", true}}));
 }
 
-TEST_F(SessionControlTest, RefusalsSayWhyAndUnknownOpsAreMarked) {
+TEST_F(SessionControlTest, refusals_say_why_and_unknown_ops_are_marked) {
   const std::vector<json> refused = {
       {{"op", "copy"}, {"sources", {"nothing"}}, {"destination", "."}},
       {{"op", "copy"}, {"sources", "a"}, {"destination", "."}},
@@ -98,7 +100,81 @@ TEST_F(SessionControlTest, RefusalsSayWhyAndUnknownOpsAreMarked) {
   EXPECT_TRUE(session->control().handle({{"op", "launch-missiles"}}).value("unknown", false));
 }
 
-TEST_F(SessionControlTest, TheLanguageSwitchesToASampleLocalizationAndRefusesOthers) {
+// Arrays nested `depth` deep.
+json nested(int depth) {
+  json value = json::array();
+  for (int level = 1; level < depth; ++level) value = json::array({std::move(value)});
+  return value;
+}
+
+TEST_F(SessionControlTest, StoredClientValuesStayBoundedAndTheStateFitsInAFrame) {
+  ok({{"op", "notifications.set"}, {"bundleIdentifier", "com.x"}, {"status", "authorized"}});
+  const ApplicationCaller app{7, 4242, "com.x"};
+  const auto ask = [&](json request) {
+    return session->control().handleApplication(app, request, [](json) {}).value_or(json());
+  };
+  // Many long notifications: the oldest make way.
+  const std::string body(kMaxNotificationBodyBytes, '\x01');  // escapes to six bytes each
+  for (int index = 0; index < 200; ++index) {
+    ask({{"op", "notifications.post"},
+         {"id", std::to_string(index)},
+         {"title", "t"},
+         {"body", std::string(kMaxNotificationBodyBytes / 6, '\x01')}});
+  }
+  const json delivered = session->control().state()["notifications"]["delivered"];
+  ASSERT_EQ(delivered.size(), kMaxDeliveredNotifications);
+  EXPECT_EQ(delivered.back()["id"], "199");
+
+  struct Refusal {
+    const char* name;
+    json request;
+  };
+  const std::string big(kMaxScreenBytes / 2, 'x');
+  ASSERT_TRUE(ask({{"op", "screen.snapshot"}, {"screen", {{"a", big}}}}).value("ok", false));
+  const std::vector<Refusal> refusals = {
+      {"long body", {{"op", "notifications.post"}, {"id", "x"}, {"body", body}}},
+      {"long id", {{"op", "notifications.post"}, {"id", std::string(kMaxNameBytes + 1, 'i')}}},
+      {"screen too large", {{"op", "screen.snapshot"}, {"screen", {{"a", big + big + big}}}}},
+      {"screen too deep", {{"op", "screen.snapshot"}, {"screen", {{"a", nested(kMaxJSONDepth)}}}}},
+      // A copy into itself nests the screen deeper than anything sent.
+      {"changes nest too deep",
+       {{"op", "screen.changes"},
+        {"changes",
+         {{{"op", "add"}, {"path", "/d"}, {"value", nested(kMaxJSONDepth - 2)}},
+          {{"op", "copy"}, {"from", "/d"}, {"path", "/d/0/0/0/0/0/0/0/0/-"}}}}}},
+      {"changes grow too large",
+       {{"op", "screen.changes"},
+        {"changes",
+         {{{"op", "copy"}, {"from", "/a"}, {"path", "/b"}},
+          {{"op", "copy"}, {"from", "/a"}, {"path", "/c"}}}}}},
+  };
+  for (const Refusal& each : refusals) {
+    const json reply = ask(each.request);
+    EXPECT_FALSE(reply.value("ok", true)) << each.name;
+    EXPECT_FALSE(reply.value("error", "").empty()) << each.name;
+  }
+  EXPECT_EQ(session->control().state()["notifications"]["delivered"].size(),
+            kMaxDeliveredNotifications);
+  // Other applications together get what is left of the screens' room.
+  const ApplicationCaller other{8, 4343, "com.y"};
+  const auto fits = [&](const ApplicationCaller& caller, std::size_t size) {
+    return session->control()
+        .handleApplication(caller,
+                           {{"op", "screen.snapshot"}, {"screen", {{"a", std::string(size, 'y')}}}},
+                           [](json) {})
+        ->value("ok", false);
+  };
+  EXPECT_TRUE(fits(other, kMaxScreenBytes - 100));
+  EXPECT_FALSE(fits({9, 4444, "com.z"}, kMaxScreenBytes - 100));
+  EXPECT_LT(encodeJSON(session->control().state()).size(), kMaxFrameBody - kFrameHeaderBytes);
+
+  // The control surface is bounded the same way.
+  const json deepInput = session->control().handle(
+      {{"op", "input"}, {"input", {{"choose", nested(kMaxJSONDepth + 1)}}}});
+  EXPECT_FALSE(deepInput.value("ok", true));
+}
+
+TEST_F(SessionControlTest, the_language_switches_to_a_sample_localization_and_refuses_others) {
   const json languages = session->control().state()["languages"];
   EXPECT_EQ(languages, (json{"ar", "de", "en", "es", "fr", "ja"}));
 
@@ -133,7 +209,7 @@ TEST_F(SessionControlTest, TheLanguageSwitchesToASampleLocalizationAndRefusesOth
   EXPECT_GT(session->control().revision(), before);
 }
 
-TEST_F(SessionControlTest, ASessionDoesNotStartInALanguageItLacks) {
+TEST_F(SessionControlTest, a_session_does_not_start_in_a_language_it_lacks) {
   SessionOptions options;
   options.home = home.path();
   options.finderResources = drovane::testing::fixturePath("FinderResources");
@@ -146,7 +222,7 @@ TEST_F(SessionControlTest, ASessionDoesNotStartInALanguageItLacks) {
   }
 }
 
-TEST_F(SessionControlTest, LoginItemsOfTheHomeAreListedAndCanBeSwitchedOff) {
+TEST_F(SessionControlTest, login_items_of_the_home_are_listed_and_can_be_switched_off) {
   home.writeFile(".config/autostart/drovane.desktop",
                  "[Desktop Entry]\nType=Application\nName=Drovane\nExec=/opt/drovane --login\n"
                  "X-GNOME-Autostart-enabled=true\n");

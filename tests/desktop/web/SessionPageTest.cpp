@@ -79,7 +79,7 @@ HomeReader fakeHome() {
   return reader;
 }
 
-TEST(SessionPage, ShowsTheSessionAsThePageDrawsIt) {
+TEST(SessionPage, shows_the_session_as_the_page_draws_it) {
   PageLocalState local;
   local.selections["f1.w2"] = {"f1.w2/Old", "f1.w2/Gone"};
   json page = pageStateOf(sessionState(), local, fakeHome());
@@ -140,7 +140,15 @@ TEST(SessionPage, ShowsTheSessionAsThePageDrawsIt) {
                             {"code": "ja", "name": "日本語"}])"));
 }
 
-TEST(SessionPage, AClosedProgressWindowAndADamagedStateShowWhatTheyCan) {
+TEST(SessionPage, AWindowOnTheHomeShowsTheHomesOwnPath) {
+  json state = sessionState();
+  state["finder"]["windows"][1]["folder"] = ".";
+  const json page = pageStateOf(state, PageLocalState{}, fakeHome());
+  EXPECT_EQ(page["finder"]["home"], "/tmp/home");
+  EXPECT_EQ(page["finder"]["windows"][1]["folder"], "/tmp/home");
+}
+
+TEST(SessionPage, a_closed_progress_window_and_a_damaged_state_show_what_they_can) {
   json session = sessionState();
   session["finder"]["windows"][0]["open"] = false;
   session["finder"]["dialog"] = nullptr;
@@ -157,7 +165,7 @@ TEST(SessionPage, AClosedProgressWindowAndADamagedStateShowWhatTheyCan) {
   }
 }
 
-TEST(SessionPage, LaysOutTheSessionsDisplaysAndFallsBackToOneScreen) {
+TEST(SessionPage, lays_out_the_sessions_displays_and_falls_back_to_one_screen) {
   json session = sessionState();
   session["displays"] = json::parse("[[0, 0, 1512, 982], [1512, 182, 1280, 800]]");
   EXPECT_EQ(pageStateOf(session, {}, fakeHome())["screens"], session["displays"]);
@@ -169,7 +177,7 @@ TEST(SessionPage, LaysOutTheSessionsDisplaysAndFallsBackToOneScreen) {
   }
 }
 
-TEST(SessionPage, SettingsOpenAtAPaneAnApplicationAsksFor) {
+TEST(SessionPage, settings_open_at_a_pane_an_application_asks_for) {
   json session = sessionState();
   PageLocalState local;
   followSettingsURL(session, local);
@@ -196,7 +204,7 @@ struct InputCase {
   InputOutcome refusal = InputOutcome::accepted;
 };
 
-TEST(SessionPage, PageInputBecomesSessionRequestsAndUnknownIdsAreRefused) {
+TEST(SessionPage, page_input_becomes_session_requests_and_unknown_ids_are_refused) {
   const InputCase cases[] = {
       {R"({"action": "click", "app": 4242, "target": "statusItem", "index": 0})",
        R"({"op": "statusItem.click", "pid": 4242, "index": 0})"},
@@ -305,7 +313,7 @@ TEST(SessionPage, PageInputBecomesSessionRequestsAndUnknownIdsAreRefused) {
   }
 }
 
-TEST(SessionPage, SelectionAndSettingsChangeOnlyThePage) {
+TEST(SessionPage, selection_and_settings_change_only_the_page) {
   PageLocalState local;
   PageInput select = translatePageInput(
       json::parse(R"({"action": "finder.select", "window": "f1.w2", "items": ["f1.w2/Old"]})"),
@@ -323,7 +331,47 @@ TEST(SessionPage, SelectionAndSettingsChangeOnlyThePage) {
                   .refusal);
 }
 
-TEST(SessionPage, RepliesBecomeVerdicts) {
+TEST(SessionPage, NamesThatAreNotUtf8ShowAsFinderShowsThemAndStillNameTheirFiles) {
+  json session = sessionState();
+  // Raw bytes as the session's Finder lists them: an invalid byte, a name
+  // with a percent sign, a truncated sequence.
+  session["finder"]["windows"][1]["items"] = {"bad\xff.txt", "50%.txt", "cut\xe2\x82"};
+  const json page = pageStateOf(session, {}, {});
+  const json& items = page["finder"]["windows"][1]["items"];
+  ASSERT_EQ(items.size(), 3u) << items;
+  EXPECT_EQ(items[0]["name"], "bad\xef\xbf\xbd.txt");
+  EXPECT_EQ(items[2]["name"], "cut\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(items[1]["name"], "50%.txt");
+  for (const json& item : items) {
+    // Every id is text the page can send back...
+    EXPECT_NO_THROW(item["id"].dump()) << item;
+  }
+  std::vector<std::string> ids;
+  for (const json& item : items) ids.push_back(item["id"]);
+  PageLocalState local;
+  PageInput copy = translatePageInput(
+      {{"action", "finder.copy"}, {"window", "f1.w2"}, {"items", ids}, {"destination", "f1.w3"}},
+      session, local);
+  ASSERT_TRUE(copy.request) << copy.message;
+  // ...and names the real file.
+  EXPECT_EQ((*copy.request)["sources"],
+            json({"Backups/bad\xff.txt", "Backups/50%.txt", "Backups/cut\xe2\x82"}));
+  // A damaged escape names nothing.
+  PageInput damaged =
+      translatePageInput({{"action", "finder.open"}, {"item", "f1.w2/bad%F"}}, session, local);
+  EXPECT_EQ(damaged.refusal, InputOutcome::unknownTarget);
+}
+
+TEST(SessionPage, InputNestedTooDeepIsRefusedBeforeAnythingCopiesIt) {
+  std::string deep = R"({"action": "choose", "app": 4242, "window": "w4", "value": )" +
+                     std::string(100000, '[') + std::string(100000, ']') + "}";
+  PageLocalState local;
+  PageInput translated = translatePageInput(json::parse(deep), sessionState(), local);
+  EXPECT_EQ(translated.refusal, InputOutcome::malformed);
+  EXPECT_FALSE(translated.request);
+}
+
+TEST(SessionPage, replies_become_verdicts) {
   EXPECT_EQ(verdictOfReply(json::parse(R"({"ok": true, "operation": 2})")).outcome,
             InputOutcome::accepted);
   EXPECT_EQ(verdictOfReply(json::parse(R"({"ok": false, "error": "no such row"})")).outcome,
@@ -335,7 +383,7 @@ TEST(SessionPage, RepliesBecomeVerdicts) {
   EXPECT_EQ(verdictOfReply(json("garbage")).outcome, InputOutcome::unknownTarget);
 }
 
-TEST(SessionPage, TheHomeReaderSeesKindsSizesAndFoldersWithoutFollowingLinks) {
+TEST(SessionPage, the_home_reader_sees_kinds_sizes_and_folders_without_following_links) {
   drovane::testing::TemporaryFolder home;
   home.writeFileOfSize("Movies/Clip.mov", 1234);
   home.makeFolder("Backups");

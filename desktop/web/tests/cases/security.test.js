@@ -3,6 +3,7 @@ import { test, expect, request as requestContext } from '@playwright/test';
 import http from 'node:http';
 import { startFixture } from '../support/fixture.js';
 import * as scene from '../support/scenes.js';
+import * as product from '../support/product.js';
 
 let fixture;
 test.beforeAll(async () => {
@@ -111,7 +112,7 @@ test('the page obeys its content security policy: no inline script or style is n
   });
   await page.goto(fixture.url);
   await expect(page.locator('.status-item')).toHaveCount(1);
-  await fixture.publish(scene.desktop({ transfers: [scene.copyTransfer('A1', 'a', 0.5)], windows: [scene.popoverWindow([scene.copyTransfer('A1', 'a', 0.5)])] }));
+  await fixture.publish(scene.desktop({ app: product.menuBarScreen({ transfers: [product.copyTransfer('a', 0.5)], open: true }) }));
   await expect(page.locator('.tk-window.kind-popover')).toBeVisible();
   expect(violations).toEqual([]);
 });
