@@ -1,5 +1,6 @@
 #include "windows/SettingsView.h"
 
+#include "windows/LoginItemHint.h"
 #include "windows/WindowFrames.h"
 
 namespace drovane {
@@ -12,12 +13,25 @@ SettingsView::SettingsView(WindowServices& services, std::function<void()> repla
     : services_(services),
       replayWelcome_(std::move(replayWelcome)),
       launchAtLogin_(services.loginItems.loginItemEnabled()),
+      needsApproval_(services.loginItems.loginItemNeedsApproval()),
       transfer_(TransferSettingsSections::make(services.toolkit.runtime(), services.defaults,
-                                               services.notifications, services.openURL)) {}
+                                               services.notifications, services.openURL)) {
+  // The user may have switched the item on or off in Login Items meanwhile.
+  becameActive_ =
+      services_.toolkit.application().observeDidBecomeActive([this] { rereadLoginItem(); });
+}
+
+SettingsView::~SettingsView() { services_.toolkit.application().removeObserver(becameActive_); }
 
 void SettingsView::setLaunchAtLogin(bool on) {
   launchAtLogin_.set(on);
-  services_.loginItems.applyLoginItem(openAtLoginFrom(on));
+  // The switch decides: a request left pending by the first-run flow goes.
+  services_.loginItems.settleLoginItem(openAtLoginFrom(on));
+  rereadLoginItem();
+}
+
+void SettingsView::rereadLoginItem() {
+  needsApproval_.set(services_.loginItems.loginItemNeedsApproval());
   launchAtLogin_.set(services_.loginItems.loginItemEnabled());
 }
 
@@ -29,11 +43,17 @@ void SettingsView::setAutomaticChecks(bool on) {
 View SettingsView::body() {
   UpdaterController& updater = services_.updater;
   std::vector<View> sections;
-  sections.push_back(
-      section("General", {toggle("Open Drovane at login",
-                                 Binding<bool>{[this] { return launchAtLogin_.get(); },
-                                               [this](const bool& on) { setLaunchAtLogin(on); }}),
-                          button("Replay welcome…", replayWelcome_)}));
+  std::vector<View> general;
+  general.push_back(toggle("Open Drovane at login",
+                           Binding<bool>{[this] { return launchAtLogin_.get(); },
+                                         [this](const bool& on) { setLaunchAtLogin(on); }}));
+  // Registered but switched off by the user or the desktop: switching on
+  // again would spring back, so say where it is turned on.
+  if (needsApproval_.get()) {
+    general.push_back(loginItemApprovalHint(services_.loginItems).id("general.loginItemHint"));
+  }
+  general.push_back(button("Replay welcome…", replayWelcome_));
+  sections.push_back(section("General", std::move(general)));
   for (View& transfer : transfer_.sections()) sections.push_back(std::move(transfer));
   sections.push_back(
       section("Updates",
@@ -51,6 +71,7 @@ View SettingsView::body() {
 void SettingsView::attach(const std::shared_ptr<ViewHost>& host) {
   host_ = host;
   host->dependOn(observationOf(launchAtLogin_));
+  host->dependOn(observationOf(needsApproval_));
   host->dependOn(observationOf(services_.updater));
   transfer_.dependOn(*host);
 }

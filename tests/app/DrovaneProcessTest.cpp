@@ -156,6 +156,14 @@ TEST(DrovaneProcess, ASecondLaunchReopensTheRunningOneAndEnds) {
       [](const auto& line) { return hasWindow(line, "window", "Welcome to Drovane"); }));
   first.send(R"({"close": "Welcome to Drovane"})");
 
+  // A launch as a login item while it runs opens nothing.
+  Process atLogin({"--launched-as=login-item"}, session.environment);
+  EXPECT_EQ(atLogin.wait(), 0);
+  first.send(R"("snapshot")");
+  const auto afterLogin = first.waitFor([](const auto& line) { return line.contains("screen"); });
+  ASSERT_TRUE(afterLogin);
+  EXPECT_FALSE(hasWindow(*afterLogin, "popover"));
+
   Process second({}, session.environment);
   EXPECT_EQ(second.wait(), 0);
   EXPECT_TRUE(first.waitFor([](const auto& line) { return hasWindow(line, "popover"); }));

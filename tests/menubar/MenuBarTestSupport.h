@@ -12,6 +12,7 @@
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"
+#include "tracking/TrackedTransfers.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/appkit/InputDispatch.h"
 #include "platform/appkit/Toolkit.h"
@@ -23,7 +24,6 @@
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceDefaults.h"
 #include "support/FinderTestSupport.h"
-#include "tracking/TrackedTransfers.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane::testing {
@@ -100,8 +100,8 @@ class MenuBarHarness {
 
   StatusBarButton& button() { return *controller->statusItem()->button(); }
   bool popoverShownNow() const { return controller && controller->popover()->isShown(); }
-  const std::shared_ptr<Window>& finishPanel() { return controller->completion()->panel(); }
-  const std::shared_ptr<Window>& startPanel() { return controller->notice()->panel(); }
+  const std::shared_ptr<Window>& finishPanel() { return controller->finishNotice()->panel(); }
+  const std::shared_ptr<Window>& startPanel() { return controller->startNotice()->panel(); }
 
   VirtualRuntime runtime{VirtualRuntime::Start{100.0, 1'700'000'000.0}};
   InMemoryAccessibility finder{runtime.clock()};

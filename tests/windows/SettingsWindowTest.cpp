@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "windows/LoginItemHint.h"
 #include "windows/OnboardingWindowController.h"
 #include "windows/SettingsView.h"
 #include "windows/SettingsWindowController.h"
@@ -26,13 +27,15 @@ struct SettingsFixture {
   SettingsWindowController settings;
 };
 
-TEST(SettingsWindow, TheWindowIsBuiltOnceWithItsAttributesAndSections) {
+TEST(SettingsWindowTest, the_window_is_built_once_with_its_attributes_and_sections) {
   SettingsFixture f;
   f.settings.show();
   const auto window = f.settings.window();
   ASSERT_TRUE(window);
   EXPECT_EQ(window->title(), kSettingsWindowTitle);
-  EXPECT_EQ(window->styleMask(), 3u);  // titled and closable only
+  // A close box, but it can be neither resized nor miniaturised.
+  EXPECT_NE(window->styleMask() & kWindowStyleClosable, 0u);
+  EXPECT_EQ(window->styleMask() & (kWindowStyleResizable | kWindowStyleMiniaturizable), 0u);
   EXPECT_FALSE(window->isReleasedWhenClosed());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->isKey());
@@ -57,7 +60,7 @@ TEST(SettingsWindow, TheWindowIsBuiltOnceWithItsAttributesAndSections) {
   EXPECT_EQ(f.settings.window(), window);
 }
 
-TEST(SettingsWindow, TheLoginSwitchSpringsBackWhenTheSystemRefuses) {
+TEST(SettingsWindowTest, the_login_switch_springs_back_when_the_system_refuses) {
   SettingsFixture f;
   f.world.loginRecord.setRefuse(true);
   f.settings.show();
@@ -75,7 +78,58 @@ TEST(SettingsWindow, TheLoginSwitchSpringsBackWhenTheSystemRefuses) {
   EXPECT_EQ(f.world.loginRecord.status(), kLoginItemEnabled);
 }
 
-TEST(SettingsWindow, ReopeningRereadsTheLoginItemAndTheUpdateSetting) {
+TEST(SettingsWindow, EveryChangeOfTheLoginSwitchWithdrawsAPendingRequest) {
+  SettingsFixture f;
+  // Left by the first-run flow run from a disk image.
+  f.world.defaults.set("openAtLoginPending", DefaultsValue(true));
+  f.settings.show();
+  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", true));
+  f.world.settle();
+  EXPECT_FALSE(f.world.defaults.hasStoredValue("openAtLoginPending"));
+  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", false));
+  f.world.settle();
+  EXPECT_EQ(f.world.loginRecord.status(), kLoginItemNotRegistered);
+  // The next launch from a lasting place registers nothing.
+  const int registered = f.world.loginRecord.registerCalls();
+  f.world.loginItems.applyPendingLoginItem();
+  EXPECT_EQ(f.world.loginRecord.registerCalls(), registered);
+  EXPECT_EQ(f.world.loginRecord.status(), kLoginItemNotRegistered);
+}
+
+TEST(SettingsWindow, ALoginItemSwitchedOffInLoginItemsShowsWhereToTurnItOn) {
+  SettingsFixture f;
+  f.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+  f.settings.show();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_TRUE(testing::showsText(f.content(), kApprovalHint));
+  EXPECT_FALSE(f.world.input.tap("Open Login Items…"));
+  EXPECT_EQ(f.world.loginRecord.settingsOpened(), 1);
+  // Turned on there while Drovane was in the background: coming back shows it.
+  f.world.input.deactivate();
+  f.world.loginRecord.setStatus(kLoginItemEnabled);
+  f.world.input.activate();
+  f.world.settle();
+  EXPECT_TRUE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_FALSE(testing::showsText(f.content(), kApprovalHint));
+  // Switched off there again: the hint is back, and the switch with it off.
+  f.world.input.deactivate();
+  f.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+  f.world.input.activate();
+  f.world.settle();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_TRUE(testing::showsText(f.content(), kApprovalHint));
+}
+
+TEST(SettingsWindow, NoApprovalHintWhileTheLoginItemIsEnabledOrAbsent) {
+  for (const int status : {kLoginItemEnabled, kLoginItemNotRegistered}) {
+    SettingsFixture f;
+    f.world.loginRecord.setStatus(status);
+    f.settings.show();
+    EXPECT_FALSE(testing::showsText(f.content(), kApprovalHint)) << status;
+  }
+}
+
+TEST(SettingsWindowTest, reopening_rereads_the_login_item_and_the_update_setting) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(f.world.input.toggle("Check for updates automatically", false));
@@ -94,7 +148,7 @@ TEST(SettingsWindow, ReopeningRereadsTheLoginItemAndTheUpdateSetting) {
   EXPECT_FALSE(f.world.defaults.hasStoredValue(kAutomaticChecksKey));
 }
 
-TEST(SettingsWindow, CheckForUpdatesWaitsForTheFramework) {
+TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
@@ -106,7 +160,7 @@ TEST(SettingsWindow, CheckForUpdatesWaitsForTheFramework) {
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
 }
 
-TEST(SettingsWindow, TheVersionShowsQuestionMarksForMissingValues) {
+TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {
   struct Case {
     std::optional<std::string> shortVersion;
     std::optional<std::string> build;
@@ -124,7 +178,7 @@ TEST(SettingsWindow, TheVersionShowsQuestionMarksForMissingValues) {
   EXPECT_TRUE(testing::showsText(f.content(), "1.2 (34)"));
 }
 
-TEST(SettingsWindow, HideWhenIdleShowsItsNoteAndControlsFollowOtherWriters) {
+TEST(SettingsWindowTest, hide_when_idle_shows_its_note_and_controls_follow_other_writers) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(testing::showsText(f.content(), kHiddenIconNote));
@@ -140,7 +194,7 @@ TEST(SettingsWindow, HideWhenIdleShowsItsNoteAndControlsFollowOtherWriters) {
   EXPECT_EQ(f.world.defaults.boolValue("showNotices"), false);
 }
 
-TEST(SettingsWindow, ReplayWelcomeOpensTheFlowAndMarksItShown) {
+TEST(SettingsWindowTest, replay_welcome_opens_the_flow_and_marks_it_shown) {
   SettingsFixture f;
   f.world.defaults.set("completedOnboarding", DefaultsValue(true));
   f.settings.show();

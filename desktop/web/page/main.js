@@ -12,6 +12,7 @@ import { systemSettings } from './settings.js';
 import { sessionPanel } from './controls.js';
 import { applyPatch } from './patch.js';
 import { send, onInputResult } from './input.js';
+import { eventsAddress } from './access.js';
 
 // Figures the browser tests read: latency from the session's send to the
 // rendered frame, and the size of every frame received (`arrivals` is the
@@ -163,8 +164,19 @@ function tickClock() {
   setTimeout(tickClock, (60 - now.getSeconds()) * 1000 - now.getMilliseconds() + 20);
 }
 
-function connect() {
-  const events = new EventSource('/events');
+async function connect() {
+  let address;
+  try {
+    address = await eventsAddress();
+  } catch (error) {
+    ui.connected = false;
+    schedule();
+    // A page the session no longer admits stays disconnected (the address
+    // opened again admits it); anything else is tried again.
+    if (error.status !== 403) setTimeout(connect, 1000);
+    return;
+  }
+  const events = new EventSource(address);
   events.addEventListener('state', (event) => {
     const message = JSON.parse(event.data);
     record('frames', { kind: 'state', bytes: event.data.length, revision: message.revision });
@@ -198,9 +210,12 @@ function connect() {
     schedule();
   });
   events.onerror = () => {
-    // The browser reconnects by itself; the next whole state replaces ours.
+    // Its ticket is spent, so the browser's own retry would be refused:
+    // reconnect with a new one; the next whole state replaces ours.
+    events.close();
     ui.connected = false;
     schedule();
+    setTimeout(connect, 500);
   };
 }
 

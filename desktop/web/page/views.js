@@ -76,7 +76,7 @@ function expands(view, axis, parentAxis = axis) {
   if (axis === 'row' && ['divider', 'progress', 'form', 'section', 'toggle', 'picker'].includes(view.type)) return true;
   if (view.type === 'spacer') return axis === parentAxis;
   const ownAxis = view.type === 'hstack' ? 'row' : 'column';
-  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
+  return ['vstack', 'hstack', 'form', 'section', 'scroll'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
 }
 
 // How a view sits in its parent stack (`axis` is the parent's direction):
@@ -248,16 +248,18 @@ function mainAxisPlacement(frame, direction) {
   return along.includes(frame.alignment) ? alignments[frame.alignment] : alignments.center;
 }
 
-function stackNode(view, context, key, direction) {
+function stackNode(view, context, key, direction, kind = direction === 'row' ? 'hstack' : 'vstack') {
   const style = commonStyle(view, context);
   style.gap = `${view.spacing ?? 8}px`;
-  const placement = mainAxisPlacement(view.frame, direction);
+  // Scrolled content starts at the top: centring it would put its start
+  // out of reach.
+  const placement = kind === 'scroll' ? 'flex-start' : mainAxisPlacement(view.frame, direction);
   if (placement) style['justify-content'] = placement;
   style['align-items'] = named(alignments, view.alignment) || alignments.center;
   const tappable = view.tappable;
   return h('div', {
     key,
-    class: `v-${direction === 'row' ? 'hstack' : 'vstack'}${tappable ? ' tappable' : ''}`,
+    class: `v-${kind}${tappable ? ' tappable' : ''}`,
     style,
     title: view.toolTip,
     'data-id': view.id,
@@ -309,6 +311,8 @@ function decorate(node, view, context) {
 export const viewTypes = {
   vstack: (view, context, key) => stackNode(view, context, key, 'column'),
   hstack: (view, context, key) => stackNode(view, context, key, 'row'),
+  // A column that shows what its frame allows and scrolls the rest.
+  scroll: (view, context, key) => stackNode(view, context, key, 'column', 'scroll'),
   text: textNode,
   image: (view, context, key) => h('span', { key, class: 'v-image', style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
     view.symbol ? symbol(view.symbol, { size: Number(fontStyle(view)['font-size']?.replace('px', '')) * 1.15 || 16, title: view.toolTip }) : null),

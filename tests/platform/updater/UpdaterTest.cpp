@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -33,14 +34,14 @@ struct Fixture {
   LocalFeedUpdater updater;
 };
 
-TEST(Versions, BuildVersionsCompareByTheirNumbers) {
+TEST(VersionsTest, build_versions_compare_by_their_numbers) {
   EXPECT_GT(compareVersions("1.10", "1.9"), 0);
   EXPECT_EQ(compareVersions("34", "34.0"), 0);
   EXPECT_LT(compareVersions("34", "40"), 0);
   EXPECT_EQ(compareVersions("x", "0"), 0);
 }
 
-TEST(UpdaterController, CanCheckIsFalseUntilTheFrameworkReportsThenMirrorsIt) {
+TEST(UpdaterControllerTest, can_check_is_false_until_the_framework_reports_then_mirrors_it) {
   Fixture f;
   f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
   UpdaterController controller(f.updater);
@@ -65,7 +66,7 @@ TEST(UpdaterController, CanCheckIsFalseUntilTheFrameworkReportsThenMirrorsIt) {
   EXPECT_EQ(changes, 3);
 }
 
-TEST(UpdaterController, TheInitialValueCountsWhenTheFrameworkIsReadyAtOnce) {
+TEST(UpdaterControllerTest, the_initial_value_counts_when_the_framework_is_ready_at_once) {
   Fixture f(std::nullopt, 0);
   f.updater.start();
   f.runtime.runUntilIdle();
@@ -73,7 +74,7 @@ TEST(UpdaterController, TheInitialValueCountsWhenTheFrameworkIsReadyAtOnce) {
   EXPECT_TRUE(controller.canCheckForUpdates());
 }
 
-TEST(LocalFeedUpdater, ACheckReportsWhatTheFeedOffers) {
+TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
   testing::TemporaryFolder folder;
   struct Case {
     const char* feed;  // null: no file
@@ -96,12 +97,33 @@ TEST(LocalFeedUpdater, ACheckReportsWhatTheFeedOffers) {
     UpdaterController controller(f.updater);
     f.runtime.runUntilIdle();
     controller.checkForUpdates();
+    f.runtime.runUntilIdle();
     ASSERT_EQ(f.shown.size(), 1u) << (c.feed ? c.feed : "(missing)");
     EXPECT_EQ(f.shown[0].title, c.title) << (c.feed ? c.feed : "(missing)");
   }
 }
 
-TEST(LocalFeedUpdater, AutomaticChecksSpeakOnlyWhenAnUpdateExists) {
+TEST(LocalFeedUpdaterTest, AFeedThatIsNoRegularFileIsAnErrorNeverAHangOrAnEndlessRead) {
+  testing::TemporaryFolder folder;
+  folder.makeFolder("folder");
+  ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+  folder.writeFileOfSize("huge.json", kMaxFeedBytes + 1);
+  for (const std::filesystem::path& feed :
+       {folder.path() / "folder", folder.path() / "fifo", std::filesystem::path("/dev/zero"),
+        folder.path() / "huge.json"}) {
+    Fixture f(feed, 0);
+    f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+    UpdaterController controller(f.updater);
+    f.runtime.runUntilIdle();
+    controller.checkForUpdates();
+    EXPECT_TRUE(f.shown.empty()) << feed << ": read on the main thread";
+    f.runtime.runUntilIdle();
+    ASSERT_EQ(f.shown.size(), 1u) << feed;
+    EXPECT_EQ(f.shown[0].title, kUpdateErrorTitle) << feed;
+  }
+}
+
+TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
   testing::TemporaryFolder folder;
   const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.2", "version": "34"})");
   Fixture quiet(feed, 0);
@@ -115,7 +137,30 @@ TEST(LocalFeedUpdater, AutomaticChecksSpeakOnlyWhenAnUpdateExists) {
   EXPECT_EQ(quiet.shown[0].title, kUpdateFoundTitle);
 }
 
-TEST(UpdaterController, TheAutomaticCheckSwitchLivesInTheFrameworksOwnDomain) {
+TEST(LocalFeedUpdater, TurningAutomaticChecksOnWhileRunningStartsThem) {
+  testing::TemporaryFolder folder;
+  const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.3", "version": "40"})");
+  Fixture f(feed, 0);
+  f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+  UpdaterController controller(f.updater);
+  f.runtime.advanceBy(2 * 24 * 3600);
+  EXPECT_THAT(f.shown, IsEmpty());  // off: nothing checks
+
+  controller.setAutomaticallyChecksForUpdates(true);
+  f.runtime.runUntilIdle();       // the feed is read off the main thread
+  ASSERT_EQ(f.shown.size(), 1u);  // at once, not at the next launch
+  EXPECT_EQ(f.shown[0].title, kUpdateFoundTitle);
+  f.close();
+  f.runtime.advanceBy(24 * 3600);
+  EXPECT_EQ(f.shown.size(), 2u);  // and daily after
+
+  f.close();
+  controller.setAutomaticallyChecksForUpdates(false);
+  f.runtime.advanceBy(3 * 24 * 3600);
+  EXPECT_EQ(f.shown.size(), 2u);
+}
+
+TEST(UpdaterControllerTest, the_automatic_check_switch_lives_in_the_frameworks_own_domain) {
   Fixture f;
   UpdaterController controller(f.updater);
   EXPECT_TRUE(controller.automaticallyChecksForUpdates());

@@ -12,7 +12,7 @@ const RunningApplication kMail{"com.apple.mail", 300};
 const RunningApplication kFinder{std::string(kFinderBundleIdentifier), 501};
 const RunningApplication kSecondFinder{std::string(kFinderBundleIdentifier), 777};
 
-TEST(FirstApplication, IsTheFirstWithThatBundleIdentifierInTheWorkspacesOrder) {
+TEST(FirstApplication, isTheFirstWithThatBundleIdentifierInTheWorkspacesOrder) {
   InMemoryWorkspace workspace(100, {kMail, kSecondFinder, kFinder});
   EXPECT_EQ(firstApplication(workspace, kFinderBundleIdentifier), kSecondFinder);
   EXPECT_EQ(firstApplication(workspace, "com.apple.mail"), kMail);
@@ -20,7 +20,7 @@ TEST(FirstApplication, IsTheFirstWithThatBundleIdentifierInTheWorkspacesOrder) {
   EXPECT_EQ(firstApplication(InMemoryWorkspace(), kFinderBundleIdentifier), std::nullopt);
 }
 
-TEST(InMemoryWorkspace, SetApplicationReplacesInPlaceAppendsOrRemoves) {
+TEST(InMemoryWorkspace, setApplicationReplacesInPlaceAppendsOrRemoves) {
   InMemoryWorkspace workspace(100, {kFinder, kMail});
   workspace.setApplication(kFinderBundleIdentifier, 612);
   EXPECT_THAT(workspace.runningApplications(),
@@ -33,7 +33,20 @@ TEST(InMemoryWorkspace, SetApplicationReplacesInPlaceAppendsOrRemoves) {
   EXPECT_THAT(workspace.runningApplications(), ElementsAre(kMail, kFinder));
 }
 
-TEST(InMemoryWorkspace, ActivationBringsARunningApplicationToTheFrontAndIsRecorded) {
+TEST(InMemoryWorkspace, ActivatingAnotherApplicationMakesThisOneResign) {
+  InMemoryWorkspace workspace(100, {RunningApplication{"drovane", 100}, kFinder, kMail});
+  int resigned = 0;
+  workspace.setOnResign([&] { ++resigned; });
+  workspace.activate(100, 100);  // itself
+  EXPECT_EQ(resigned, 0);
+  workspace.activate(42, 100);  // not running: nothing comes forward
+  EXPECT_EQ(resigned, 0);
+  workspace.activate(501, 100);
+  EXPECT_EQ(resigned, 1);
+  EXPECT_EQ(workspace.frontmostApplication(), 501);
+}
+
+TEST(InMemoryWorkspace, activationBringsARunningApplicationToTheFrontAndIsRecorded) {
   InMemoryWorkspace workspace(100, {kFinder, kMail});
   workspace.setFrontmost(501);
   EXPECT_EQ(workspace.currentProcess(), 100);

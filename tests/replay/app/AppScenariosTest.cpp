@@ -126,7 +126,7 @@ AppRun runExample(const std::string& name, const DefaultsDictionary& carriedDefa
   return run;
 }
 
-TEST(AppScenarios, AFirstLaunchGoesThroughTheWholeFlowToDone) {
+TEST(AppScenariosTest, a_first_launch_goes_through_the_whole_flow_to_done) {
   const AppRun run = runExample("first-launch.json");
   EXPECT_THAT(run.warnings, IsEmpty());
   // The welcome window only, no popover; the warning icon while permission is missing.
@@ -146,7 +146,7 @@ TEST(AppScenarios, AFirstLaunchGoesThroughTheWholeFlowToDone) {
   EXPECT_EQ(run.storedDefaults.at("finishNotice"), DefaultsValue("macOS"));
 }
 
-TEST(AppScenarios, AManualLaunchWithHideWhenIdleOpensThePopover) {
+TEST(AppScenariosTest, a_manual_launch_with_hide_when_idle_opens_the_popover) {
   const AppRun run = runExample("manual-launch-hide-when-idle.json");
   EXPECT_THAT(run.warnings, IsEmpty());
   const auto shown = run.windowsAt(1.0);
@@ -158,7 +158,7 @@ TEST(AppScenarios, AManualLaunchWithHideWhenIdleOpensThePopover) {
   EXPECT_FALSE(run.statusItemVisible(2.0));
 }
 
-TEST(AppScenarios, ALoginItemLaunchOpensNothingUntilReopened) {
+TEST(AppScenariosTest, a_login_item_launch_opens_nothing_until_reopened) {
   const AppRun run = runExample("login-item-launch.json");
   EXPECT_THAT(run.windowsAt(1.0), IsEmpty());
   EXPECT_FALSE(run.statusItemVisible(1.0));
@@ -169,7 +169,7 @@ TEST(AppScenarios, ALoginItemLaunchOpensNothingUntilReopened) {
   EXPECT_THAT(run.loginItemCalls(), IsEmpty());
 }
 
-TEST(AppScenarios, ASettingsSessionChangesEveryControl) {
+TEST(AppScenariosTest, a_settings_session_changes_every_control) {
   const AppRun run = runExample("settings-session.json");
   EXPECT_THAT(run.warnings, IsEmpty());
   const Shown* opened = run.window(1.5, "Drovane Settings");
@@ -211,7 +211,7 @@ TEST(AppScenarios, ASettingsSessionChangesEveryControl) {
   EXPECT_FALSE(run.storedDefaults.contains("automaticallyChecksForUpdates"));
 }
 
-TEST(AppScenarios, ALoginItemAskedForOnADiskImageIsRegisteredAtTheNextLaunch) {
+TEST(AppScenariosTest, a_login_item_asked_for_on_a_disk_image_is_registered_at_the_next_launch) {
   const AppRun image = runExample("pending-login-item-1-disk-image.json");
   EXPECT_THAT(image.warnings, IsEmpty());
   EXPECT_THAT(image.window(3.5, "Welcome to Drovane")->items,
@@ -228,7 +228,27 @@ TEST(AppScenarios, ALoginItemAskedForOnADiskImageIsRegisteredAtTheNextLaunch) {
   EXPECT_THAT(installed.windowsAt(1.0), IsEmpty());  // no first-run window again
 }
 
-TEST(AppScenarios, ApplicationKeysAreCheckedAndNeedALaunch) {
+TEST(AppScenarios, TheSettingsLoginSwitchWithdrawsAPendingRequestAndShowsWhereToTurnItOn) {
+  const AppRun run = runExample("login-item-in-settings.json");
+  EXPECT_THAT(run.warnings, IsEmpty());
+  // On, then off again: carried out at once, and the request left by the
+  // first run is gone with it.
+  EXPECT_THAT(run.loginItemCalls(), ElementsAre("register", "unregister"));
+  EXPECT_FALSE(run.storedDefaults.contains("openAtLoginPending"));
+  const Shown* settled = run.window(2.5, "Drovane Settings");
+  ASSERT_NE(settled, nullptr);
+  EXPECT_THAT(settled->items, Contains("Open Drovane at login:off"));
+  EXPECT_THAT(settled->items, Not(Contains("Drovane is switched off in Login Items.")));
+  // Switched off in Login Items meanwhile: on coming back, the hint and its
+  // button.
+  const Shown* switchedOff = run.window(4.0, "Drovane Settings");
+  ASSERT_NE(switchedOff, nullptr);
+  EXPECT_THAT(switchedOff->items, Contains("Drovane is switched off in Login Items."));
+  EXPECT_THAT(switchedOff->items, Contains("Open Login Items…"));
+  EXPECT_THAT(switchedOff->items, Contains("Open Drovane at login:off"));
+}
+
+TEST(AppScenariosTest, application_keys_are_checked_and_need_a_launch) {
   struct Case {
     const char* json;
     const char* error;

@@ -35,7 +35,11 @@ test('the token is traded for an HttpOnly cookie and leaves the address bar', as
   expect(new URL(page.url()).search).toBe('');
   expect(await page.evaluate(() => document.cookie)).toBe('');
   const cookies = await page.context().cookies();
-  expect(cookies).toEqual([expect.objectContaining({ name: `drovane-${fixture.port}`, value: fixture.token, httpOnly: true, sameSite: 'Strict' })]);
+  expect(cookies).toEqual([expect.objectContaining({ name: `drovane-${fixture.port}`, httpOnly: true, sameSite: 'Strict' })]);
+  // Not the token: browsers send the cookie to every server on 127.0.0.1.
+  expect(cookies[0].value).not.toBe(fixture.token);
+  // The page's secret came in the fragment, which is gone too.
+  expect(new URL(page.url()).hash).toBe('');
   // Unless a test asks, the page keeps no figures of its own.
   expect(await page.evaluate(() => window.drovaneMetrics)).toBeUndefined();
 });
@@ -97,6 +101,36 @@ test('ring and bar images are drawn from the recorded drawing', async ({ page })
   await expect(rects.nth(1)).toHaveAttribute('width', '5');
   await expect(rects.nth(0)).toHaveAttribute('fill-opacity', '0.3');
   await expect(rects.nth(0)).toHaveAttribute('fill', 'currentColor');
+});
+
+test('a popover list capped by the toolkit scrolls, and the footer stays in the window', async ({ page }) => {
+  await open(page);
+  // Drovane's own popover over 25 copies: more than its screen can hold.
+  const many = Array.from({ length: 25 }, (_, index) => product.copyTransfer(`Part ${index + 1}.mov`, index / 25));
+  const shown = product.menuBarScreen({ transfers: many, open: true });
+  await fixture.publish(withApp(shown));
+  const popover = page.locator('.tk-window.kind-popover');
+  await expect(popover).toBeVisible();
+  const box = await popover.boundingBox();
+  const quit = popover.getByRole('button', { name: 'Quit', exact: true });
+  const quitBox = await quit.boundingBox();
+  expect(quitBox.y + quitBox.height).toBeLessThanOrEqual(box.y + box.height + 0.5);
+  const list = popover.locator('.v-scroll');
+  expect(await list.evaluate((e) => e.scrollHeight > e.clientHeight + 100)).toBe(true);
+  // The last row is reached by scrolling; the first is where the list starts.
+  const last = popover.locator('.mid').filter({ hasText: 'Part 25.mov' });
+  await last.scrollIntoViewIfNeeded();
+  const lastBox = await last.boundingBox();
+  const listBox = await list.boundingBox();
+  expect(lastBox.y).toBeGreaterThanOrEqual(listBox.y - 0.5);
+  expect(lastBox.y + lastBox.height).toBeLessThanOrEqual(listBox.y + listBox.height + 0.5);
+  // The session panel sits over the screen's lower corner; the button itself
+  // still answers.
+  await quit.evaluate((button) => button.click());
+  const [popoverWindow] = product.windowsOf(shown, 'popover');
+  const tapped = await fixture.input({ action: 'tap' });
+  expect(tapped.window).toBe(popoverWindow.id);
+  expect(tapped.element).toBeTruthy();
 });
 
 test('the popover lists rows with their bars, truncates in the middle and cancels by element id', async ({ page }) => {
@@ -373,7 +407,11 @@ test('the session panel sends faults and the language; refused input is shown', 
   expect(await fixture.input({ action: 'session.language' })).toEqual({ action: 'session.language', value: 'ja' });
 
   // An element the session does not know is refused with a 400 and shown.
-  const status = await page.evaluate(async () => (await fetch('/input', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ action: 'tap', window: 'w-nowhere' }) })).status);
+  const status = await page.evaluate(async () => {
+    const { pageHeaders } = await import('/access.js');
+    const headers = { 'Content-Type': 'application/json', ...pageHeaders() };
+    return (await fetch('/input', { method: 'POST', headers, body: JSON.stringify({ action: 'tap', window: 'w-nowhere' }) })).status;
+  });
   expect(status).toBe(400);
 });
 

@@ -1,4 +1,4 @@
-#include "windows/Decorations.h"
+#include "windows/Illustrations.h"
 
 #include <utility>
 
