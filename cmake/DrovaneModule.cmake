@@ -1,16 +1,19 @@
 # One library per module folder under src/, with its tests under tests/ at
 # the same relative path. Sources are globbed so that adding a file to a
 # module needs no edit here.
-# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm);
-# only the current platform's are built. Objective-C++ (.mm) builds on Apple only.
+# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm,
+# and for tests FooLinuxTest.cpp, FooMacOSTest.mm); only the current
+# platform's are built. Objective-C++ (.mm) builds on Apple only.
 function(drovane_platform_sources list)
   set(kept)
   foreach(source IN LISTS ${list})
     get_filename_component(name "${source}" NAME_WE)
-    if(name MATCHES "Linux$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    if(name MATCHES "Linux(Tests?)?$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
       continue()
-    elseif(name MATCHES "MacOS$" AND NOT APPLE)
+    elseif(name MATCHES "MacOS(Tests?)?$" AND NOT APPLE)
       continue()
+    elseif(name STREQUAL "FrameworkUpdaterMacOS" AND NOT DROVANE_UPDATE_FRAMEWORK)
+      continue()  # built only when the build is given the self-update framework
     endif()
     list(APPEND kept "${source}")
   endforeach()
@@ -39,11 +42,15 @@ function(drovane_module target dir)
     list(APPEND sources ${objc_sources})
   endif()
   drovane_platform_sources(sources)
+  set(frameworks)
+  if(APPLE AND sources MATCHES "\\.mm(;|$)")
+    set(frameworks ${DROVANE_APPLE_FRAMEWORKS})
+  endif()
   if(sources)
     # Static unless BUILD_SHARED_LIBS is on (the sanitised builds: see dev).
     add_library(${target} ${sources})
     target_include_directories(${target} PUBLIC "${include_dir}")
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${frameworks})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${include_dir}")
@@ -53,16 +60,24 @@ function(drovane_module target dir)
   drovane_tests(${target}_tests FOLDER "${test_dir}" LIBS ${target})
 endfunction()
 
-# A test program: every .cpp in FOLDER, linked with LIBS, the shared test
-# support and GoogleTest, with the fixtures' folder known at build time and
-# at run time, each test registered with CTest. Nothing in a build without
-# tests, or in the fuzz build; nothing for a folder without tests.
+# A test program: every .cpp in FOLDER (and on macOS every .mm: the macOS
+# instantiations of the contract suites) for this platform, linked with
+# LIBS, the shared test support and GoogleTest, with the fixtures' folder
+# known at build time and at run time, each test registered with CTest.
+# Nothing in a build without tests, or in the fuzz build; nothing for a
+# folder without tests.
 function(drovane_tests target)
   cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
   if(NOT DROVANE_TESTS OR DROVANE_FUZZ)
     return()
   endif()
   file(GLOB tests CONFIGURE_DEPENDS "${ARG_FOLDER}/*.cpp")
+  if(APPLE)
+    file(GLOB objc_tests CONFIGURE_DEPENDS "${ARG_FOLDER}/*.mm")
+    set_source_files_properties(${objc_tests} PROPERTIES COMPILE_OPTIONS "-fobjc-arc")
+    list(APPEND tests ${objc_tests})
+  endif()
+  drovane_platform_sources(tests)
   if(NOT tests)
     return()
   endif()

@@ -129,6 +129,7 @@ void WebServer::serveEvents(httplib::Response& response) {
     refuse(response, 503, "too many event streams");
     return;
   }
+  if (options_.beforeWatch) options_.beforeWatch();
   std::shared_ptr<StateListener> listener = broadcast_.listen();
   const std::chrono::milliseconds watch = std::min(kStreamWatch, options_.keepAlive);
   response.set_chunked_content_provider(
@@ -209,6 +210,7 @@ void WebServer::installRoutes() {
   });
 
   server.Get("/state", [this](const httplib::Request&, httplib::Response& response) {
+    if (options_.beforeWatch) options_.beforeWatch();
     response.set_content(
         broadcast_.current().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
         "application/json");

@@ -37,6 +37,10 @@ struct WebServerOptions {
   ConnectionLimits connections;
   // One line per refused request or dropped stream; none: silent.
   std::function<void(const std::string&)> log;
+  // Called on a connection's thread before a page reads the state or opens
+  // a stream, once the server counts that stream as watching; returns when
+  // what was published is current. None: what was published always is.
+  std::function<void()> beforeWatch;
 };
 
 // The browser front end's HTTP side, on 127.0.0.1 only, for clients of our
@@ -76,6 +80,9 @@ class WebServer {
   std::string url() const;
 
   void publish(nlohmann::json state) { broadcast_.publish(std::move(state)); }
+  // Whether an event stream is open: with none, a publisher may leave the
+  // state to be built when `beforeWatch` asks for it.
+  bool watched() const { return streams_.load() > 0; }
   const StateBroadcast& broadcast() const { return broadcast_; }
 
   void stop();

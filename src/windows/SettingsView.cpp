@@ -55,16 +55,22 @@ View SettingsView::body() {
   general.push_back(button("Replay welcome…", replayWelcome_));
   sections.push_back(section("General", std::move(general)));
   for (View& transfer : transfer_.sections()) sections.push_back(std::move(transfer));
-  sections.push_back(
-      section("Updates",
-              {button("Check for Updates…", [&updater] { updater.checkForUpdates(); })
-                   .enabled(updater.canCheckForUpdates()),
-               toggle("Check for updates automatically",
-                      Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
-                                    [this](const bool& on) { setAutomaticChecks(on); }}),
-               hstack({text("Version"), spacer(),
-                       text(versionText(services_.bundle)).foreground(Color::secondary)})
-                   .id("version")}));
+  std::vector<View> updates;
+  if (updater.updatesAvailable()) {
+    updates.push_back(button("Check for Updates…", [&updater] {
+                        updater.checkForUpdates();
+                      }).enabled(updater.canCheckForUpdates()));
+    updates.push_back(
+        toggle("Check for updates automatically",
+               Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
+                             [this](const bool& on) { setAutomaticChecks(on); }}));
+  } else {
+    updates.push_back(text(kUpdatesUnavailableNote).foreground(Color::secondary));
+  }
+  updates.push_back(hstack({text("Version"), spacer(),
+                            text(versionText(services_.bundle)).foreground(Color::secondary)})
+                        .id("version"));
+  sections.push_back(section("Updates", std::move(updates)));
   return form(std::move(sections)).frame(window_frame::fixed(460, 620));
 }
 

@@ -18,6 +18,10 @@ namespace drovane {
 // ("1.2 (34)", "? (34)", "? (?)").
 std::string versionText(const BundleInfo& bundle);
 
+// Said in "Updates" instead of its two controls in a build without the
+// self-update framework.
+inline constexpr const char* kUpdatesUnavailableNote = "Updates are unavailable in this build.";
+
 // The settings window's content: one grouped form, 460 x 620 points, of
 // five sections: "General" ("Open Drovane at login", "Replay welcome…"),
 // the three TransferSettingsSections, and "Updates" ("Check for Updates…",

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/updater/UnavailableUpdater.h"
 #include "windows/LoginItemHint.h"
 #include "windows/OnboardingWindowController.h"
 #include "windows/SettingsView.h"
@@ -27,7 +28,7 @@ struct SettingsFixture {
   SettingsWindowController settings;
 };
 
-TEST(SettingsWindow, TheWindowIsBuiltOnceWithItsAttributesAndSections) {
+TEST(SettingsWindowTest, the_window_is_built_once_with_its_attributes_and_sections) {
   SettingsFixture f;
   f.settings.show();
   const auto window = f.settings.window();
@@ -60,7 +61,7 @@ TEST(SettingsWindow, TheWindowIsBuiltOnceWithItsAttributesAndSections) {
   EXPECT_EQ(f.settings.window(), window);
 }
 
-TEST(SettingsWindow, TheLoginSwitchSpringsBackWhenTheSystemRefuses) {
+TEST(SettingsWindowTest, the_login_switch_springs_back_when_the_system_refuses) {
   SettingsFixture f;
   f.world.loginRecord.setRefuse(true);
   f.settings.show();
@@ -129,7 +130,7 @@ TEST(SettingsWindow, NoApprovalHintWhileTheLoginItemIsEnabledOrAbsent) {
   }
 }
 
-TEST(SettingsWindow, ReopeningRereadsTheLoginItemAndTheUpdateSetting) {
+TEST(SettingsWindowTest, reopening_rereads_the_login_item_and_the_update_setting) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(f.world.input.toggle("Check for updates automatically", false));
@@ -148,7 +149,7 @@ TEST(SettingsWindow, ReopeningRereadsTheLoginItemAndTheUpdateSetting) {
   EXPECT_FALSE(f.world.defaults.hasStoredValue(kAutomaticChecksKey));
 }
 
-TEST(SettingsWindow, CheckForUpdatesWaitsForTheFramework) {
+TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
@@ -160,7 +161,27 @@ TEST(SettingsWindow, CheckForUpdatesWaitsForTheFramework) {
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
 }
 
-TEST(SettingsWindow, TheVersionShowsQuestionMarksForMissingValues) {
+TEST(SettingsWindowTest, ABuildWithoutTheUpdateFrameworkSaysSoInsteadOfOfferingChecks) {
+  WindowsWorld world;
+  UnavailableUpdater none;
+  UpdaterController noUpdates(none);
+  WindowServices base = world.services();
+  WindowServices services{base.toolkit,       base.defaults,      base.loginItems,
+                          noUpdates,          base.notifications, base.store,
+                          base.accessibility, base.openURL,       base.bundle};
+  OnboardingWindowController onboarding(services);
+  SettingsWindowController settings(services, onboarding);
+  settings.show();
+  world.runtime.advanceBy(5.0);
+  const View* content = world.content(kSettingsWindowTitle);
+  EXPECT_EQ(testing::element(content, ViewType::button, "Check for Updates…"), nullptr);
+  EXPECT_EQ(testing::element(content, ViewType::toggle, "Check for updates automatically"),
+            nullptr);
+  EXPECT_NE(testing::element(content, ViewType::text, kUpdatesUnavailableNote), nullptr);
+  EXPECT_NE(testing::element(content, ViewType::text, "1.2 (34)"), nullptr) << "the version stays";
+}
+
+TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {
   struct Case {
     std::optional<std::string> shortVersion;
     std::optional<std::string> build;
@@ -178,7 +199,7 @@ TEST(SettingsWindow, TheVersionShowsQuestionMarksForMissingValues) {
   EXPECT_TRUE(testing::showsText(f.content(), "1.2 (34)"));
 }
 
-TEST(SettingsWindow, HideWhenIdleShowsItsNoteAndControlsFollowOtherWriters) {
+TEST(SettingsWindowTest, hide_when_idle_shows_its_note_and_controls_follow_other_writers) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(testing::showsText(f.content(), kHiddenIconNote));
@@ -194,7 +215,7 @@ TEST(SettingsWindow, HideWhenIdleShowsItsNoteAndControlsFollowOtherWriters) {
   EXPECT_EQ(f.world.defaults.boolValue("showNotices"), false);
 }
 
-TEST(SettingsWindow, ReplayWelcomeOpensTheFlowAndMarksItShown) {
+TEST(SettingsWindowTest, replay_welcome_opens_the_flow_and_marks_it_shown) {
   SettingsFixture f;
   f.world.defaults.set("completedOnboarding", DefaultsValue(true));
   f.settings.show();
