@@ -13,7 +13,6 @@
 #include "app/SystemLaunchEvent.h"
 #include "app/SystemServices.h"
 #include "finder/vocabulary/FinderStrings.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/appkit/Toolkit.h"
 #include "platform/bundle/BundleInfo.h"
 #include "platform/foundation/AppleText.h"
@@ -21,6 +20,7 @@
 #include "platform/log/LogCategory.h"
 #include "platform/views/TextMetrics.h"
 #include "platform/workspace/SystemWorkspace.h"
+#include "tracking/TrackedTransfers.h"
 
 namespace drovane {
 namespace {
