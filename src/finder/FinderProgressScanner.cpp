@@ -44,6 +44,8 @@ FinderProgressScanner::FinderProgressScanner(Accessibility& ax, const Workspace&
 
 FinderScan FinderProgressScanner::scan(ScanMode mode) {
   FinderScan result = readFinder(mode);
+  // What Finder said is released with the scan (on macOS it holds elements).
+  ax_.forget();
   previousEnded_ = clock_.uptime();
   return result;
 }
