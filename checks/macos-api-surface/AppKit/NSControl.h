@@ -19,7 +19,7 @@ typedef NS_ENUM(NSUInteger, NSControlSize) {
 @property(weak) id target;
 @property SEL action;
 @property(getter=isEnabled) BOOL enabled;
-@property(strong) NSFont* font;
+@property(copy) NSFont* font;
 @property NSTextAlignment alignment;
 @property NSLineBreakMode lineBreakMode;
 @property NSControlSize controlSize;

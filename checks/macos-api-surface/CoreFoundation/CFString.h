@@ -4,7 +4,10 @@
 #include <CoreFoundation/CFBase.h>
 
 typedef unsigned int CFStringEncoding;
-static const CFStringEncoding kCFStringEncodingUTF8 = 0x08000100;
+// The built-in encodings are cases of an enumeration of CFStringEncoding.
+typedef enum : CFStringEncoding {
+  kCFStringEncodingUTF8 = 0x08000100,
+} CFStringBuiltInEncodings;
 
 CFTypeID CFStringGetTypeID(void);
 CFIndex CFStringGetLength(CFStringRef theString);

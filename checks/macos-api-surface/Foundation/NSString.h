@@ -5,7 +5,10 @@
 #include <Foundation/NSObject.h>
 
 typedef NSUInteger NSStringEncoding;
-static const NSStringEncoding NSUTF8StringEncoding = 4;
+// An encoding is a case of the string encodings enumeration.
+enum : NSStringEncoding {
+  NSUTF8StringEncoding = 4,
+};
 
 @interface NSString : NSObject <NSCopying, NSMutableCopying>
 @property(readonly) NSUInteger length;
