@@ -8,7 +8,6 @@ typedef NS_ENUM(NSInteger, UNAuthorizationStatus) {
   UNAuthorizationStatusDenied = 1,
   UNAuthorizationStatusAuthorized = 2,
   UNAuthorizationStatusProvisional = 3,
-  UNAuthorizationStatusEphemeral = 4,
 };
 
 typedef NS_OPTIONS(NSUInteger, UNAuthorizationOptions) {
