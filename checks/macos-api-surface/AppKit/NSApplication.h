@@ -36,4 +36,3 @@ extern NSApplication* NSApp;
 extern NSNotificationName const NSApplicationDidBecomeActiveNotification;
 extern NSNotificationName const NSApplicationDidResignActiveNotification;
 extern NSNotificationName const NSApplicationDidChangeScreenParametersNotification;
-int NSApplicationMain(int argc, const char* _Nonnull argv[_Nonnull]);

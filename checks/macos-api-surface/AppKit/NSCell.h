@@ -16,7 +16,6 @@ typedef NS_ENUM(NSUInteger, NSCellImagePosition) {
 };
 
 typedef NSInteger NSControlStateValue;
-static const NSControlStateValue NSControlStateValueMixed = -1;
 static const NSControlStateValue NSControlStateValueOff = 0;
 static const NSControlStateValue NSControlStateValueOn = 1;
 

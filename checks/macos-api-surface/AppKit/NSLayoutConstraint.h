@@ -7,7 +7,6 @@
 typedef float NSLayoutPriority;
 static const NSLayoutPriority NSLayoutPriorityRequired = 1000;
 static const NSLayoutPriority NSLayoutPriorityDefaultHigh = 750;
-static const NSLayoutPriority NSLayoutPriorityDefaultLow = 250;
 
 typedef NS_ENUM(NSInteger, NSLayoutConstraintOrientation) {
   NSLayoutConstraintOrientationHorizontal = 0,

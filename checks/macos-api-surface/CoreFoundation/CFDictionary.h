@@ -5,4 +5,3 @@
 
 typedef const struct __CFDictionary* CFDictionaryRef;
 
-CFTypeID CFDictionaryGetTypeID(void);

@@ -11,10 +11,6 @@ typedef enum : CFStringEncoding {
 
 CFTypeID CFStringGetTypeID(void);
 CFIndex CFStringGetLength(CFStringRef theString);
-CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
-Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
-                           CFStringEncoding encoding);
-const char* CFStringGetCStringPtr(CFStringRef theString, CFStringEncoding encoding);
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const unsigned char* bytes,
                                     CFIndex numBytes, CFStringEncoding encoding,
                                     Boolean isExternalRepresentation);

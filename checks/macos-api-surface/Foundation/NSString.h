@@ -14,11 +14,8 @@ enum : NSStringEncoding {
 @property(readonly) NSUInteger length;
 @property(readonly) const char* UTF8String;
 + (instancetype)stringWithUTF8String:(const char*)nullTerminatedCString;
-+ (instancetype)stringWithFormat:(NSString*)format, ... __attribute__((format(__NSString__, 1, 2)));
 - (instancetype)initWithBytes:(const void*)bytes
                        length:(NSUInteger)len
                      encoding:(NSStringEncoding)encoding;
-- (NSUInteger)lengthOfBytesUsingEncoding:(NSStringEncoding)enc;
 - (BOOL)isEqualToString:(NSString*)aString;
-- (BOOL)hasPrefix:(NSString*)str;
 @end

@@ -17,4 +17,3 @@
 - (void)removePersistentDomainForName:(NSString*)domainName;
 @end
 
-extern NSString* const NSUserDefaultsDidChangeNotification;
