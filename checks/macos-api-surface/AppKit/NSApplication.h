@@ -6,9 +6,7 @@
 @class NSAppearance, NSNotification;
 
 typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
-  NSApplicationActivationPolicyRegular = 0,
   NSApplicationActivationPolicyAccessory = 1,
-  NSApplicationActivationPolicyProhibited = 2,
 };
 
 @protocol NSApplicationDelegate;

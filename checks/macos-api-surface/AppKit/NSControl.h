@@ -11,8 +11,6 @@
 typedef NS_ENUM(NSUInteger, NSControlSize) {
   NSControlSizeRegular = 0,
   NSControlSizeSmall = 1,
-  NSControlSizeMini = 2,
-  NSControlSizeLarge = 3,
 };
 
 @interface NSControl : NSView

@@ -13,6 +13,5 @@ typedef NS_ENUM(NSInteger, NSTextAlignment) {
   NSTextAlignmentCenter = 1,
   NSTextAlignmentRight = 2,
 #endif
-  NSTextAlignmentJustified = 3,
   NSTextAlignmentNatural = 4,
 };
