@@ -254,6 +254,7 @@ void Session::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
   switch (frame.type) {
     case FrameType::axRead:
     case FrameType::axReadRange:
+    case FrameType::axReadMultiple:
     case FrameType::axPress:
       if (sender->role != Role::ax) {
         loop_->close(channel, "accessibility frame outside an accessibility connection");
@@ -289,7 +290,7 @@ void Session::answerAccessibility(IoLoop::ChannelId channel, const Client& sende
     if (found->second.heldReplies >= kMaxHeldReplies) {
       // Its client gave up on most of the held ones long ago; this one
       // fails now instead of waiting in line.
-      loop_->send(channel, SessionAccessibility::failureReply(frame.serial));
+      loop_->send(channel, SessionAccessibility::failureReply(frame));
       return;
     }
     ++found->second.heldReplies;

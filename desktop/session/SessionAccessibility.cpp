@@ -5,8 +5,11 @@ namespace drovane::desktop {
 SessionAccessibility::SessionAccessibility(Clock& clock)
     : tree_(clock, FinderState{.running = false}) {}
 
-WireFrame SessionAccessibility::failureReply(std::uint32_t serial) {
-  return WireFrame{FrameType::axReply, serial,
+WireFrame SessionAccessibility::failureReply(const WireFrame& request) {
+  if (request.type == FrameType::axReadMultiple) {
+    return WireFrame{FrameType::axReply, request.serial, axwire::encode(axwire::MultipleReply{})};
+  }
+  return WireFrame{FrameType::axReply, request.serial,
                    axwire::encode(axwire::Reply{AXError::failure, std::nullopt})};
 }
 
@@ -34,6 +37,8 @@ SessionAccessibility::Answer SessionAccessibility::answer(const WireFrame& frame
       }
       break;
     }
+    case FrameType::axReadMultiple:
+      return answerMultiple(frame, trusted);
     case FrameType::axPress: {
       auto request = axwire::decodePress(frame.payload);
       if (!request) return Answer{Answer::Kind::malformed, {}, 0};
@@ -60,6 +65,24 @@ SessionAccessibility::Answer SessionAccessibility::answer(const WireFrame& frame
   answer.reply.payload = axwire::encode(reply);
   answer.delay = slowSeconds_.load();
   return answer;
+}
+
+SessionAccessibility::Answer SessionAccessibility::answerMultiple(const WireFrame& frame,
+                                                                  bool trusted) {
+  auto request = axwire::decodeMultiple(frame.payload);
+  if (!request) return Answer{Answer::Kind::malformed, {}, 0};
+  axwire::MultipleReply reply;
+  if (trusted) {
+    const std::vector<std::string_view> attributes(request->attributes.begin(),
+                                                   request->attributes.end());
+    reply.result =
+        tree_.copyMultipleAttributeValues(AXUIElement(request->element), attributes, reply.reads);
+  }
+  if (hung_.load()) return Answer{Answer::Kind::none, {}, 0};
+  if (!trusted) reply = axwire::MultipleReply{};
+  return Answer{Answer::Kind::reply,
+                WireFrame{FrameType::axReply, frame.serial, axwire::encode(reply)},
+                slowSeconds_.load()};
 }
 
 }  // namespace drovane::desktop

@@ -48,14 +48,16 @@ class SessionAccessibility {
   Answer answer(const WireFrame& frame, bool trusted);
   std::function<bool(const std::string& elementId)> onPress;
 
-  // The reply of a read or press that failed.
-  static WireFrame failureReply(std::uint32_t serial);
+  // The reply to `request` (a read or press) that says it failed.
+  static WireFrame failureReply(const WireFrame& request);
 
   // For benchmarks and tests: the handle of an element by its id.
   AXUIElement element(std::string_view id) { return tree_.element(id); }
   std::uint64_t messageCount() const { return tree_.messageCount(); }
 
  private:
+  Answer answerMultiple(const WireFrame& frame, bool trusted);
+
   InMemoryAccessibility tree_;
   std::atomic<bool> hung_{false};
   std::atomic<double> slowSeconds_{0};

@@ -6,6 +6,7 @@
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
 #include "platform/accessibility/BoundedWalk.h"
+#include "platform/accessibility/ReadMemo.h"
 #include "platform/text/TextSet.h"
 
 namespace drovane {
@@ -95,11 +96,13 @@ std::optional<CopyDestination> iconsDestination(const std::vector<FileURL>& list
 }
 
 // Depth first, through windows, split groups and scroll areas only.
-std::optional<AXUIElement> searchIconView(BoundedWalk& walk, const AXUIElement& element,
-                                          int depth) {
-  if (depth > kMaximumIconViewDepth || walk.cutShort() || !walk.firstVisit(element)) {
+// `walk` reads through `budget`; a scan's walk has usually read all of it.
+std::optional<AXUIElement> searchIconView(BoundedWalk& budget, Accessibility& walk,
+                                          const AXUIElement& element, int depth) {
+  if (depth > kMaximumIconViewDepth || budget.cutShort() || !budget.firstVisit(element)) {
     return std::nullopt;
   }
+  readTogether(walk, element, {ax::kRole, ax::kIdentifier});
   const std::optional<std::string> role = stringAttribute(walk, element, ax::kRole);
   if (!role) return std::nullopt;
   if (*role == ax::kListRole &&
@@ -110,7 +113,9 @@ std::optional<AXUIElement> searchIconView(BoundedWalk& walk, const AXUIElement& 
     return std::nullopt;
   }
   for (const AXUIElement& child : childElements(walk, element)) {
-    if (std::optional<AXUIElement> found = searchIconView(walk, child, depth + 1)) return found;
+    if (std::optional<AXUIElement> found = searchIconView(budget, walk, child, depth + 1)) {
+      return found;
+    }
   }
   return std::nullopt;
 }
@@ -128,8 +133,10 @@ std::vector<AXUIElement> finderWindows(Accessibility& ax, const std::vector<AXUI
 }
 
 std::optional<AXUIElement> findIconView(Accessibility& ax, const AXUIElement& window) {
-  BoundedWalk walk(ax, kIconViewSearchBudget);
-  return searchIconView(walk, window, 0);
+  BoundedWalk budget(ax, kIconViewSearchBudget);
+  std::optional<ReadMemo> memo;
+  Accessibility& walk = rememberingReads(ax, budget, memo);
+  return searchIconView(budget, walk, window, 0);
 }
 
 std::optional<FileURL> documentFolder(const std::optional<std::string>& documentText,

@@ -40,15 +40,18 @@ struct FinderProgressScanner::Walked {
 
 FinderProgressScanner::FinderProgressScanner(Accessibility& ax, const Workspace& workspace,
                                              Clock& clock, const FinderStrings& strings)
-    : ax_(ax), workspace_(workspace), clock_(clock), strings_(strings) {}
+    : ax_(ax), workspace_(workspace), clock_(clock), strings_(strings), labels_(strings) {}
 
 FinderScan FinderProgressScanner::scan(ScanMode mode) {
   FinderScan result = readFinder(mode);
+  // What Finder said is released with the scan (on macOS it holds elements).
+  ax_.forget();
   previousEnded_ = clock_.uptime();
   return result;
 }
 
 FinderScan FinderProgressScanner::readFinder(ScanMode mode) {
+  ax_.forget();
   flags_.alertShowing = false;
   rowsHidden_ = false;
   undoTitle_.reset();
@@ -64,6 +67,8 @@ FinderScan FinderProgressScanner::readFinder(ScanMode mode) {
   const AXUIElement application = ax_.createApplication(*pid_);
   boundMessaging(application);
 
+  // The menu bar is what the undo and progress items are read through next.
+  readTogether(ax_, application, {ax::kWindows, ax::kMenuBar});
   const auto listed = elementsAttribute(ax_, application, ax::kWindows);
   if (!listed) {
     quickCopies_.clear();
@@ -281,11 +286,11 @@ void FinderProgressScanner::addDestinations(std::vector<Transfer>& rows,
   BrowserReads reads(ax_, candidates);
   std::vector<std::pair<std::string, CopyDestination>> probed;
   for (Transfer& row : rows) {
-    const auto label = CopyLabel::parse(row.primaryLabel, strings_);
+    const std::optional<CopyLabel>& label = labels_.copyLabel(row.primaryLabel);
     if (!label) continue;
     // A row being stopped will not finish; there is nothing to confirm.
-    const bool stopping = strings_.stopping.contains(row.primaryLabel) ||
-                          (row.secondaryLabel && strings_.stopping.contains(*row.secondaryLabel));
+    const bool stopping = labels_.stopping(row.primaryLabel) ||
+                          (row.secondaryLabel && labels_.stopping(*row.secondaryLabel));
     if (stopping) continue;
     const auto known = std::find_if(probed_.begin(), probed_.end(),
                                     [&](const auto& entry) { return entry.first == row.id; });
@@ -350,6 +355,11 @@ FinderScan FinderProgressScanner::quietScan(const std::vector<AXUIElement>& cand
 }
 
 bool FinderProgressScanner::isAlert(const AXUIElement& window) {
+  // With what the walk, the browser cache, the hidden-progress check and
+  // the destination probe read of a window next: one message per window.
+  readTogether(
+      ax_, window,
+      {ax::kSubrole, ax::kRole, ax::kIdentifier, ax::kTitle, ax::kDocument, ax::kChildren});
   const bool dialog = stringAttribute(ax_, window, ax::kSubrole) == ax::kDialogSubrole;
   return dialog || stringAttribute(ax_, window, ax::kRole) == ax::kSheetRole;
 }
@@ -363,6 +373,7 @@ void FinderProgressScanner::boundMessaging(const AXUIElement& application) {
 
 std::optional<AXUIElement> FinderProgressScanner::stopButton(std::string_view id) {
   // Ids belong to the Finder process the last scan saw.
+  ax_.forget();
   const auto finder = firstApplication(workspace_, kFinderBundleIdentifier);
   if (!finder || pid_ != finder->processIdentifier) return std::nullopt;
   // The element a scan would give this id: `previous` first, then `missing`.
@@ -404,7 +415,9 @@ bool FinderProgressScanner::hasValue(const AXUIElement& element, std::string_vie
 }
 
 ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& application) {
-  BoundedWalk walk(ax_, kMenuSearchBudget);
+  // The scan's memo makes an item's title and state one message.
+  BoundedWalk budget(ax_, kMenuSearchBudget);
+  Accessibility& walk = budget;
   const auto menuBar = menuBarElement(walk, application);
   if (!menuBar) return ProgressMenuState::unreadable;
   const std::vector<AXUIElement> topLevel = childElements(walk, *menuBar);
@@ -424,13 +437,14 @@ ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& ap
 
   // A menu or item met again was already found not to hold the item.
   for (const std::size_t index : order) {
-    if (walk.cutShort()) break;
-    if (!walk.firstVisit(topLevel[index])) continue;
+    if (budget.cutShort()) break;
+    if (!budget.firstVisit(topLevel[index])) continue;
     const std::vector<AXUIElement> menus = childElements(walk, topLevel[index]);
-    if (menus.empty() || !walk.firstVisit(menus.front())) continue;
+    if (menus.empty() || !budget.firstVisit(menus.front())) continue;
     for (const AXUIElement& item : childElements(walk, menus.front())) {
-      if (walk.cutShort()) break;
-      if (!walk.firstVisit(item)) continue;
+      if (budget.cutShort()) break;
+      if (!budget.firstVisit(item)) continue;
+      readTogether(walk, item, {ax::kTitle, ax::kEnabled});
       const auto title = stringAttribute(walk, item, ax::kTitle);
       if (!title || !strings_.progress.contains(*title)) continue;
       menuIndex_ = index;
@@ -445,6 +459,7 @@ ProgressMenuState FinderProgressScanner::progressMenuState(const AXUIElement& ap
 std::size_t FinderProgressScanner::revalidateBrowsers(double now, double minimumAge) {
   if (plain_.empty() || now - lastRevalidated_ < minimumAge) return 0;
   lastRevalidated_ = now;
+  ax_.forget();
   // The walks below look at cached windows, not at what the last scan saw.
   const bool alertShowing = flags_.alertShowing;
   const std::size_t dropped = plain_.evictIf([this](const AXUIElement& window) {

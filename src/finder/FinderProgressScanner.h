@@ -17,8 +17,10 @@
 #include "finder/vocabulary/FinderStrings.h"
 #include "model/CopyDestination.h"
 #include "model/FinderScan.h"
+#include "model/LabelFacts.h"
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/Accessibility.h"
+#include "platform/accessibility/ReadMemo.h"
 #include "platform/foundation/ProcessID.h"
 #include "platform/runtime/Clock.h"
 #include "platform/workspace/Workspace.h"
@@ -170,10 +172,16 @@ class FinderProgressScanner {
   bool isAlert(const AXUIElement& window);
   void boundMessaging(const AXUIElement& application);
 
-  Accessibility& ax_;
+  // Every read of a scan goes through the memo, which each scan (and each
+  // look for a stop button or at the cached browsers) starts afresh: Finder
+  // is read at one instant, and what several steps read of one element is
+  // asked for in one message.
+  ReadMemo ax_;
   const Workspace& workspace_;
   Clock& clock_;
   const FinderStrings& strings_;
+  // The rows' labels as the vocabulary reads them, remembered across scans.
+  LabelFacts labels_;
   const TabularRoles tabularRoles_ = finderTabularRoles();
 
   std::optional<ProcessID> pid_;

@@ -9,6 +9,7 @@
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
 #include "platform/accessibility/BoundedWalk.h"
+#include "platform/accessibility/ReadMemo.h"
 
 namespace drovane {
 namespace {
@@ -19,11 +20,15 @@ class IndicatorWalk {
  public:
   IndicatorWalk(Accessibility& ax, const AXUIElement& window, const TabularRoles& tabularRoles,
                 ScanFlags& flags)
-      : ax_(ax, kWindowWalkBudget), window_(window), tabularRoles_(tabularRoles), flags_(flags) {}
+      : walk_(ax, kWindowWalkBudget),
+        ax_(rememberingReads(ax, walk_, memo_)),
+        window_(window),
+        tabularRoles_(tabularRoles),
+        flags_(flags) {}
 
   std::vector<AXUIElement> run() {
     visit(window_, 0, ParentRole::other);
-    if (ax_.cutShort()) flags_.cutShort = true;
+    if (walk_.cutShort()) flags_.cutShort = true;
     return std::move(found_);
   }
 
@@ -31,7 +36,8 @@ class IndicatorWalk {
   enum class ParentRole { splitGroup, other };
 
   void visit(const AXUIElement& element, int depth, ParentRole parentRole) {
-    if (depth >= kMaximumWalkDepth || ax_.cutShort() || !ax_.firstVisit(element)) return;
+    if (depth >= kMaximumWalkDepth || walk_.cutShort() || !walk_.firstVisit(element)) return;
+    readElement(element, depth);
     const std::optional<std::string> role = stringAttribute(ax_, element, ax::kRole);
     if (role == ax::kSheetRole) {
       flags_.sawSheet = true;
@@ -53,10 +59,29 @@ class IndicatorWalk {
     }
   }
 
-  // Browser windows draw bars of their own directly inside split groups;
-  // those are not transfers. Only elements below the window have a root.
-  bool isBrowserSplitGroupBar(int depth, ParentRole parentRole) {
-    if (depth == 0 || parentRole != ParentRole::splitGroup) return false;
+  // One message asks for an element's role and for what the rows and the
+  // icon view search read next of an element of that role. In a browser
+  // window children are asked for only once the role is known, since a
+  // list's can be thousands; Finder's other windows hold small trees, so
+  // there they come in the same message. A window is asked for what tells
+  // a browser when it was classified, so this costs nothing there.
+  void readElement(const AXUIElement& element, int depth) {
+    if (depth == 0) {
+      readTogether(ax_, element, {ax::kRole, ax::kIdentifier, ax::kChildren});
+      return;
+    }
+    if (windowIsBrowser()) {
+      readTogether(
+          ax_, element,
+          {ax::kRole, ax::kIdentifier, ax::kValue, ax::kMaxValue, ax::kMinValue, ax::kParent});
+    } else {
+      readTogether(ax_, element,
+                   {ax::kRole, ax::kIdentifier, ax::kValue, ax::kMaxValue, ax::kMinValue,
+                    ax::kParent, ax::kChildren});
+    }
+  }
+
+  bool windowIsBrowser() {
     if (!windowIsBrowser_) {
       windowIsBrowser_ =
           stringAttribute(ax_, window_, ax::kIdentifier) == ax::kFinderWindowIdentifier;
@@ -64,7 +89,18 @@ class IndicatorWalk {
     return *windowIsBrowser_;
   }
 
-  BoundedWalk ax_;
+  // Browser windows draw bars of their own directly inside split groups;
+  // those are not transfers. Only elements below the window have a root.
+  bool isBrowserSplitGroupBar(int depth, ParentRole parentRole) {
+    if (depth == 0 || parentRole != ParentRole::splitGroup) return false;
+    return windowIsBrowser();
+  }
+
+  BoundedWalk walk_;
+  // Over the walk, so an answer read again costs no budget, unless the scan
+  // already remembers what it read.
+  std::optional<ReadMemo> memo_;
+  Accessibility& ax_;
   const AXUIElement& window_;
   const TabularRoles& tabularRoles_;
   ScanFlags& flags_;
@@ -90,14 +126,18 @@ std::optional<double> fractionFrom(std::optional<double> value, std::optional<do
 // sibling more than once (or on both sides of the bar); each is read once.
 class SiblingReads {
  public:
-  explicit SiblingReads(BoundedWalk& ax) : ax_(ax) {}
+  SiblingReads(BoundedWalk& walk, Accessibility& ax) : walk_(walk), ax_(ax) {}
 
   // The row's budget is spent: whatever is left unread stays unknown.
-  bool exhausted() const { return ax_.cutShort(); }
+  bool exhausted() const { return walk_.cutShort(); }
 
   const std::optional<std::string>& role(const AXUIElement& sibling) {
     Reads& reads = readsOf(sibling);
-    if (!reads.role) reads.role = stringAttribute(ax_, sibling, ax::kRole);
+    if (!reads.role) {
+      // A label's text comes in the same message as its role.
+      readTogether(ax_, sibling, {ax::kRole, ax::kValue});
+      reads.role = stringAttribute(ax_, sibling, ax::kRole);
+    }
     return *reads.role;
   }
 
@@ -127,7 +167,8 @@ class SiblingReads {
     return reads_.emplace_back(sibling, Reads{}).second;
   }
 
-  BoundedWalk& ax_;
+  BoundedWalk& walk_;
+  Accessibility& ax_;
   std::deque<std::pair<AXUIElement, Reads>> reads_;
 };
 
@@ -192,14 +233,14 @@ std::vector<AXUIElement> collectIndicators(Accessibility& ax, const AXUIElement&
 }
 
 IndicatorRow readIndicatorRow(Accessibility& finder, const AXUIElement& indicator) {
-  BoundedWalk ax(finder, kRowReadBudget);
-  // Value, maximum, minimum, in that order; a bound is only asked for when
-  // the fraction can depend on it, since every read is a message to Finder.
+  BoundedWalk walk(finder, kRowReadBudget);
+  std::optional<ReadMemo> memo;
+  Accessibility& ax = rememberingReads(finder, walk, memo);
+  // Value, maximum, minimum and the parent, in one message.
+  readTogether(ax, indicator, {ax::kValue, ax::kMaxValue, ax::kMinValue, ax::kParent});
   const std::optional<double> value = numberAttribute(ax, indicator, ax::kValue);
-  const std::optional<double> maximum =
-      value ? numberAttribute(ax, indicator, ax::kMaxValue) : std::nullopt;
-  const std::optional<double> minimum =
-      maximum ? numberAttribute(ax, indicator, ax::kMinValue) : std::nullopt;
+  const std::optional<double> maximum = numberAttribute(ax, indicator, ax::kMaxValue);
+  const std::optional<double> minimum = numberAttribute(ax, indicator, ax::kMinValue);
 
   IndicatorRow row{std::string(kDefaultPrimaryLabel), std::nullopt,
                    fractionFrom(value, maximum, minimum), std::nullopt};
@@ -211,7 +252,7 @@ IndicatorRow readIndicatorRow(Accessibility& finder, const AXUIElement& indicato
   if (position == siblings.end()) return row;
   const auto index = static_cast<std::size_t>(position - siblings.begin());
 
-  SiblingReads reads(ax);
+  SiblingReads reads(walk, ax);
   readPrimaryLabel(reads, siblings, index, row);
   readSecondaryLabelAndButton(reads, siblings, index, row);
   return row;

@@ -30,14 +30,14 @@ struct ScanFlags {
   bool cutShort = false;      // the walk stopped at its message budget
 };
 
-// The most messages one walk of a window may send. Lists and tables are not
-// entered, so a browser window costs about 16 messages and Finder's progress
-// window about 9 per row (182 for 20 rows in bench/scanner.cpp); this leaves
-// room for a progress window of over 400 rows. Only a damaged tree (or one
-// far larger than Finder draws) reaches it.
+// The most reads one walk of a window may make (a read the scan already
+// remembers counts too). Lists and tables are not entered, so a browser
+// window costs about 15 reads and Finder's progress window about 14 per row;
+// this leaves room for a progress window of several hundred rows. Only a
+// damaged tree (or one far larger than Finder draws) reaches it.
 inline constexpr std::size_t kWindowWalkBudget = 4096;
 
-// The most messages reading one row may send: Finder's rows cost about 10.
+// The most reads reading one row may make: Finder's rows cost about 10.
 inline constexpr std::size_t kRowReadBudget = 256;
 
 // Every progress indicator in a window, in depth-first order. Depths 0 to 15
@@ -45,8 +45,10 @@ inline constexpr std::size_t kRowReadBudget = 256;
 // entered; an element with a role in `tabularRoles` sets `sawTable` and is
 // not entered; an indicator directly inside a split group of a window
 // identified "FinderWindow" is ignored (browser windows show such bars for
-// their own purposes). Each element's role is read once, and the window's
-// identifier at most once per walk.
+// their own purposes). Each element below the window costs one message for
+// its role, identifier, value, bounds and parent (what rows and the icon
+// view search read next), and one more for its children when the walk
+// enters it; pass the scan's `ReadMemo` so those reads find them.
 //
 // A damaged tree cannot make the walk run away: an element reached a second
 // time (a repeated child, an element among its own descendants) is not
@@ -69,8 +71,8 @@ struct IndicatorRow {
 // The label shown for a row whose bar has no text before it.
 inline constexpr std::string_view kDefaultPrimaryLabel = "Copying\u2026";
 
-// Reads the indicator's value, maximum and minimum (in that order; a bound
-// only when the fraction can depend on it), then its siblings: labels and the button are found
+// Reads the indicator's value, maximum, minimum and parent (one message),
+// then its siblings (role and text in one message each): labels and the button are found
 // nearest first, and another indicator bounds the search, so several rows under one parent are read
 // independently. Unreadable parts give the defaults. A sibling listed more than once is read
 // once, and the row stops reading after `kRowReadBudget` messages (what is unread counts as

@@ -5,6 +5,7 @@
 
 #include "platform/accessibility/AXNames.h"
 #include "platform/accessibility/AXReads.h"
+#include "platform/accessibility/ReadMemo.h"
 
 namespace drovane {
 
@@ -32,6 +33,7 @@ std::optional<std::vector<AXUIElement>> editMenuItems(Accessibility& ax,
 // A disabled redo item with a bare title means the undo item speaks about
 // the user's last action rather than something just undone.
 bool nothingToRedo(Accessibility& ax, const AXUIElement& redoItem, const FinderStrings& strings) {
+  readTogether(ax, redoItem, {ax::kEnabled, ax::kTitle});
   if (boolAttribute(ax, redoItem, ax::kEnabled) != false) return false;
   const auto title = stringAttribute(ax, redoItem, ax::kTitle);
   return title && strings.redo.contains(*title);
@@ -39,13 +41,17 @@ bool nothingToRedo(Accessibility& ax, const AXUIElement& redoItem, const FinderS
 
 }  // namespace
 
-std::optional<std::string> readUndoTitle(Accessibility& ax, const AXUIElement& application,
+std::optional<std::string> readUndoTitle(Accessibility& finder, const AXUIElement& application,
                                          const FinderStrings& strings) {
+  // An item's title and state come in one message.
+  std::optional<ReadMemo> memo;
+  Accessibility& ax = rememberingReads(finder, finder, memo);
   const auto items = editMenuItems(ax, application);
   if (!items) return std::nullopt;
   if (!nothingToRedo(ax, (*items)[kRedoItemIndex], strings)) return std::nullopt;
 
   const AXUIElement& undoItem = (*items)[kUndoItemIndex];
+  readTogether(ax, undoItem, {ax::kTitle, ax::kEnabled});
   auto title = stringAttribute(ax, undoItem, ax::kTitle);
   if (!title) return std::nullopt;
   // Finder disables a bare "Undo"; it is still the answer "nothing to undo".

@@ -17,12 +17,45 @@ const Regex& standaloneNumber() {
   return regex;
 }
 
-bool showsStoppingLabel(const Transfer& transfer, const FinderStrings& strings) {
-  return strings.stopping.contains(transfer.primaryLabel) ||
-         (transfer.secondaryLabel && strings.stopping.contains(*transfer.secondaryLabel));
+// The vocabulary asked directly.
+struct DirectFacts {
+  const FinderStrings& strings;
+  bool stopping(std::string_view label) const { return strings.stopping.contains(label); }
+  bool done(std::string_view label) const { return strings.done.contains(label); }
+  bool nothingRemaining(std::string_view label) const {
+    const auto parsed = CopyLabel::parse(label, strings);
+    return parsed && parsed->remaining == 0;
+  }
+};
+
+// The vocabulary's answers remembered per label text.
+struct RememberedFacts {
+  LabelFacts& facts;
+  bool stopping(std::string_view label) const { return facts.stopping(label); }
+  bool done(std::string_view label) const { return facts.done(label); }
+  bool nothingRemaining(std::string_view label) const {
+    const auto& parsed = facts.copyLabel(label);
+    return parsed && parsed->remaining == 0;
+  }
+};
+
+template <typename Facts>
+bool showsStoppingLabel(const Transfer& transfer, const Facts& facts) {
+  return facts.stopping(transfer.primaryLabel) ||
+         (transfer.secondaryLabel && facts.stopping(*transfer.secondaryLabel));
 }
 
-TransferOutcome outcomeFromSigns(const Transfer& transfer, const FinderStrings& strings) {
+template <typename Facts>
+bool saysDone(const Transfer& transfer, const Facts& facts) {
+  if (facts.done(transfer.primaryLabel) ||
+      (transfer.secondaryLabel && facts.done(*transfer.secondaryLabel))) {
+    return true;
+  }
+  return facts.nothingRemaining(transfer.primaryLabel);
+}
+
+template <typename Facts>
+TransferOutcome outcomeFromSigns(const Transfer& transfer, const Facts& facts) {
   // An alert (a name conflict, say) may have let Finder skip or replace
   // items, so it outweighs every other sign of success.
   if (transfer.alertSeen) return TransferOutcome::ended;
@@ -30,21 +63,30 @@ TransferOutcome outcomeFromSigns(const Transfer& transfer, const FinderStrings& 
   if (!transfer.isIndeterminate && transfer.fractionCompleted == 1.0) {
     return TransferOutcome::complete;
   }
-  if (labelSaysDone(transfer, strings)) return TransferOutcome::complete;
+  if (saysDone(transfer, facts)) return TransferOutcome::complete;
   return TransferOutcome::ended;
+}
+
+template <typename Facts>
+TransferOutcome outcomeWith(const Transfer& transfer, const Facts& facts) {
+  if (transfer.stopped || showsStoppingLabel(transfer, facts)) return TransferOutcome::stopped;
+  if (!transfer.checkedOutcome) return outcomeFromSigns(transfer, facts);
+  if (*transfer.checkedOutcome != TransferOutcome::complete) return *transfer.checkedOutcome;
+  // After an alert the disk can only vouch for a copy whose source it could
+  // compare with.
+  const bool comparedWithSource = transfer.destination && transfer.destination->source;
+  if (transfer.alertSeen && !comparedWithSource) return TransferOutcome::ended;
+  return TransferOutcome::complete;
 }
 
 }  // namespace
 
 TransferOutcome Transfer::outcome(const FinderStrings& strings) const {
-  if (stopped || showsStoppingLabel(*this, strings)) return TransferOutcome::stopped;
-  if (!checkedOutcome) return outcomeFromSigns(*this, strings);
-  if (*checkedOutcome != TransferOutcome::complete) return *checkedOutcome;
-  // After an alert the disk can only vouch for a copy whose source it could
-  // compare with.
-  const bool comparedWithSource = destination && destination->source;
-  if (alertSeen && !comparedWithSource) return TransferOutcome::ended;
-  return TransferOutcome::complete;
+  return outcomeWith(*this, DirectFacts{strings});
+}
+
+TransferOutcome Transfer::outcome(LabelFacts& facts) const {
+  return outcomeWith(*this, RememberedFacts{facts});
 }
 
 namespace {
@@ -72,6 +114,16 @@ bool showsSame(const Transfer& a, const Transfer& b, const FinderStrings& string
   return sameShownFields(a, b) && a.outcome(strings) == b.outcome(strings);
 }
 
+bool showsSame(const Transfer& a, const Transfer& b, LabelFacts& facts) {
+  return sameShownFields(a, b) && a.outcome(facts) == b.outcome(facts);
+}
+
+bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b, LabelFacts& facts) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&facts](const Transfer& x, const Transfer& y) { return showsSame(x, y, facts); });
+}
+
 bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b,
                const FinderStrings& strings) {
   return std::equal(
@@ -80,12 +132,11 @@ bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b,
 }
 
 bool labelSaysDone(const Transfer& transfer, const FinderStrings& strings) {
-  if (strings.done.contains(transfer.primaryLabel) ||
-      (transfer.secondaryLabel && strings.done.contains(*transfer.secondaryLabel))) {
-    return true;
-  }
-  const auto label = CopyLabel::parse(transfer.primaryLabel, strings);
-  return label && label->remaining == 0;
+  return saysDone(transfer, DirectFacts{strings});
+}
+
+bool labelSaysDone(const Transfer& transfer, LabelFacts& facts) {
+  return saysDone(transfer, RememberedFacts{facts});
 }
 
 std::string labelPattern(std::string_view label, const FinderStrings& strings) {

@@ -7,6 +7,7 @@
 
 #include "finder/vocabulary/FinderStrings.h"
 #include "model/CopyDestination.h"
+#include "model/LabelFacts.h"
 #include "model/TransferOutcome.h"
 #include "platform/accessibility/AXUIElement.h"
 
@@ -33,6 +34,8 @@ struct Transfer {
 
   // Derived on every call, never stored.
   TransferOutcome outcome(const FinderStrings& strings) const;
+  // The same, with the vocabulary's answers remembered per label text.
+  TransferOutcome outcome(LabelFacts& facts) const;
 
   // Field by field: id, progress, both labels, the presence of a stop button
   // and every sign the outcome is derived from (stopped, alert, undo
@@ -48,10 +51,14 @@ struct Transfer {
 bool showsSame(const Transfer& a, const Transfer& b, const FinderStrings& strings);
 bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b,
                const FinderStrings& strings);
+// The same tests, with the vocabulary's answers remembered per label text.
+bool showsSame(const Transfer& a, const Transfer& b, LabelFacts& facts);
+bool showsSame(const std::vector<Transfer>& a, const std::vector<Transfer>& b, LabelFacts& facts);
 
 // Whether the labels say the transfer is done: a "done" label, or a count
 // label with nothing remaining.
 bool labelSaysDone(const Transfer& transfer, const FinderStrings& strings);
+bool labelSaysDone(const Transfer& transfer, LabelFacts& facts);
 
 // A label with its counts neutralised, so labels that differ only in their
 // item count compare equal.

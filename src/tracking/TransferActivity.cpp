@@ -45,7 +45,8 @@ bool hasRowID(const std::vector<Transfer>& rows, std::string_view id) {
 
 }  // namespace
 
-TransferActivity::TransferActivity(const FinderStrings& strings) : strings_(&strings) {}
+TransferActivity::TransferActivity(const FinderStrings& strings)
+    : strings_(&strings), labels_(strings) {}
 
 std::optional<std::vector<Transfer>> TransferActivity::merge(const FinderScan& scan,
                                                              const ScanContext& context) {
@@ -186,13 +187,16 @@ Operation& TransferActivity::startOperation(const Transfer& row, const ScanConte
 
 void TransferActivity::updateOperation(Operation& operation, Transfer row, double now) {
   operation.lastSeen = now;
-  const auto label = CopyLabel::parse(row.primaryLabel, *strings_);
+  const std::optional<CopyLabel>& label = labels_.copyLabel(row.primaryLabel);
   if (label && label->remaining) {
     operation.maxRemaining = std::max(operation.maxRemaining, *label->remaining);
   }
   row.destination = carriedDestination(operation.row.destination, row.destination);
+  const bool parses = label.has_value();
   operation.row = std::move(row);
-  if (label && totalSize(operation.row.secondaryLabel, *strings_)) operation.valid = operation.row;
+  if (parses && operation.row.secondaryLabel && labels_.totalSize(*operation.row.secondaryLabel)) {
+    operation.valid = operation.row;
+  }
   if (isStopping(operation.row)) operation.stopped = true;
   if (!operation.tracked && !operation.stopped && !isPreparing(operation.row)) {
     operation.tracked = true;
@@ -214,7 +218,8 @@ std::optional<CopyDestination> TransferActivity::carriedDestination(
 }
 
 bool TransferActivity::isStopping(const Transfer& row) const {
-  return showsStopping(row, *strings_);
+  return labels_.stopping(row.primaryLabel) ||
+         (row.secondaryLabel && labels_.stopping(*row.secondaryLabel));
 }
 
 std::optional<std::vector<Transfer>> TransferActivity::settleIdle(const ScanContext& context,

@@ -9,6 +9,7 @@
 #include "finder/vocabulary/FinderStrings.h"
 #include "model/CopyDestination.h"
 #include "model/FinderScan.h"
+#include "model/LabelFacts.h"
 #include "model/Transfer.h"
 #include "preferences/FinishTiming.h"
 #include "tracking/Operation.h"
@@ -81,6 +82,10 @@ class TransferActivity {
 
   // State, for the store and for diagnosis.
   const std::vector<Transfer>& confirmed() const { return confirmed_; }
+
+  // The vocabulary's answers about the labels of recent polls, for the
+  // store's test of whether a merged list shows anything new.
+  LabelFacts& labelFacts() const { return labels_; }
   const std::vector<ReleasedCopy>& recent() const { return recent_; }
   const std::vector<Operation>& operations() const { return operations_; }
   bool sawBareUndo() const { return sawBareUndo_; }
@@ -112,6 +117,8 @@ class TransferActivity {
   std::optional<std::string> recentDuplicateOf(const CopyDestination& destination) const;
 
   const FinderStrings* strings_;
+  // Only remembers answers, so const queries may fill it.
+  mutable LabelFacts labels_;
 
   std::vector<Transfer> confirmed_;
   std::vector<Transfer> started_;

@@ -216,7 +216,7 @@ void TransferStore::applyScan(const ScanResult& result) {
       }
     }
     if (!completed.empty() || quick) pipeline_->reportFinishes(completed, quick, timing);
-    if (!showsSame(*merged, transfers_, services_.strings)) setTransfers(*merged);
+    if (!showsSame(*merged, transfers_, activity_.labelFacts())) setTransfers(*merged);
     if (!merged->empty()) {
       emptyPolls_ = 0;
     } else if (emptyPolls_ < std::numeric_limits<int>::max()) {

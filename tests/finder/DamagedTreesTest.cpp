@@ -88,8 +88,9 @@ TEST_F(DamagedTreesTest, AWindowWalkVisitsEachElementOnceThroughCyclesAndRepeats
        {withChildren(ElementDescription("AXGroup", "g"), {"g", "w", "bar", "g", "w", "bar"}),
         bar("bar")});
   EXPECT_THAT(indicatorsOf("w"), ElementsAre("bar"));
-  // Role and children of the window and the group, the bar's role.
-  EXPECT_EQ(ax.messageCount(), 5u);
+  // The window, the group and the bar, one message each (a window that is
+  // no browser gives its children with its role).
+  EXPECT_EQ(ax.messageCount(), 3u);
   EXPECT_FALSE(flags.cutShort);
 }
 
@@ -127,9 +128,9 @@ TEST_F(DamagedTreesTest, ARowReadsASiblingListedManyTimesOnce) {
 
   const IndicatorRow row = readIndicatorRow(ax, ax.element("i"));
   EXPECT_EQ(row, (IndicatorRow{"Copying", "1 of 2", std::nullopt, ax.element("stop")}));
-  // The value; parent and siblings; role and value of "empty", "primary"
-  // and "secondary"; the button's role.
-  EXPECT_EQ(ax.messageCount(), 10u);
+  // The bar's value, bounds and parent; the siblings; "empty", "primary",
+  // "secondary" and the button, one message each for role and text.
+  EXPECT_EQ(ax.messageCount(), 6u);
 }
 
 TEST_F(DamagedTreesTest, ASiblingOnBothSidesOfTheBarLabelsBothAsBefore) {
@@ -194,8 +195,8 @@ TEST_F(DamagedTreesTest, TheMenuSearchLooksAtARepeatedMenuOnce) {
   EXPECT_EQ(scanner.progressMenuState(application), ProgressMenuState::disabled);
   EXPECT_EQ(scanner.menuIndex(), 500u);
   // The menu bar and its items; the File menu, its items and the one item's
-  // title; the Window menu, its items, the item's title and state.
-  EXPECT_EQ(ax.messageCount(), 9u);
+  // title and state; the Window menu, its items, the item's title and state.
+  EXPECT_EQ(ax.messageCount(), 8u);
 }
 
 TEST_F(DamagedTreesTest, TheMenuSearchGivesUpAtItsBudget) {

@@ -277,28 +277,31 @@ TEST_F(ProgressRowsTest, WalkReadsEachRoleOnceAndTheWindowIdentifierAtMostOnce) 
                       {element(ax::kSplitGroupRole, "split", {bar("a"), bar("b"), bar("c")})})});
   ax.resetMessageCount();
   EXPECT_THAT(collectIDs("w"), IsEmpty());
-  // Roles of the window, the split group and three bars; two child lists;
-  // one identifier.
-  EXPECT_EQ(ax.messageCount(), 8u);
+  // The window with its identifier and children; the split group, then its
+  // children (a browser's lists are never asked for theirs with the role);
+  // the three bars.
+  EXPECT_EQ(ax.messageCount(), 6u);
 
   show({window("w", {element("AXGroup", "g", {bar("a")})})});
   ax.resetMessageCount();
   EXPECT_THAT(collectIDs("w"), ElementsAre("a"));
-  EXPECT_EQ(ax.messageCount(), 5u);
+  // Outside browsers an element's children come with its role.
+  EXPECT_EQ(ax.messageCount(), 3u);
 }
 
-TEST_F(ProgressRowsTest, RowAsksForTheRangeOnlyWhenTheFractionDependsOnIt) {
+TEST_F(ProgressRowsTest, RowReadsTheValueBoundsAndParentInOneMessage) {
   struct Case {
     ElementDescription indicator;
-    std::uint64_t messages;  // number reads, then parent, siblings
+    std::optional<double> fraction;
   };
-  for (Case& c : std::vector<Case>{{bar("i"), 1 + 2},
-                                   {bar("i").value(0.5), 2 + 2},
-                                   {bar("i").value(5).range(0, 10), 3 + 2}}) {
+  for (Case& c : std::vector<Case>{{bar("i"), std::nullopt},
+                                   {bar("i").value(0.5), 0.5},
+                                   {bar("i").value(5).range(0, 10), 0.5}}) {
     show({window("w", {std::move(c.indicator)})});
     ax.resetMessageCount();
-    readIndicatorRow(ax, el("i"));
-    EXPECT_EQ(ax.messageCount(), c.messages);
+    EXPECT_EQ(readIndicatorRow(ax, el("i")).fraction, c.fraction);
+    // The bar's value, bounds and parent; then the parent's children.
+    EXPECT_EQ(ax.messageCount(), 2u);
   }
 }
 

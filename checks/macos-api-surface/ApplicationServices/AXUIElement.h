@@ -3,6 +3,7 @@
 
 #include <ApplicationServices/AXError.h>
 #include <CoreFoundation/CoreFoundation.h>
+#include <stdint.h>
 #include <sys/types.h>
 
 typedef const struct __AXUIElement* AXUIElementRef;
@@ -15,4 +16,11 @@ AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attrib
                                       CFTypeRef* value);
 AXError AXUIElementCopyAttributeValues(AXUIElementRef element, CFStringRef attribute, CFIndex index,
                                        CFIndex maxValues, CFArrayRef* values);
+typedef enum AXCopyMultipleAttributeOptions : uint32_t AXCopyMultipleAttributeOptions;
+enum AXCopyMultipleAttributeOptions : uint32_t {
+  kAXCopyMultipleAttributeOptionStopOnError = 0x1,
+};
+AXError AXUIElementCopyMultipleAttributeValues(AXUIElementRef element, CFArrayRef attributes,
+                                               AXCopyMultipleAttributeOptions options,
+                                               CFArrayRef* values);
 AXError AXUIElementPerformAction(AXUIElementRef element, CFStringRef action);

@@ -4,4 +4,5 @@
 #import <ApplicationServices/AXError.h>
 #import <ApplicationServices/AXTrust.h>
 #import <ApplicationServices/AXUIElement.h>
+#import <ApplicationServices/AXValue.h>
 #import <CoreFoundation/CoreFoundation.h>

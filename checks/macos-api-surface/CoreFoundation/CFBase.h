@@ -12,6 +12,9 @@ typedef const struct __CFString* CFStringRef;
 
 extern const CFAllocatorRef kCFAllocatorDefault;
 
+typedef const struct __CFNull* CFNullRef;
+extern const CFNullRef kCFNull;
+
 typedef struct {
   CFIndex location;
   CFIndex length;

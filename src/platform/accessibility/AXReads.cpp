@@ -1,6 +1,7 @@
 #include "platform/accessibility/AXReads.h"
 
 #include "platform/accessibility/AXNames.h"
+#include "platform/accessibility/ReadMemo.h"
 
 namespace drovane {
 
@@ -24,6 +25,17 @@ std::optional<Kind> readAs(Accessibility& ax, const AXUIElement& element,
 }
 
 }  // namespace
+
+void readTogether(Accessibility& ax, const AXUIElement& element,
+                  std::initializer_list<std::string_view> attributes) {
+  const std::span names(attributes.begin(), attributes.size());
+  if (auto* memo = dynamic_cast<ReadMemo*>(&ax)) {
+    memo->prefetch(element, names);
+    return;
+  }
+  std::vector<AXAttributeRead> reads;
+  ax.copyMultipleAttributeValues(element, names, reads);
+}
 
 std::optional<std::string> stringAttribute(Accessibility& ax, const AXUIElement& element,
                                            std::string_view attribute) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ namespace drovane {
 // exactly one message and turns every failure, every read without a value and
 // every value of the wrong kind into an absent value (or an empty list).
 // None retries, logs or throws.
+
+// Asks for several attributes of one element in one message, so that the
+// reads that follow find them in the `ReadMemo` that `ax` passes them
+// through; nothing is judged here. Without a memo it is one more message.
+void readTogether(Accessibility& ax, const AXUIElement& element,
+                  std::initializer_list<std::string_view> attributes);
 
 // Text only: a number or URL is not converted. An empty text stays empty.
 std::optional<std::string> stringAttribute(Accessibility& ax, const AXUIElement& element,

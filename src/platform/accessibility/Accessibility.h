@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/accessibility/AXUIElement.h"
 #include "platform/accessibility/AXValue.h"
@@ -12,6 +14,14 @@ namespace drovane {
 // The result of every operation that reads or acts. Callers only tell success
 // from failure; a timeout is one kind of failure.
 enum class AXError { success, failure };
+
+// One attribute's answer within a read of several: a value, no value
+// (success without one), or a failure of that attribute alone.
+struct AXAttributeRead {
+  AXError result = AXError::failure;
+  std::optional<AXValue> value;
+  friend bool operator==(const AXAttributeRead&, const AXAttributeRead&) = default;
+};
 
 // The Accessibility operations the system calls, in the order of a scan's
 // life. One implementation talks to the platform; the in-memory tree stands
@@ -44,6 +54,14 @@ class Accessibility {
   // reading the whole list.
   virtual AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute,
                                       int first, int maxCount, std::optional<AXValue>& values) = 0;
+
+  // Several attributes of one element in one message. On success `reads`
+  // holds one answer per attribute, in order, each failing or succeeding on
+  // its own; on failure (the element is gone, the application does not
+  // answer) `reads` is empty. It never stops at the first failing attribute.
+  virtual AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                              std::span<const std::string_view> attributes,
+                                              std::vector<AXAttributeRead>& reads) = 0;
 
   // `success` means the application accepted the action.
   virtual AXError performAction(const AXUIElement& element, std::string_view action) = 0;

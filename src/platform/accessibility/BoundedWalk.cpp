@@ -52,6 +52,14 @@ AXError BoundedWalk::copyAttributeValues(const AXUIElement& element, std::string
   return ax_.copyAttributeValues(element, attribute, first, maxCount, values);
 }
 
+AXError BoundedWalk::copyMultipleAttributeValues(const AXUIElement& element,
+                                                 std::span<const std::string_view> attributes,
+                                                 std::vector<AXAttributeRead>& reads) {
+  reads.clear();
+  if (!spend()) return AXError::failure;
+  return ax_.copyMultipleAttributeValues(element, attributes, reads);
+}
+
 AXError BoundedWalk::performAction(const AXUIElement& element, std::string_view action) {
   if (!spend()) return AXError::failure;
   return ax_.performAction(element, action);

@@ -49,6 +49,10 @@ class BoundedWalk final : public Accessibility {
                              std::optional<AXValue>& value) override;
   AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
                               int maxCount, std::optional<AXValue>& values) override;
+  // One message of the budget, however many attributes it asks for.
+  AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                      std::span<const std::string_view> attributes,
+                                      std::vector<AXAttributeRead>& reads) override;
   AXError performAction(const AXUIElement& element, std::string_view action) override;
   bool isProcessTrusted() override;
   bool isProcessTrustedWithPrompt() override;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,8 +17,9 @@ namespace drovane {
 // skipped. `inner` must outlive this object.
 class ForwardingAccessibility final : public Accessibility {
  public:
-  // How a read asks: one value, or a slice of a list attribute.
-  enum class ReadKind { value, values };
+  // How a read asks: one value, a slice of a list attribute, or several
+  // attributes at once (the hook then sees their names joined by commas).
+  enum class ReadKind { value, values, multiple };
 
   struct Hooks {
     // Before a read reaches the inner implementation.
@@ -47,6 +49,19 @@ class ForwardingAccessibility final : public Accessibility {
                               int maxCount, std::optional<AXValue>& values) override {
     if (hooks_.beforeRead) hooks_.beforeRead(element, attribute, ReadKind::values);
     return inner_.copyAttributeValues(element, attribute, first, maxCount, values);
+  }
+  AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                      std::span<const std::string_view> attributes,
+                                      std::vector<AXAttributeRead>& reads) override {
+    if (hooks_.beforeRead) {
+      std::string names;
+      for (std::string_view attribute : attributes) {
+        if (!names.empty()) names += ',';
+        names += attribute;
+      }
+      hooks_.beforeRead(element, names, ReadKind::multiple);
+    }
+    return inner_.copyMultipleAttributeValues(element, attributes, reads);
   }
   AXError performAction(const AXUIElement& element, std::string_view action) override {
     const AXError result = inner_.performAction(element, action);

@@ -114,6 +114,23 @@ AXError InMemoryAccessibility::copyAttributeValues(const AXUIElement& element,
   return AXError::success;
 }
 
+AXError InMemoryAccessibility::copyMultipleAttributeValues(
+    const AXUIElement& element, std::span<const std::string_view> attributes,
+    std::vector<AXAttributeRead>& reads) {
+  reads.clear();
+  Reach reached = reach(element);
+  if (!reached.element) return AXError::failure;
+  reads.reserve(attributes.size());
+  for (std::string_view attribute : attributes) {
+    AXAttributeRead& read = reads.emplace_back();
+    const AttributeAnswer* answer = reached.element->attribute(attribute);
+    if (!answer || answer->kind == AttributeAnswer::Kind::failure) continue;
+    read.result = AXError::success;
+    if (answer->kind == AttributeAnswer::Kind::value) read.value = answer->value;
+  }
+  return AXError::success;
+}
+
 AXError InMemoryAccessibility::performAction(const AXUIElement& element, std::string_view action) {
   Reach reached = reach(element);
   if (action != ax::kPressAction) return AXError::failure;

@@ -48,8 +48,9 @@ struct PressRecord {
 // even then.
 //
 // Messages: every call of `setMessagingTimeout`, `copyAttributeValue`,
-// `copyAttributeValues` and `performAction` counts as one message, whatever
-// its outcome. Creating elements and the trust checks are not messages.
+// `copyAttributeValues`, `copyMultipleAttributeValues` and `performAction`
+// counts as one message, whatever its outcome (a read of several attributes
+// is one message, and waits like one). Creating elements and the trust checks are not messages.
 //
 // Threads: reads and presses come from one thread at a time (the scan
 // queue); `setState`, `setTrusted` and the inspection calls may come from
@@ -97,6 +98,9 @@ class InMemoryAccessibility final : public Accessibility {
                              std::optional<AXValue>& value) override;
   AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
                               int maxCount, std::optional<AXValue>& values) override;
+  AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                      std::span<const std::string_view> attributes,
+                                      std::vector<AXAttributeRead>& reads) override;
   AXError performAction(const AXUIElement& element, std::string_view action) override;
   bool isProcessTrusted() override;
   bool isProcessTrustedWithPrompt() override;

@@ -76,6 +76,16 @@ AXValue converted(CFTypeRef value) {
   return AXOtherValue{};
 }
 
+// One entry of a read of several attributes.
+AXAttributeRead attributeRead(CFTypeRef value) {
+  if (value == nullptr || value == kCFNull) return AXAttributeRead{AXError::success, std::nullopt};
+  if (CFGetTypeID(value) == AXValueGetTypeID() &&
+      AXValueGetType(static_cast<AXValueRef>(value)) == kAXValueTypeAXError) {
+    return AXAttributeRead{AXError::failure, std::nullopt};
+  }
+  return AXAttributeRead{AXError::success, converted(value)};
+}
+
 class SystemAccessibility final : public Accessibility {
  public:
   AXUIElement createApplication(ProcessID processIdentifier) override {
@@ -116,6 +126,36 @@ class SystemAccessibility final : public Accessibility {
     const auto owned = ScopedCFTypeRef<CFArrayRef>::assume(copied);
     if (result == AXError::success && owned) values = listOf(owned.get());
     return result;
+  }
+
+  // One message for all of them. Without the stop-on-error option every
+  // attribute gets its answer; one that failed comes back as an AXValue
+  // holding its error code, and a null in its place means no value.
+  AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                      std::span<const std::string_view> attributes,
+                                      std::vector<AXAttributeRead>& reads) override {
+    reads.clear();
+    AXUIElementRef system = systemElement(element);
+    if (system == nullptr || attributes.empty()) return AXError::failure;
+    NSMutableArray* names = [NSMutableArray arrayWithCapacity:attributes.size()];
+    for (std::string_view attribute : attributes) {
+      [names addObject:(__bridge NSString*)cfString(attribute).get()];
+    }
+    CFArrayRef copied = nullptr;
+    const AXError result = axResult(AXUIElementCopyMultipleAttributeValues(
+        system, (__bridge CFArrayRef)names, static_cast<AXCopyMultipleAttributeOptions>(0),
+        &copied));
+    const auto owned = ScopedCFTypeRef<CFArrayRef>::assume(copied);
+    if (result != AXError::success) return result;
+    // An answer that does not hold one value per attribute is no answer.
+    if (!owned || CFArrayGetCount(owned.get()) != static_cast<CFIndex>(attributes.size())) {
+      return AXError::failure;
+    }
+    reads.reserve(attributes.size());
+    for (CFIndex index = 0; index < CFArrayGetCount(owned.get()); ++index) {
+      reads.push_back(attributeRead(CFArrayGetValueAtIndex(owned.get(), index)));
+    }
+    return AXError::success;
   }
 
   AXError performAction(const AXUIElement& element, std::string_view action) override {

@@ -192,6 +192,26 @@ std::string encode(const PressRequest& request) {
   return out.take();
 }
 
+std::string encode(const MultipleRequest& request) {
+  Writer out;
+  out.u64(request.element);
+  out.u32(static_cast<std::uint32_t>(request.attributes.size()));
+  for (const std::string& attribute : request.attributes) out.bytes(attribute);
+  return out.take();
+}
+
+std::string encode(const MultipleReply& reply) {
+  Writer out;
+  out.u8(reply.result == AXError::success ? 0 : 1);
+  out.u32(static_cast<std::uint32_t>(reply.reads.size()));
+  for (const AXAttributeRead& read : reply.reads) {
+    out.u8(read.result == AXError::success ? 0 : 1);
+    out.u8(read.value ? 1 : 0);
+    if (read.value) writeValue(out, *read.value);
+  }
+  return out.take();
+}
+
 std::string encode(const Reply& reply) {
   Writer out;
   out.u8(reply.result == AXError::success ? 0 : 1);
@@ -232,6 +252,47 @@ std::optional<PressRequest> decodePress(std::string_view payload) {
     return std::nullopt;
   }
   return request;
+}
+
+std::optional<MultipleRequest> decodeMultiple(std::string_view payload) {
+  Reader in(payload);
+  MultipleRequest request;
+  std::uint32_t count = 0;
+  if (!in.u64(request.element) || !in.u32(count) || count == 0 || count > kMaxAttributesPerRead) {
+    return std::nullopt;
+  }
+  request.attributes.resize(count);
+  for (std::string& attribute : request.attributes) {
+    if (!in.bytes(attribute, kMaxNameBytes) || !validName(attribute)) return std::nullopt;
+  }
+  if (!in.done()) return std::nullopt;
+  return request;
+}
+
+std::optional<MultipleReply> decodeMultipleReply(std::string_view payload, std::size_t expected) {
+  Reader in(payload);
+  std::uint8_t result = 0;
+  std::uint32_t count = 0;
+  if (!in.u8(result) || result > 1 || !in.u32(count)) return std::nullopt;
+  MultipleReply reply;
+  reply.result = result == 0 ? AXError::success : AXError::failure;
+  // A failed message answers nothing; a successful one answers each attribute.
+  if (count != (reply.result == AXError::success ? expected : 0)) return std::nullopt;
+  reply.reads.resize(count);
+  for (AXAttributeRead& read : reply.reads) {
+    std::uint8_t readResult = 0;
+    std::uint8_t hasValue = 0;
+    if (!in.u8(readResult) || readResult > 1 || !in.u8(hasValue) || hasValue > 1) {
+      return std::nullopt;
+    }
+    read.result = readResult == 0 ? AXError::success : AXError::failure;
+    if (hasValue == 1) {
+      read.value = readValue(in);
+      if (!read.value) return std::nullopt;
+    }
+  }
+  if (!in.done()) return std::nullopt;
+  return reply;
 }
 
 std::optional<Reply> decodeReply(std::string_view payload) {

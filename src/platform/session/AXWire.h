@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/accessibility/AXValue.h"
 #include "platform/accessibility/Accessibility.h"
@@ -33,6 +34,18 @@ struct PressRequest {
   friend bool operator==(const PressRequest&, const PressRequest&) = default;
 };
 
+struct MultipleRequest {
+  std::uint64_t element = 0;
+  std::vector<std::string> attributes;
+  friend bool operator==(const MultipleRequest&, const MultipleRequest&) = default;
+};
+
+struct MultipleReply {
+  AXError result = AXError::failure;
+  std::vector<AXAttributeRead> reads;  // one per attribute asked, on success
+  friend bool operator==(const MultipleReply&, const MultipleReply&) = default;
+};
+
 struct Reply {
   AXError result = AXError::failure;
   std::optional<AXValue> value;
@@ -42,14 +55,24 @@ struct Reply {
 // Names are at most this long; longer ones are malformed.
 inline constexpr std::size_t kMaxNameBytes = 256;
 
+// A read of several attributes asks for at least one and at most this many;
+// a frame asking for more is malformed, so one message stays small.
+inline constexpr std::size_t kMaxAttributesPerRead = 32;
+
 std::string encode(const ReadRequest& request);
 std::string encode(const RangeRequest& request);
 std::string encode(const PressRequest& request);
+std::string encode(const MultipleRequest& request);
 std::string encode(const Reply& reply);
+std::string encode(const MultipleReply& reply);
 
 std::optional<ReadRequest> decodeRead(std::string_view payload);
 std::optional<RangeRequest> decodeRange(std::string_view payload);
 std::optional<PressRequest> decodePress(std::string_view payload);
+std::optional<MultipleRequest> decodeMultiple(std::string_view payload);
 std::optional<Reply> decodeReply(std::string_view payload);
+// `expected` is the number of attributes asked: a successful reply with
+// another number of answers is malformed.
+std::optional<MultipleReply> decodeMultipleReply(std::string_view payload, std::size_t expected);
 
 }  // namespace drovane::axwire

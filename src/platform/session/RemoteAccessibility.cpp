@@ -79,6 +79,26 @@ AXError RemoteAccessibility::copyAttributeValues(const AXUIElement& element,
   return reply->result;
 }
 
+AXError RemoteAccessibility::copyMultipleAttributeValues(
+    const AXUIElement& element, std::span<const std::string_view> attributes,
+    std::vector<AXAttributeRead>& reads) {
+  reads.clear();
+  if (attributes.empty() || attributes.size() > axwire::kMaxAttributesPerRead) {
+    return AXError::failure;
+  }
+  axwire::MultipleRequest request{element.identity(), {}};
+  for (std::string_view attribute : attributes) {
+    if (attribute.empty() || attribute.size() > axwire::kMaxNameBytes) return AXError::failure;
+    request.attributes.emplace_back(attribute);
+  }
+  auto payload = exchange(FrameType::axReadMultiple, axwire::encode(request), timeoutFor(element));
+  if (!payload) return AXError::failure;
+  auto reply = axwire::decodeMultipleReply(*payload, attributes.size());
+  if (!reply) return AXError::failure;
+  reads = std::move(reply->reads);
+  return reply->result;
+}
+
 AXError RemoteAccessibility::performAction(const AXUIElement& element, std::string_view action) {
   if (action.empty() || action.size() > axwire::kMaxNameBytes) return AXError::failure;
   auto payload =

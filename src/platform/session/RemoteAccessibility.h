@@ -44,6 +44,11 @@ class RemoteAccessibility final : public Accessibility {
                              std::optional<AXValue>& value) override;
   AXError copyAttributeValues(const AXUIElement& element, std::string_view attribute, int first,
                               int maxCount, std::optional<AXValue>& values) override;
+  // One axReadMultiple frame; more attributes than one frame may ask for,
+  // or an empty or overlong name, fail without a message.
+  AXError copyMultipleAttributeValues(const AXUIElement& element,
+                                      std::span<const std::string_view> attributes,
+                                      std::vector<AXAttributeRead>& reads) override;
   AXError performAction(const AXUIElement& element, std::string_view action) override;
   bool isProcessTrusted() override;
   bool isProcessTrustedWithPrompt() override;

@@ -25,6 +25,7 @@ bool isKnownFrameType(std::uint8_t type) {
     case FrameType::axRead:
     case FrameType::axReadRange:
     case FrameType::axPress:
+    case FrameType::axReadMultiple:
     case FrameType::axReply:
     case FrameType::request:
     case FrameType::reply:

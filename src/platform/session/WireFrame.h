@@ -23,15 +23,16 @@ inline constexpr std::size_t kFrameHeaderBytes = 5;
 // UTF-8 JSON object; the accessibility frames are binary (AXWire.h) so that
 // a read costs microseconds.
 enum class FrameType : std::uint8_t {
-  hello = 0x01,        // client -> session, JSON, first frame of a connection
-  welcome = 0x02,      // session -> client, JSON, answers the hello
-  axRead = 0x10,       // client -> session, one attribute read
-  axReadRange = 0x11,  // client -> session, part of a list attribute
-  axPress = 0x12,      // client -> session, an action
-  axReply = 0x18,      // session -> client, answers one of the three above
-  request = 0x20,      // either way, JSON {"op": ...}
-  reply = 0x21,        // answers a request, JSON {"ok": ...}
-  event = 0x22,        // unsolicited, JSON {"event": ...}
+  hello = 0x01,           // client -> session, JSON, first frame of a connection
+  welcome = 0x02,         // session -> client, JSON, answers the hello
+  axRead = 0x10,          // client -> session, one attribute read
+  axReadRange = 0x11,     // client -> session, part of a list attribute
+  axPress = 0x12,         // client -> session, an action
+  axReadMultiple = 0x13,  // client -> session, several attributes of one element
+  axReply = 0x18,         // session -> client, answers one of the four above
+  request = 0x20,         // either way, JSON {"op": ...}
+  reply = 0x21,           // answers a request, JSON {"ok": ...}
+  event = 0x22,           // unsolicited, JSON {"event": ...}
 };
 
 bool isKnownFrameType(std::uint8_t type);

@@ -206,6 +206,33 @@ TEST_F(InMemoryAccessibilityTest, CountsEveryMessageWhateverItsOutcome) {
   EXPECT_EQ(ax.messageCount(), 0u);
 }
 
+TEST_F(InMemoryAccessibilityTest, ASeveralAttributeReadIsOneMessageAnsweringEachOnItsOwn) {
+  ElementDescription window = progressWindow("Copy");
+  window.set(ax::kDocument, FailingRead{});
+  ax.setState(FinderState{.windows = {window}, .answerDelay = 0.25});
+  const AXUIElement progress = ax.element("progress");
+  const std::string_view attributes[] = {ax::kTitle, ax::kSubrole, ax::kDocument};
+  std::vector<AXAttributeRead> reads;
+  ax.resetMessageCount();
+  EXPECT_EQ(ax.copyMultipleAttributeValues(progress, attributes, reads), AXError::success);
+  EXPECT_EQ(ax.messageCount(), 1u);
+  EXPECT_DOUBLE_EQ(clock.uptime(), 0.25) << "a slow Finder answers it once, late";
+  ASSERT_EQ(reads.size(), 3u);
+  EXPECT_EQ(reads[0], (AXAttributeRead{AXError::success, AXValue(std::string("Copy"))}));
+  EXPECT_EQ(reads[1].result, AXError::failure) << "an attribute the window does not have";
+  EXPECT_EQ(reads[2].result, AXError::failure);
+
+  EXPECT_EQ(ax.copyMultipleAttributeValues(ax.element("gone"), attributes, reads),
+            AXError::failure);
+  EXPECT_THAT(reads, IsEmpty());
+
+  ax.setState(FinderState{.windows = {window}, .hung = true});
+  ax.setMessagingTimeout(ax.createSystemWide(), 1.5f);
+  const double before = clock.uptime();
+  EXPECT_EQ(ax.copyMultipleAttributeValues(progress, attributes, reads), AXError::failure);
+  EXPECT_DOUBLE_EQ(clock.uptime() - before, 1.5) << "a hung Finder: one timeout for the message";
+}
+
 TEST_F(InMemoryAccessibilityTest, CopyAttributeValuesSlicesOnlyWithinTheList) {
   ElementDescription list("AXList", "l");
   for (const char* id : {"a", "b", "c"}) list.child(ElementDescription("AXImage", id));

@@ -70,5 +70,40 @@ TEST(AXWire, MalformedPayloadsAreRefused) {
   for (const Case& each : cases) EXPECT_TRUE(each.refused) << each.name;
 }
 
+TEST(AXWireTest, ReadsOfSeveralAttributesRoundTripAndRefuseWhatOneFrameMayNotHold) {
+  const MultipleRequest request{7, {"AXRole", "AXValue", "AXParent"}};
+  EXPECT_EQ(decodeMultiple(encode(request)), request);
+  const MultipleReply reply{AXError::success,
+                            {{AXError::success, AXValue(std::string("AXButton"))},
+                             {AXError::success, std::nullopt},
+                             {AXError::failure, std::nullopt}}};
+  EXPECT_EQ(decodeMultipleReply(encode(reply), 3), reply);
+  EXPECT_EQ(decodeMultipleReply(encode(MultipleReply{}), 3), MultipleReply{});
+
+  const std::string encoded = encode(request);
+  const std::string answered = encode(reply);
+  struct Case {
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"no attribute", !decodeMultiple(encode(MultipleRequest{7, {}}))},
+      {"more attributes than a frame may ask",
+       !decodeMultiple(encode(
+           MultipleRequest{7, std::vector<std::string>(kMaxAttributesPerRead + 1, "AXRole")}))},
+      {"an empty attribute", !decodeMultiple(encode(MultipleRequest{7, {"AXRole", ""}}))},
+      {"a count beyond the payload", !decodeMultiple(encoded.substr(0, 8) + "\x03\x00\x00\x00")},
+      {"trailing bytes", !decodeMultiple(encoded + "x")},
+      {"fewer answers than asked", !decodeMultipleReply(answered, 4)},
+      {"more answers than asked", !decodeMultipleReply(answered, 2)},
+      {"a failure with answers",
+       !decodeMultipleReply(encode(MultipleReply{AXError::failure, reply.reads}), 3)},
+      {"a truncated answer", !decodeMultipleReply(answered.substr(0, answered.size() - 1), 3)},
+  };
+  for (const Case& each : cases) EXPECT_TRUE(each.refused) << each.name;
+  EXPECT_TRUE(decodeMultiple(
+      encode(MultipleRequest{7, std::vector<std::string>(kMaxAttributesPerRead, "AXRole")})));
+}
+
 }  // namespace
 }  // namespace drovane::axwire
