@@ -12,11 +12,12 @@ import { systemSettings } from './settings.js';
 import { sessionPanel } from './controls.js';
 import { applyPatch } from './patch.js';
 import { send, onInputResult } from './input.js';
+import { retryDelay, sessionEndedNotice } from './connection.js';
 
 // Figures the browser tests read: latency from the session's send to the
 // rendered frame, and the size of every frame received.
 // `arrivals` is the part spent before the message reached the page.
-const metrics = { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0 };
+const metrics = { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0, attempts: [] };
 window.drovaneMetrics = metrics;
 
 let state = null;
@@ -33,6 +34,9 @@ const ui = {
   notificationListOpen: false,
   panelOpen: true,
   connected: false,
+  // Set once a retry after a dropped stream has failed too: the session is
+  // gone, not merely reconnecting.
+  sessionEnded: false,
   log: [],
   send,
   now: () => new Date(),
@@ -78,7 +82,7 @@ function render() {
   reconcile(root, [
     h('div', {
       key: 'desktop',
-      class: 'desktop',
+      class: `desktop${ui.sessionEnded ? ' ended' : ''}`,
       style: { width: `${layout.width}px`, height: `${layout.height}px` },
       onclick: () => {
         ui.closeMenus();
@@ -96,6 +100,7 @@ function render() {
     banners(state, layout, ui),
     notificationList(state, layout, ui)),
     sessionPanel(state, ui),
+    sessionEndedNotice(ui),
   ]);
   metrics.renders += 1;
   metrics.renderTimes.push(performance.now() - started);
@@ -142,12 +147,15 @@ function requestFrame() {
   });
 }
 
-// The clock changes once a minute; waking for it makes no request.
+// The clock changes once a minute; waking for it makes no request. It
+// stops with the session.
 function tickClock() {
-  schedule();
+  if (!ui.sessionEnded) schedule();
   const now = new Date();
   setTimeout(tickClock, (60 - now.getSeconds()) * 1000 - now.getMilliseconds() + 20);
 }
+
+let failedAttempts = 0;
 
 function connect() {
   const events = new EventSource('/events');
@@ -158,6 +166,8 @@ function connect() {
     state = message.state;
     revision = message.revision;
     ui.connected = true;
+    ui.sessionEnded = false;
+    failedAttempts = 0;
     pendingSentAt.push(message.sentAt);
     schedule();
   });
@@ -184,8 +194,14 @@ function connect() {
     schedule();
   });
   events.onerror = () => {
-    // The browser reconnects by itself; the next whole state replaces ours.
+    // Our own retries, not the browser's (every half second for ever): they
+    // back off while no session answers; the next whole state replaces ours.
+    events.close();
+    metrics.attempts.push(Date.now());
     ui.connected = false;
+    ui.sessionEnded = failedAttempts > 0;
+    setTimeout(connect, retryDelay(failedAttempts));
+    failedAttempts += 1;
     schedule();
   };
 }

@@ -46,7 +46,9 @@ export function menuBar(state, layout, screen, index, ui) {
     'data-screen': index,
   },
   h('div', { class: 'menubar-left' },
-    h('span', { class: 'menubar-mark' }, symbol('tray.and.arrow.down.fill', { size: 14 })),
+    // The system's own mark, not any application's: Drovane's symbol is
+    // shown only by its status item.
+    h('span', { class: 'menubar-mark' }, symbol('hexagon.fill', { size: 14, title: 'System menu' })),
     appName ? h('span', { class: 'menubar-app' }, appName) : null,
     index === 0
       ? menus(state).map((menu) => h('span', { key: menu.id, class: 'menubar-menu-holder' },

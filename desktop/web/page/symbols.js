@@ -63,6 +63,9 @@ const glyphs = {
     ['line', { d: 'M6 11 L6 5 M8.7 10 L8.7 3.5 M11.4 10 L11.4 4 M14 11 L14 6 M6 11 Q6 18 11 18 Q14 18 14 13 L14 11', 'stroke-linejoin': 'round' }],
   ],
   power: [['line', { d: 'M10 2.5 L10 9.5 M6 5 A6.5 6.5 0 1 0 14 5' }]],
+  // The session's own mark at the far left of the menu bar: a plain filled
+  // hexagon, like no application's symbol.
+  'hexagon.fill': [['path', { d: 'M10 2 L17 6 L17 14 L10 18 L3 14 L3 6 Z', 'stroke-linejoin': 'round' }]],
 };
 
 export const symbolNames = Object.keys(glyphs);
