@@ -34,6 +34,7 @@ const ui = {
   notificationListOpen: false,
   panelOpen: true,
   connected: false,
+  drag: null,
   // Set once a retry after a dropped stream has failed too: the session is
   // gone, not merely reconnecting.
   sessionEnded: false,
@@ -52,6 +53,9 @@ const ui = {
   },
   toggleNotificationList() {
     ui.notificationListOpen = !ui.notificationListOpen;
+    schedule();
+  },
+  redraw() {
     schedule();
   },
   togglePanel() {
@@ -101,7 +105,7 @@ function render() {
     notificationList(state, layout, ui)),
     sessionPanel(state, ui),
     sessionEndedNotice(ui),
-  ]);
+  ].filter(Boolean));
   metrics.renders += 1;
   metrics.renderTimes.push(performance.now() - started);
   // The session stamps with its wall clock; so must we.

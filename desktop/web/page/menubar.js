@@ -8,7 +8,7 @@ import { validFrame } from './geometry.js';
 
 // The toolkit keeps 52 points at the right of the menu bar for the system's
 // own items: the clock fits there, and clicking it opens the notification
-// list, as the platform's clock does.
+// list, as the platform's clock does. A session that has ended has no time.
 function clockText(now) {
   return now.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', hourCycle: 'h23' });
 }
@@ -72,7 +72,7 @@ export function menuBar(state, layout, screen, index, ui) {
         event.stopPropagation();
         ui.toggleNotificationList();
       },
-    }, clockText(ui.now()))));
+    }, ui.sessionEnded ? '' : clockText(ui.now()))));
 }
 
 function imagePositionOf(item) {
