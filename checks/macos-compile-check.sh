@@ -6,7 +6,7 @@
 # compile-checked where there is no macOS SDK. The real build never puts the
 # surface on its include path.
 #
-#   checks/macos-compile-check.sh [FILE.mm...]   (default: every src/**/*.mm)
+#   checks/macos-compile-check.sh [FILE.mm...]   (default: every .mm under src/ and tests/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +20,7 @@ fi
 
 sources=("$@")
 if [ ${#sources[@]} -eq 0 ]; then
-  mapfile -t sources < <(find src -name '*.mm' | sort)
+  mapfile -t sources < <(find src tests -name '*.mm' | sort)
 fi
 if [ ${#sources[@]} -eq 0 ]; then
   echo "macos-compile-check: no Objective-C++ sources under src/" >&2
@@ -29,10 +29,17 @@ fi
 
 # The host's C++ standard library serves the portable headers; the
 # Objective-C runtime is declared as Apple's, so ARC, weak references and
-# blocks parse as they do on the Mac.
+# blocks parse as they do on the Mac. Warnings are the real build's, as
+# errors.
 flags=(-x objective-c++ -std=c++20 -fsyntax-only -fobjc-arc -fblocks
-  -fobjc-runtime=macosx-14.0 -isystem checks/macos-api-surface -Isrc
-  -Wall -Wextra -Werror -Wno-unused-parameter)
+  -fobjc-runtime=macosx-14.0 -isystem checks/macos-api-surface -Isrc -Itests
+  -Wall -Wextra -Werror)
+
+# On a Mac the test framework and JSON headers come from Homebrew, after the
+# surface (which must win over the SDK's frameworks).
+if [ "$(uname)" = Darwin ] && command -v brew >/dev/null 2>&1; then
+  flags+=(-isystem "$(brew --prefix)/include")
+fi
 
 # The check itself: a call the surface does not declare must be rejected, or
 # a flag added later has made the check toothless.

@@ -1,16 +1,19 @@
 # One library per module folder under src/, with its tests under tests/ at
 # the same relative path. Sources are globbed so that adding a file to a
 # module needs no edit here.
-# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm);
-# only the current platform's are built. Objective-C++ (.mm) builds on Apple only.
+# Per-platform sources carry a suffix (FooLinux.cpp, FooMacOS.cpp, FooMacOS.mm,
+# and for tests FooLinuxTest.cpp, FooMacOSTest.mm); only the current
+# platform's are built. Objective-C++ (.mm) builds on Apple only.
 function(drovane_platform_sources list)
   set(kept)
   foreach(source IN LISTS ${list})
     get_filename_component(name "${source}" NAME_WE)
-    if(name MATCHES "Linux$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    if(name MATCHES "Linux(Tests?)?$" AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
       continue()
-    elseif(name MATCHES "MacOS$" AND NOT APPLE)
+    elseif(name MATCHES "MacOS(Tests?)?$" AND NOT APPLE)
       continue()
+    elseif(name STREQUAL "FrameworkUpdaterMacOS" AND NOT DROVANE_UPDATE_FRAMEWORK)
+      continue()  # built only when the build is given the self-update framework
     endif()
     list(APPEND kept "${source}")
   endforeach()
@@ -39,11 +42,15 @@ function(drovane_module target dir)
     list(APPEND sources ${objc_sources})
   endif()
   drovane_platform_sources(sources)
+  set(frameworks)
+  if(APPLE AND sources MATCHES "\\.mm(;|$)")
+    set(frameworks ${DROVANE_APPLE_FRAMEWORKS})
+  endif()
   if(sources)
     # Static unless BUILD_SHARED_LIBS is on (the sanitised builds: see dev).
     add_library(${target} ${sources})
     target_include_directories(${target} PUBLIC "${include_dir}")
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${frameworks})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${include_dir}")
@@ -52,6 +59,13 @@ function(drovane_module target dir)
 
   if(DROVANE_TESTS AND NOT DROVANE_FUZZ)
     file(GLOB tests CONFIGURE_DEPENDS "${test_dir}/*.cpp")
+    if(APPLE)
+      # The macOS instantiations of the contract suites.
+      file(GLOB objc_tests CONFIGURE_DEPENDS "${test_dir}/*.mm")
+      set_source_files_properties(${objc_tests} PROPERTIES COMPILE_OPTIONS "-fobjc-arc")
+      list(APPEND tests ${objc_tests})
+    endif()
+    drovane_platform_sources(tests)
     if(tests)
       set(test_target ${target}_tests)
       add_executable(${test_target} ${tests})

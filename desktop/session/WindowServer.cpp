@@ -2,6 +2,7 @@
 
 #include "desktop/session/ClientJSON.h"
 #include "desktop/session/SessionLimits.h"
+#include "platform/appkit/StatePatch.h"
 
 namespace drovane::desktop {
 
@@ -50,11 +51,10 @@ bool WindowServer::applyChanges(ProcessID pid, const nlohmann::json& changes, st
     error = "no screen to change: send a snapshot first";
     return false;
   }
-  nlohmann::json changed;
-  try {
-    changed = found->second.screen.patch(changes);
-  } catch (const nlohmann::json::exception& exception) {
-    error = std::string("changes do not apply: ") + exception.what();
+  // The toolkit's change stream speaks the page's patch format.
+  nlohmann::json changed = found->second.screen;
+  if (auto problem = applyStatePatch(changed, changes)) {
+    error = "changes do not apply: " + *problem;
     return false;
   }
   if (!changed.is_object()) {

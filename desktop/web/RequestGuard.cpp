@@ -7,7 +7,7 @@ namespace drovane {
 namespace {
 
 GuardVerdict refused(int status, std::string reason) {
-  return GuardVerdict{GuardDecision::refuse, status, std::move(reason)};
+  return GuardVerdict{GuardDecision::refuse, status, std::move(reason), {}};
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -32,22 +32,24 @@ std::optional<std::string_view> cookieValue(std::string_view header, std::string
   return std::nullopt;
 }
 
-RequestGuard::RequestGuard(SessionToken token, int port) : token_(std::move(token)), port_(port) {}
+RequestGuard::RequestGuard(SessionToken token, std::unique_ptr<PageAdmissions> admissions, int port)
+    : token_(std::move(token)), admissions_(std::move(admissions)), port_(port) {}
 
 std::string RequestGuard::cookieName() const { return "drovane-" + std::to_string(port_); }
 
 std::string RequestGuard::setCookieHeader() const {
-  return cookieName() + "=" + token_.text() + "; Path=/; HttpOnly; SameSite=Strict";
+  return cookieName() + "=" + admissions_->cookie().text() + "; Path=/; HttpOnly; SameSite=Strict";
 }
 
 std::string RequestGuard::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-bool RequestGuard::tokenInCookie(std::string_view cookieHeader) const {
+bool RequestGuard::cookieMatches(std::string_view cookieHeader) const {
   std::optional<std::string_view> value = cookieValue(cookieHeader, cookieName());
-  return value && token_.matches(*value);
+  return value && admissions_->cookie().matches(*value);
 }
 
-GuardVerdict RequestGuard::check(const RequestFacts& request) const {
+GuardVerdict RequestGuard::check(const RequestFacts& request,
+                                 PageAdmissions::Clock::time_point now) const {
   if (request.host != "127.0.0.1:" + std::to_string(port_)) {
     return refused(403, "unexpected Host header");
   }
@@ -61,12 +63,23 @@ GuardVerdict RequestGuard::check(const RequestFacts& request) const {
   if (request.queryToken) {
     if (isPost) return refused(403, "token in a query is accepted only on page loads");
     if (!token_.matches(*request.queryToken)) return refused(403, "wrong token");
-    return GuardVerdict{GuardDecision::admitWithCookie, 0, {}};
+    std::optional<std::string> secret = admissions_->admitPage();
+    if (!secret) return refused(503, "no random source for the page's secret");
+    return GuardVerdict{GuardDecision::admitWithCookie, 0, {}, std::move(*secret)};
   }
-  if (!request.cookie || !tokenInCookie(*request.cookie)) {
-    return refused(403, "missing or wrong token");
+  if (!request.cookie || !cookieMatches(*request.cookie)) {
+    return refused(403, "missing or wrong cookie");
   }
-  return GuardVerdict{GuardDecision::allow, 0, {}};
+  if (request.path == "/events") {
+    if (!request.ticket || !admissions_->redeemTicket(*request.ticket, now)) {
+      return refused(403, "an event stream needs a fresh ticket");
+    }
+  } else if (request.path == "/state" || request.path == "/input" || request.path == "/ticket") {
+    if (!request.pageSecret || !admissions_->isAdmittedPage(*request.pageSecret)) {
+      return refused(403, "missing or wrong page secret");
+    }
+  }
+  return GuardVerdict{GuardDecision::allow, 0, {}, {}};
 }
 
 }  // namespace drovane

@@ -40,8 +40,8 @@ class StateListener {
 };
 
 // Turns successive whole states into the page's event stream: the whole state
-// for a page that connects, then only what changed. Each change is a list of
-// operations on the previous state (see `patchOperations`), numbered by
+// for a page that connects, then only what changed. Each change is a patch
+// of the previous state (platform/appkit/StatePatch.h), numbered by
 // revision so the page can tell a gap, and stamped with the wall-clock time
 // the session had the change (milliseconds since the epoch) so the page can
 // measure latency.
@@ -81,23 +81,6 @@ class StateBroadcast {
   bool closed_ = false;
   std::vector<std::weak_ptr<StateListener>> listeners_;
 };
-
-// The operations that turn `from` into `to`, in the compact form the page
-// applies: ["r", path, value] replaces, ["a", path, value] adds (to an
-// object key, or inserts into an array at the index; "-" appends) and
-// ["d", path] deletes. Paths are JSON pointers. Objects are compared key by
-// key, arrays index by index (a changed element is patched inside), so a
-// progress tick sends only the changed numbers and labels.
-nlohmann::json patchOperations(const nlohmann::json& from, const nlohmann::json& to);
-
-// The operations as sent, each path shortened to what differs from the
-// previous operation's: [op, front, middle, back(, value)] names the path
-// made of the previous path's first `front` segments, the segments of
-// `middle` (joined by "/"; null for the whole state) and the previous path's
-// last `back` segments. A patch of replaces alone is put in the order of its
-// paths read from the end, so a progress tick of many rows repeats almost
-// every segment: the same field of the next row differs in one index.
-nlohmann::json compactOperations(const nlohmann::json& operations);
 
 // An event-stream frame: "event: NAME\ndata: JSON\n\n".
 std::string eventFrame(const char* name, const nlohmann::json& data);

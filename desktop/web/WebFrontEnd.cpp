@@ -15,6 +15,8 @@ struct WebFrontEnd::Shared {
   PageLocalState local;
   std::mutex mutex;
   WebServer* server = nullptr;
+  // Main thread: something changed while no page was watching.
+  bool stale = false;
 
   nlohmann::json pageState() {
     nlohmann::json session = link.state();
@@ -22,7 +24,28 @@ struct WebFrontEnd::Shared {
     return pageStateOf(session, local, home);
   }
 
+  // Main thread. Building and diffing the page's state costs as much as the
+  // rest of the session's work together, so with no page watching it is only
+  // noted, and built when a page comes to look.
   void publish() {
+    {
+      std::lock_guard lock(mutex);
+      if (!server) return;
+      if (!server->watched()) {
+        stale = true;
+        return;
+      }
+    }
+    stale = false;
+    nlohmann::json page = pageState();
+    std::lock_guard lock(mutex);
+    if (server) server->publish(std::move(page));
+  }
+
+  // Main thread.
+  void publishIfStale() {
+    if (!stale) return;
+    stale = false;
     nlohmann::json page = pageState();
     std::lock_guard lock(mutex);
     if (server) server->publish(std::move(page));
@@ -66,6 +89,17 @@ WebFrontEnd::Started WebFrontEnd::start(WebServerOptions options, SessionLink li
       return {InputOutcome::unavailable, "the session did not answer in time", {}};
     }
     return verdict.get();
+  };
+
+  options.beforeWatch = [weak, link = shared->link] {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> current = done->get_future();
+    link.postToMain([weak, done] {
+      if (std::shared_ptr<Shared> alive = weak.lock()) alive->publishIfStale();
+      done->set_value();
+    });
+    // A busy or ending session serves what it last published.
+    current.wait_for(kInputWait);
   };
 
   WebServer::Started started = WebServer::start(std::move(options), std::move(sink));

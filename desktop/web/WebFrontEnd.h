@@ -47,7 +47,8 @@ class WebFrontEnd {
   int port() const { return server_->port(); }
   const StateBroadcast& broadcast() const { return server_->broadcast(); }
 
-  // Main thread: the session's state changed; publishes the page's.
+  // Main thread: the session's state changed; publishes the page's, or,
+  // while no page watches, builds it when one comes to look.
   void sessionChanged();
 
  private:

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "desktop/web/VettedHttpServer.h"
+
 namespace drovane {
 
 const char* const kPagePolicy =
@@ -12,7 +14,12 @@ const char* const kPagePolicy =
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::size_t kMaxInputBytes = 64 * 1024;
+// How often an open stream with nothing to send looks whether its client is
+// still there, so a page that went away frees its place at once.
+constexpr std::chrono::milliseconds kStreamWatch{250};
 
 std::optional<std::string> header(const httplib::Request& request, const char* name) {
   if (!request.has_header(name)) return std::nullopt;
@@ -27,6 +34,8 @@ RequestFacts factsOf(const httplib::Request& request) {
   facts.host = header(request, "Host");
   facts.origin = header(request, "Origin");
   facts.cookie = header(request, "Cookie");
+  facts.pageSecret = header(request, kPageSecretHeader);
+  if (request.has_param("ticket")) facts.ticket = request.get_param_value("ticket");
   return facts;
 }
 
@@ -57,25 +66,31 @@ bool isJSONContentType(const httplib::Request& request) {
 
 WebServer::Started WebServer::start(WebServerOptions options, InputSink sink) {
   std::optional<SessionToken> token = options.token ? options.token : SessionToken::random();
-  if (!token) return {nullptr, "no random source for the session token"};
+  std::unique_ptr<PageAdmissions> admissions = PageAdmissions::create();
+  if (!token || !admissions) return {nullptr, "no random source for the session token"};
 
-  auto server = std::make_unique<httplib::Server>();
+  auto server = std::make_unique<VettedHttpServer>(options.connections, options.log);
   // Only the loopback interface: the page is for the person at this machine.
   int port = options.port == 0
                  ? server->bind_to_any_port("127.0.0.1")
                  : (server->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
-  if (port <= 0) {
+  if (port <= 0 || !server->widenBacklog()) {
     return {nullptr, "cannot listen on 127.0.0.1:" + std::to_string(options.port)};
   }
-  std::unique_ptr<WebServer> web(new WebServer(std::move(options), std::move(sink),
-                                               RequestGuard(std::move(*token), port),
-                                               std::move(server)));
-  web->thread_ = std::thread([raw = web->server_.get()] { raw->listen_after_bind(); });
+  std::unique_ptr<WebServer> web(new WebServer(
+      std::move(options), std::move(sink),
+      RequestGuard(std::move(*token), std::move(admissions), port), std::move(server)));
+  std::promise<void> done;
+  web->listening_ = done.get_future();
+  web->thread_ = std::thread([raw = web->server_.get(), done = std::move(done)]() mutable {
+    raw->listen_after_bind();
+    done.set_value();
+  });
   return {std::move(web), {}};
 }
 
 WebServer::WebServer(WebServerOptions options, InputSink sink, RequestGuard guard,
-                     std::unique_ptr<httplib::Server> server)
+                     std::unique_ptr<VettedHttpServer> server)
     : options_(std::move(options)),
       sink_(std::move(sink)),
       guard_(std::move(guard)),
@@ -90,8 +105,15 @@ WebServer::~WebServer() { stop(); }
 void WebServer::stop() {
   if (stopped_.exchange(true)) return;
   broadcast_.close();
-  server_->stop();
-  if (thread_.joinable()) thread_.join();
+  // cpp-httplib's stop does nothing until its thread has begun listening,
+  // and a stop that came too early would leave it listening for ever: ask
+  // again until the thread is done.
+  if (thread_.joinable()) {
+    do {
+      server_->stop();
+    } while (listening_.wait_for(10ms) != std::future_status::ready);
+    thread_.join();
+  }
 }
 
 std::string WebServer::url() const { return guard_.origin() + "/?token=" + guard_.token().text(); }
@@ -100,12 +122,48 @@ void WebServer::report(const std::string& line) const {
   if (options_.log) options_.log(line);
 }
 
+void WebServer::serveEvents(httplib::Response& response) {
+  if (streams_.fetch_add(1) >= options_.maxEventStreams) {
+    streams_.fetch_sub(1);
+    report("web: refused an event stream: too many open");
+    refuse(response, 503, "too many event streams");
+    return;
+  }
+  if (options_.beforeWatch) options_.beforeWatch();
+  std::shared_ptr<StateListener> listener = broadcast_.listen();
+  const std::chrono::milliseconds watch = std::min(kStreamWatch, options_.keepAlive);
+  response.set_chunked_content_provider(
+      "text/event-stream",
+      [this, listener, watch, connection = VettedHttpServer::currentConnection(), first = true,
+       quietSince = std::chrono::steady_clock::now()](std::size_t,
+                                                      httplib::DataSink& sink) mutable {
+        StateListener::Next next = listener->next(watch);
+        switch (next.wait) {
+          case StateListener::Wait::frame:
+            quietSince = std::chrono::steady_clock::now();
+            if (first) {
+              // Reconnect quickly after the session drops a stream.
+              next.frame.insert(0, "retry: 500\n");
+              first = false;
+            }
+            return sink.write(next.frame.data(), next.frame.size());
+          case StateListener::Wait::timeout:
+            // Returning false ends the stream and frees its place.
+            if (clientHasGone(connection)) return false;
+            if (std::chrono::steady_clock::now() - quietSince < options_.keepAlive) return true;
+            quietSince = std::chrono::steady_clock::now();
+            return sink.write(": idle\n\n", 8);
+          case StateListener::Wait::ended:
+            sink.done();
+            return true;
+        }
+        return false;
+      },
+      [this](bool) { streams_.fetch_sub(1); });
+}
+
 void WebServer::installRoutes() {
   httplib::Server& server = *server_;
-  // Event streams hold a worker each; keep enough for them and the page's
-  // parallel file loads.
-  const std::size_t workers = options_.maxEventStreams + 8;
-  server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server.set_payload_max_length(kMaxInputBytes);
   server.set_default_headers({
       {"Content-Security-Policy", kPagePolicy},
@@ -127,7 +185,7 @@ void WebServer::installRoutes() {
             // Always to the page itself: a path from the request
             // ("//elsewhere.example/") could name another site.
             response.set_header("Set-Cookie", guard_.setCookieHeader());
-            response.set_redirect("/", 303);
+            response.set_redirect("/#page=" + verdict.pageSecret, 303);
             return httplib::Server::HandlerResponse::Handled;
           case GuardDecision::refuse:
             break;
@@ -138,37 +196,21 @@ void WebServer::installRoutes() {
       });
 
   server.Get("/events", [this](const httplib::Request&, httplib::Response& response) {
-    if (streams_.fetch_add(1) >= options_.maxEventStreams) {
-      streams_.fetch_sub(1);
-      report("web: refused an event stream: too many open");
-      refuse(response, 503, "too many event streams");
+    serveEvents(response);
+  });
+
+  server.Post("/ticket", [this](const httplib::Request&, httplib::Response& response) {
+    std::optional<std::string> ticket =
+        guard_.admissions().issueTicket(PageAdmissions::Clock::now());
+    if (!ticket) {
+      refuse(response, 503, "no random source for a ticket");
       return;
     }
-    std::shared_ptr<StateListener> listener = broadcast_.listen();
-    response.set_chunked_content_provider(
-        "text/event-stream",
-        [this, listener, first = true](std::size_t, httplib::DataSink& sink) mutable {
-          StateListener::Next next = listener->next(options_.keepAlive);
-          switch (next.wait) {
-            case StateListener::Wait::frame:
-              if (first) {
-                // Reconnect quickly after the session drops a stream.
-                next.frame.insert(0, "retry: 500\n");
-                first = false;
-              }
-              return sink.write(next.frame.data(), next.frame.size());
-            case StateListener::Wait::timeout:
-              return sink.write(": idle\n\n", 8);
-            case StateListener::Wait::ended:
-              sink.done();
-              return true;
-          }
-          return false;
-        },
-        [this](bool) { streams_.fetch_sub(1); });
+    response.set_content(nlohmann::json{{"ticket", *ticket}}.dump(), "application/json");
   });
 
   server.Get("/state", [this](const httplib::Request&, httplib::Response& response) {
+    if (options_.beforeWatch) options_.beforeWatch();
     response.set_content(
         broadcast_.current().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
         "application/json");

@@ -137,7 +137,6 @@ def stopped_from_row():
     steps += copy_steps(1.0, 3.0, rows, browsers)
     steps += [{"at": 3.0, "ui": {"click": "statusItem"}},
               {"at": 3.4, "ui": {"tap": "Cancel this transfer"}},
-              {"at": 3.5, "ui": "deactivate"},
               {"at": 4.2, "finder": finder([progress_window([row("r1", "Stopping\u2026", 30, None)])]
                                            + browsers, progress_enabled=True)},
               {"at": 4.7, "finder": finder(browsers)}]
@@ -146,7 +145,33 @@ def stopped_from_row():
         "fs": [{"op": "mkdir", "path": "Backups"},
                {"op": "write", "path": "Docs/Disk.img", "size": 4000000000}],
         "until": 14.0,
-        "steps": sorted_steps(steps + snapshots(3.2, 7.5))})
+        "steps": sorted_steps(steps + snapshots(3.2, 3.45, 7.5))})
+
+
+def many_copies():
+    """Twenty-five copies at once: the popover keeps its header and footer on
+    screen and scrolls the list; a copy that starts while it is open shows
+    no start notice over it."""
+    names = [f"Part {index + 1:02}.mov" for index in range(25)]
+    browsers = [browser("backups", "Backups"), browser("docs", "Docs", names, names[0])]
+
+    def rows(count):
+        return [row(f"r{index + 1}", copying(name, "Backups"), 10 + index,
+                    size_line(10 + index, "2 GB", "About a minute"))
+                for index, name in enumerate(names[:count])]
+
+    steps = [{"at": 0.0, "finder": finder(browsers)},
+             {"at": 1.0, "finder": finder([progress_window(rows(24))] + browsers,
+                                          progress_enabled=True)},
+             {"at": 4.0, "ui": {"click": "statusItem"}},
+             {"at": 5.0, "finder": finder([progress_window(rows(25))] + browsers,
+                                          progress_enabled=True)},
+             {"at": 7.0, "ui": {"click": "statusItem"}}]
+    write("many-copies.json", {
+        "frontmost": 77,
+        "fs": movie_files(*names),
+        "until": 9.0,
+        "steps": sorted_steps(steps + snapshots(6.0, 7.5))})
 
 
 def main():
@@ -156,6 +181,7 @@ def main():
     popover_during_finish()
     notifications_refused()
     stopped_from_row()
+    many_copies()
 
 
 if __name__ == "__main__":

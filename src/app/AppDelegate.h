@@ -7,13 +7,15 @@
 
 #include "app/AppleEvent.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 
 namespace drovane {
 
 // The presentation options answered for a notification about to be shown
-// while Drovane is in front: banner (16), list (8) and sound (2).
-inline constexpr unsigned kWillPresentOptions = 16 | 8 | 2;
+// while Drovane is in front: finishes show as usual, with their sound.
+inline constexpr unsigned kWillPresentOptions =
+    kPresentationBanner | kPresentationList | kPresentationSound;
 
 // The notification centre's identifier of a click on the notification itself.
 inline constexpr std::string_view kNotificationDefaultAction =

@@ -24,4 +24,14 @@ AppleEvent launchEvent(LaunchKind kind);
 // absent for any other value.
 std::optional<LaunchKind> launchKindNamed(std::string_view value);
 
+// The value of "--launched-as" for `kind`; empty for a manual launch. A
+// later launch forwards it to the copy already running.
+std::string_view launchKindName(LaunchKind kind);
+
+// Whether a later launch that forwarded `forwardedKind` reopens the running
+// copy (its popover opens): only a launch the user made, which forwards
+// nothing. A login-item or service launch, or a kind this version does not
+// know, opens nothing.
+bool laterLaunchReopens(std::string_view forwardedKind);
+
 }  // namespace drovane

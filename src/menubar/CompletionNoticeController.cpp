@@ -128,7 +128,8 @@ void CompletionNoticeController::scheduleDismiss(double seconds) {
 
 void CompletionNoticeController::positionPanel(Window& panel) const {
   const std::optional<Rect> hangFrom = anchor ? anchor() : std::nullopt;
-  if (const auto origin = noticeOrigin(panel.frame().size, hangFrom, toolkit_.screens())) {
+  const std::optional<Rect> home = homeScreen ? homeScreen() : std::nullopt;
+  if (const auto origin = noticeOrigin(panel.frame().size, hangFrom, home, toolkit_.screens())) {
     panel.setFrameOrigin(*origin);
   }
 }

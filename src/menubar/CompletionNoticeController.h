@@ -50,8 +50,11 @@ class CompletionNoticeController : public std::enable_shared_from_this<Completio
 
   // The frame, in screen coordinates, to hang from; set by the owner. May be
   // empty, and may return none (the panel then goes to the top-right corner
-  // of the main screen).
+  // of `homeScreen`).
   std::function<std::optional<Rect>()> anchor;
+  // The screen whose top-right corner takes a notice without an anchor (the
+  // one whose menu bar holds the item); empty, or none: the main screen.
+  std::function<std::optional<Rect>()> homeScreen;
 
   // Builds, places and fades in a panel for `view` and arranges its
   // dismissal after `displayTime` seconds (held while covered), unless it

@@ -105,7 +105,11 @@ void FinishNotifications::applyAnswer(std::uint64_t revision, PermissionAnswer a
 
 void FinishNotifications::refreshAuthorization(std::function<void()> done) {
   if (requesting_) return finish(done);
-  if (style_ != FinishNotice::macOS && fallback_ != Fallback::denied) return finish(done);
+  // Only `macOS`, and `menu` kept there by a denial, depend on the
+  // permission; the user's `off` is never changed by a re-check.
+  const bool concerned = style_ == FinishNotice::macOS ||
+                         (style_ == FinishNotice::menu && fallback_ == Fallback::denied);
+  if (!concerned) return finish(done);
   const std::uint64_t revision = revision_;
   client_.status(
       [weak = weak_from_this(), revision, done = std::move(done)](AuthorizationStatus status) {
@@ -118,7 +122,7 @@ void FinishNotifications::applyRefresh(std::uint64_t revision, AuthorizationStat
   if (revision_ != revision) return;
   const bool allowed = allowsNotifications(status);
   if (style_ != FinishNotice::menu) {
-    // `macOS` in effect (`off` never gets here): it needs the permission.
+    // `macOS` in effect: it needs the permission.
     if (allowed) return;
     setStyle(FinishNotice::menu,
              status == AuthorizationStatus::denied ? Fallback::denied : Fallback::unavailable);

@@ -1,5 +1,6 @@
 #include "menubar/MenuBarController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "menubar/MenuContentView.h"
@@ -59,9 +60,9 @@ MenuBarController::MenuBarController(std::shared_ptr<TransferStore> store, Servi
     : store_(std::move(store)),
       services_(std::move(services)),
       popover_(services_.toolkit.makePopover()),
-      notice_(CompletionNoticeController::create(services_.toolkit)),
+      startNotice_(CompletionNoticeController::create(services_.toolkit)),
       presentation_(std::make_shared<MenuPresentation>()),
-      completion_(CompletionNoticeController::create(services_.toolkit)) {}
+      finishNotice_(CompletionNoticeController::create(services_.toolkit)) {}
 
 MenuBarController::~MenuBarController() {
   if (storeToken_) store_->removeObserver(*storeToken_);
@@ -96,6 +97,10 @@ void MenuBarController::build() {
             (void)accessibility.isProcessTrustedWithPrompt();
           },
       .openURL = services_.openURL,
+      .maxHeight = [weak]() -> std::optional<double> {
+        auto self = weak.lock();
+        return self ? self->popoverMaxHeight() : std::nullopt;
+      },
   };
   content_ = ViewHost::create(runtime, [view] { return view.body(); });
   content_->dependOn(observationOf(*store_));
@@ -120,23 +125,36 @@ void MenuBarController::build() {
   defaultsToken_ = services_.defaults.addObserver(
       bindWeak(weak, [](MenuBarController& self) { self.refreshStatusItem(); }));
 
-  completion_->anchor = [weak]() -> std::optional<Rect> {
+  finishNotice_->anchor = [weak]() -> std::optional<Rect> {
     auto self = weak.lock();
     if (!self) return std::nullopt;
     return self->buttonWindowFrame();
   };
   // A start notice that comes while a finish notice shows hangs under it.
-  notice_->anchor = [weak]() -> std::optional<Rect> {
+  startNotice_->anchor = [weak]() -> std::optional<Rect> {
     auto self = weak.lock();
     if (!self) return std::nullopt;
-    const auto& finish = self->completion_;
+    const auto& finish = self->finishNotice_;
     if (finish->panel() && !finish->coveredByMenu()) return finish->panel()->frame();
     return self->buttonWindowFrame();
   };
+  // A hidden item has no frame: its notices go to the corner of its screen.
+  const auto itemScreen = [&bar = services_.toolkit.statusBar()] { return bar.itemScreenFrame(); };
+  finishNotice_->homeScreen = itemScreen;
+  startNotice_->homeScreen = itemScreen;
 
   store_->onTransferStarted = bindWeak(weak, &MenuBarController::showStartedNotice);
   store_->onFinish = bindWeak(weak, &MenuBarController::handOverFinish);
   noteListedTransfers();
+}
+
+std::optional<double> MenuBarController::popoverMaxHeight() const {
+  const std::optional<Rect> screen = services_.toolkit.statusBar().itemScreenFrame();
+  if (!screen) return std::nullopt;
+  // The popover hangs from the item: the room is from there to the bottom.
+  const std::optional<Rect> item = buttonWindowFrame();
+  const double top = item ? item->minY() : screen->maxY() - kStatusBarThickness;
+  return std::max(top - screen->minY() - kPopoverScreenMargin, 0.0);
 }
 
 std::optional<Rect> MenuBarController::buttonWindowFrame() const {
@@ -147,7 +165,7 @@ std::optional<Rect> MenuBarController::buttonWindowFrame() const {
 
 void MenuBarController::refreshStatusItem() {
   if (storedFinishNotice(services_.defaults) != FinishNotice::menu) {
-    completion_->dismiss(NoticeDismissal::immediate);
+    finishNotice_->dismiss(NoticeDismissal::immediate);
   }
   // Hidden only when hide-when-idle is on, nothing is being transferred,
   // permission is granted and the popover is not open.
@@ -188,15 +206,15 @@ void MenuBarController::showPopover(int attemptsLeft) {
   if (!presentation_->isOpen || popover_->isShown()) return;
   StatusBarButton* button = statusItem_->button();
   if (button && button->windowFrame() && !button->bounds().isEmpty()) {
-    notice_->dismiss(NoticeDismissal::immediate);
+    startNotice_->dismiss(NoticeDismissal::immediate);
     // The finish notice stays, ordered out, with its timer running.
-    completion_->setCoveredByMenu(true);
+    finishNotice_->setCoveredByMenu(true);
     services_.toolkit.application().activate();
     popover_->show(button->bounds(), *button, RectEdge::minY);
     if (const auto& window = popover_->window()) window->makeKey();
     if (popover_->isShown()) return;
     presentation_->isOpen = false;
-    completion_->setCoveredByMenu(false);
+    finishNotice_->setCoveredByMenu(false);
     refreshStatusItem();
     return;
   }
@@ -216,7 +234,7 @@ void MenuBarController::popoverDidClose() {
   presentation_->isOpen = false;
   // A finish notice still up comes back; one that arrived meanwhile starts
   // its display time now.
-  completion_->setCoveredByMenu(false);
+  finishNotice_->setCoveredByMenu(false);
   refreshStatusItem();
 }
 
@@ -226,9 +244,14 @@ void MenuBarController::openSettings() {
 }
 
 void MenuBarController::showStartedNotice(const Transfer& transfer) {
-  notice_->dismiss(NoticeDismissal::immediate);
-  std::weak_ptr<CompletionNoticeController> startNotices = notice_;
-  notice_->showNotice(
+  startNotice_->dismiss(NoticeDismissal::immediate);
+  // The popover shows the new row; a notice would cover its header and rows.
+  if (presentation_->isOpen) return;
+  // The store reports a start before it publishes the list that holds it: an
+  // item hidden while idle shows now, so the notice hangs from where it is.
+  if (!statusItem_->isVisible()) statusItem_->setVisible(true);
+  std::weak_ptr<CompletionNoticeController> startNotices = startNotice_;
+  startNotice_->showNotice(
       NoticeView{NoticeStyle::started, std::string(kStartNoticeTitle), transfer.primaryLabel,
                  bindWeak(startNotices,
                           [](CompletionNoticeController& notices) {
@@ -250,9 +273,10 @@ void MenuBarController::handOverFinish(const FinishReport& report) {
 
 void MenuBarController::showFinishNotice(const FinishReport& report,
                                          std::optional<double> dismissDelay) {
-  notice_->dismiss(NoticeDismissal::immediate);
-  completion_->showFinish(report, report.menuSubtitle, dismissDelay.value_or(0),
-                          dismissDelay ? NoticeDuration::timed : NoticeDuration::staysUntilClicked);
+  startNotice_->dismiss(NoticeDismissal::immediate);
+  finishNotice_->showFinish(
+      report, report.menuSubtitle, dismissDelay.value_or(0),
+      dismissDelay ? NoticeDuration::timed : NoticeDuration::staysUntilClicked);
 }
 
 void MenuBarController::noteListedTransfers() {

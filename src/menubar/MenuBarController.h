@@ -30,6 +30,8 @@ inline constexpr double kPopoverRetryDelay = 0.05;
 // How long a start notice stays, in seconds.
 inline constexpr double kStartNoticeSeconds = 2;
 inline constexpr std::string_view kStartNoticeTitle = "Transfer started";
+// How far the popover stays from the bottom of the screen, in points.
+inline constexpr double kPopoverScreenMargin = 8;
 
 // What the user sees in the menu bar: the status item, whose button shows the
 // overall progress as a percentage, a small bar or a small ring (or a warning
@@ -91,7 +93,8 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   // Sets the button's image, title, image position and tooltip.
   void updateButton(StatusBarButton& button) const;
 
-  // The store's start event (called only while start notices are on).
+  // The store's start event (called only while start notices are on). While
+  // the popover is open no notice shows: the popover lists the new row.
   void showStartedNotice(const Transfer& transfer);
   // A finish announced in the menu bar; no delay: it stays until clicked.
   void showFinishNotice(const FinishReport& report, std::optional<double> dismissDelay);
@@ -103,8 +106,8 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   // For the application and tests.
   const std::shared_ptr<StatusItem>& statusItem() const { return statusItem_; }
   const std::shared_ptr<Popover>& popover() const { return popover_; }
-  const std::shared_ptr<CompletionNoticeController>& notice() const { return notice_; }
-  const std::shared_ptr<CompletionNoticeController>& completion() const { return completion_; }
+  const std::shared_ptr<CompletionNoticeController>& startNotice() const { return startNotice_; }
+  const std::shared_ptr<CompletionNoticeController>& finishNotice() const { return finishNotice_; }
   const MenuPresentation& presentation() const { return *presentation_; }
   const std::shared_ptr<ViewHost>& content() const { return content_; }
   TransferStore& store() const { return *store_; }
@@ -118,14 +121,16 @@ class MenuBarController : public std::enable_shared_from_this<MenuBarController>
   void noteListedTransfers();
   void noteFinishReport();
   std::optional<Rect> buttonWindowFrame() const;
+  // The most height the popover's content may take on the item's screen.
+  std::optional<double> popoverMaxHeight() const;
 
   std::shared_ptr<TransferStore> store_;
   Services services_;
   std::shared_ptr<StatusItem> statusItem_;
   std::shared_ptr<Popover> popover_;
-  std::shared_ptr<CompletionNoticeController> notice_;
+  std::shared_ptr<CompletionNoticeController> startNotice_;
   std::shared_ptr<MenuPresentation> presentation_;
-  std::shared_ptr<CompletionNoticeController> completion_;
+  std::shared_ptr<CompletionNoticeController> finishNotice_;
   std::shared_ptr<ViewHost> content_;
   // The held subscriptions; they end with the controller.
   std::optional<TransferStore::ObserverToken> storeToken_;

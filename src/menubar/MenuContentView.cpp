@@ -1,22 +1,38 @@
 #include "menubar/MenuContentView.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "menubar/LayoutFrames.h"
 #include "menubar/StatusButtonLook.h"
 #include "menubar/TransferRowView.h"
 #include "platform/foundation/ClockTimeText.h"
+#include "platform/views/ViewLayout.h"
 
 namespace drovane {
 
 namespace {
+
+// Points between the content's parts, and around all of it.
+constexpr double kContentSpacing = 10;
+constexpr double kContentMargin = 12;
+// A capped list still shows about one row, however small the screen.
+constexpr double kListMinHeight = 44;
 
 // Calls `action` when it is set.
 std::function<void()> guarded(std::function<void()> action) {
   return [action = std::move(action)] {
     if (action) action();
   };
+}
+
+// The content's layout around its body: padded on every side, fixed to the
+// menu's width, the height following the content.
+View framed(View header, View body, View footer, double menuWidth) {
+  return vstack({std::move(header), divider(), std::move(body), divider(), std::move(footer)},
+                Alignment::leading, kContentSpacing)
+      .padding(kContentMargin)
+      .frame(Frame::fixed(menuWidth));
 }
 
 }  // namespace
@@ -30,19 +46,28 @@ View MenuContentView::body() const {
   if (!store.permissionGranted()) {
     content = OnboardingView{promptForAccess, openURL}.body();
   } else if (!store.transfers().empty()) {
-    content = transferList();
+    // However many rows: the list scrolls within what the screen leaves.
+    Frame capped;
+    capped.maxHeight = listMaxHeight(header, footer());
+    content = scroll({transferList()}).frame(capped).id("transfers");
   } else {
     content = emptyLine();
   }
-  if (store.permissionGranted() && !store.finderResponding()) {
-    content = vstack({finderSilentNote(), std::move(content)}, Alignment::leading, 10);
-  }
-  // Padded on every side, fixed to the menu's width; the height follows the
-  // content (no scrolling, however many rows).
-  return vstack({std::move(header), divider(), std::move(content), divider(), footer()},
-                Alignment::leading, 10)
-      .padding(12)
-      .frame(layout::fixedWidth(menuWidth));
+  return framed(std::move(header), withSilentNote(std::move(content)), footer(), menuWidth);
+}
+
+View MenuContentView::withSilentNote(View content) const {
+  if (!store.permissionGranted() || store.finderResponding()) return content;
+  return vstack({finderSilentNote(), std::move(content)}, Alignment::leading, kContentSpacing);
+}
+
+std::optional<double> MenuContentView::listMaxHeight(const View& header, const View& footer) const {
+  const std::optional<double> most = maxHeight ? maxHeight() : std::nullopt;
+  if (!most) return std::nullopt;
+  // An empty body keeps the spacing around it, so the rest is exact.
+  const double around =
+      fittingSize(framed(header, withSilentNote(vstack({})), footer, menuWidth)).height;
+  return std::max(*most - around, kListMinHeight);
 }
 
 View MenuContentView::transferList() const {
@@ -82,7 +107,7 @@ View MenuContentView::emptyLine() const {
       .foreground(Color::secondary)
       .textAlignment(Alignment::center)
       .lineLimit(std::nullopt)
-      .frame(layout::fullWidth())
+      .frame(Frame::fillWidth())
       .padding(Insets::vertical(8));
 }
 

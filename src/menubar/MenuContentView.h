@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,11 @@ inline constexpr std::string_view kNoAnswerYet = "Drovane has had no answer from
 inline constexpr double kMenuWidth = 320;
 
 // The transfer popover's content: Drovane's name, then the permission panel,
-// the list of running transfers or an empty line (under a note while Finder
-// isn't responding), then "Settings…" and "Quit". It holds no state of its own: everything comes
-// from the store (and the count of tracked transfers), and its host re-renders it whenever they
-// announce a change.
+// the list of running transfers (scrolling once it would be taller than the
+// screen allows) or an empty line (under a note while Finder isn't
+// responding), then "Settings…" and "Quit". It holds no state of its own:
+// everything comes from the store (and the count of tracked transfers), and
+// its host re-renders it whenever they announce a change.
 struct MenuContentView {
   TransferStore& store;
   // Passed by the status item controller; nothing here depends on it.
@@ -45,14 +47,23 @@ struct MenuContentView {
   // The permission panel's two buttons.
   std::function<void()> promptForAccess;
   std::function<void(const std::string& url)> openURL;
+  // The most height the whole content may take (the room on screen below
+  // the status item); empty, or none: no limit. Rows beyond it scroll, the
+  // header and the footer stay in sight.
+  std::function<std::optional<double>()> maxHeight;
 
   View body() const;
 
  private:
   View transferList() const;
+  // The list's share of maxHeight: what the header, footer, dividers and
+  // margins leave.
+  std::optional<double> listMaxHeight(const View& header, const View& footer) const;
   View emptyLine() const;
   // Above the rows while Finder gives no answer: they may be out of date.
   View finderSilentNote() const;
+  // `content` under that note while Finder gives no answer, else as it is.
+  View withSilentNote(View content) const;
   View footer() const;
 };
 

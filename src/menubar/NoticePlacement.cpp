@@ -5,6 +5,7 @@
 namespace drovane {
 
 std::optional<Point> noticeOrigin(Size size, const std::optional<Rect>& anchor,
+                                  const std::optional<Rect>& homeScreen,
                                   const ScreenList& screens) {
   if (anchor) {
     const Rect screen =
@@ -14,10 +15,10 @@ std::optional<Point> noticeOrigin(Size size, const std::optional<Rect>& anchor,
     x = std::min(x, screen.maxX() - size.width - kNoticeScreenMargin);
     return Point{x, anchor->minY() - size.height - kNoticeGapBelowAnchor};
   }
-  const std::optional<Rect> main = screens.mainScreen();
-  if (!main) return std::nullopt;
-  return Point{main->maxX() - size.width - kNoticeScreenMargin,
-               main->maxY() - size.height - kStatusBarThickness - kNoticeGapBelowMenuBar};
+  const std::optional<Rect> corner = homeScreen ? homeScreen : screens.mainScreen();
+  if (!corner) return std::nullopt;
+  return Point{corner->maxX() - size.width - kNoticeScreenMargin,
+               corner->maxY() - size.height - kStatusBarThickness - kNoticeGapBelowMenuBar};
 }
 
 }  // namespace drovane

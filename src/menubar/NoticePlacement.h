@@ -17,10 +17,11 @@ inline constexpr double kNoticeGapBelowMenuBar = 6;
 // 4 points below, kept 8 points inside the left and right edges of the
 // first screen that the anchor touches (else the main screen, else the
 // anchor itself; the right-edge rule wins on a screen narrower than the
-// panel plus 16). Without an anchor: the main screen's top-right corner,
-// under the menu bar. Absent when there is neither an anchor nor a main
-// screen (the panel then stays where it is).
+// panel plus 16). Without an anchor: the top-right corner of `homeScreen`
+// (the screen whose menu bar holds the item, when known), else of the main
+// screen, under the menu bar. Absent when there is neither an anchor nor
+// such a screen (the panel then stays where it is).
 std::optional<Point> noticeOrigin(Size size, const std::optional<Rect>& anchor,
-                                  const ScreenList& screens);
+                                  const std::optional<Rect>& homeScreen, const ScreenList& screens);
 
 }  // namespace drovane

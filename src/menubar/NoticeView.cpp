@@ -1,7 +1,5 @@
 #include "menubar/NoticeView.h"
 
-#include "menubar/LayoutFrames.h"
-
 namespace drovane {
 
 namespace {
@@ -39,7 +37,7 @@ View NoticeView::body() const {
                  std::move(labels)},
                 Alignment::center, 10)
       .padding(12)
-      .frame(layout::fill(Alignment::leading))
+      .frame(Frame{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::leading})
       .background(Background{.material = Material::ultraThin,
                              .color = std::nullopt,
                              .shape = BackgroundShape::roundedRectangle,

@@ -1,7 +1,5 @@
 #include "menubar/OnboardingView.h"
 
-#include "menubar/LayoutFrames.h"
-
 namespace drovane {
 
 View OnboardingView::body() const {
@@ -23,7 +21,7 @@ View OnboardingView::body() const {
                                 })}),
              },
              Alignment::leading, 10)
-      .frame(layout::fullWidth(Alignment::leading));
+      .frame(Frame::fillWidth(Alignment::leading));
 }
 
 }  // namespace drovane

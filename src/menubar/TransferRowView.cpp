@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "menubar/LayoutFrames.h"
-
 namespace drovane {
 
 namespace {
@@ -41,8 +39,8 @@ View TransferRowView::body() const {
                          .keyed(transfer.id + ".stop-refused"));
   }
   std::vector<View> row;
-  row.push_back(vstack(std::move(labels), Alignment::leading, 4)
-                    .frame(layout::fullWidth(Alignment::leading)));
+  row.push_back(
+      vstack(std::move(labels), Alignment::leading, 4).frame(Frame::fillWidth(Alignment::leading)));
   if (onCancel) {
     row.push_back(symbolButton(std::string(kCancelSymbol), onCancel)
                       .font(Font::textStyle(TextStyle::body))

@@ -107,6 +107,8 @@ class Replay {
   Runtime& observedRuntime() { return runtime_; }
   UserDefaults& defaults() { return defaults_; }
   Workspace& workspace() { return workspace_; }
+  // The scripted applications behind workspace().
+  InMemoryWorkspace& applications() { return applications_; }
   Accessibility& accessibility() { return accessibility_; }
   double now();
   VirtualRuntime& runtime() { return virtualRuntime_; }

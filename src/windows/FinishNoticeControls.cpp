@@ -76,7 +76,9 @@ std::vector<View> FinishNoticeControls::rows() const {
     return rows;
   }
   const FinishNotice style = notifications->style();
-  const std::optional<Fallback> fallback = notifications->fallback();
+  // A fallback only means something beside `menu`, the style it fell back to.
+  const std::optional<Fallback> fallback =
+      style == FinishNotice::menu ? notifications->fallback() : std::nullopt;
   if (style != FinishNotice::off) {
     rows.push_back(picker("Notify when",
                           {{"Each copy finishes", "each"}, {"All copies finish", "all"}},

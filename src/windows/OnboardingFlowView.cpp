@@ -1,9 +1,10 @@
 #include "windows/OnboardingFlowView.h"
 
+#include "platform/views/ViewLayout.h"
 #include "preferences/PreferenceDefaults.h"
 #include "preferences/PreferenceKeys.h"
 #include "preferences/PreferenceReaders.h"
-#include "windows/Decorations.h"
+#include "windows/Illustrations.h"
 #include "windows/TransferSettingsSections.h"
 #include "windows/WindowFrames.h"
 
@@ -23,12 +24,6 @@ View paragraph(std::string content) {
       .foreground(Color::secondary)
       .textAlignment(Alignment::center)
       .frame(window_frame::maxWidth(440));
-}
-
-View caption(std::string content) {
-  return text(std::move(content))
-      .font(Font::textStyle(TextStyle::caption))
-      .foreground(Color::secondary);
 }
 
 Decoration textBlock(std::string heading, std::string explanation) {
@@ -134,23 +129,8 @@ View OnboardingFlowView::permissionStatus() {
 }
 
 View OnboardingFlowView::loginItemHint() {
-  LoginItemService& loginItems = services_.loginItems;
-  if (loginItems.isTemporaryLocation()) {
-    return hstack({image("exclamationmark.triangle.fill").foreground(Color::secondary),
-                   caption(kTemporaryLocationWarning)},
-                  Alignment::top, 6)
-        .id("startup.hint");
-  }
-  if (openAtLogin_.get() && loginItemNeedsApproval_.get()) {
-    return hstack(
-               {caption(kApprovalHint),
-                button("Open Login Items…", [&loginItems] { loginItems.openLoginItemsSettings(); })
-                    .buttonStyle(ButtonStyle::link)
-                    .controlSize(ControlSize::small)},
-               Alignment::center, 4)
-        .id("startup.hint");
-  }
-  return caption(kLoginItemCaption).id("startup.hint");
+  return openAtLoginHint(services_.loginItems, openAtLogin_.get(), loginItemNeedsApproval_.get())
+      .id("startup.hint");
 }
 
 View OnboardingFlowView::customize() {
@@ -230,14 +210,23 @@ View OnboardingFlowView::body() {
       content = stepContent().view;
       break;
   }
+  // The navigation row keeps its place at the bottom; the step's content
+  // takes the rest, centred while it fits and scrolling when it does not
+  // (the customize step with every finish control showing is taller).
+  View nav = navigation();
+  const double stepHeight = kFlowSize.height - fittingSize(nav, kFlowSize.width).height;
+  Frame atLeastTheStep;
+  atLeastTheStep.maxWidth = kInfinity;
+  atLeastTheStep.minHeight = stepHeight;
   View flow =
-      vstack({vstack({std::move(content)})
-                  .frame(window_frame::fill())
-                  .padding(Insets{40, 32, 12, 32})
-                  .id("step." + std::string(onboardingStepName(step_.get()))),
-              navigation()},
-             Alignment::center, 0)
-          .frame(window_frame::fixed(580, 660))
+      vstack(
+          {scroll(
+               {vstack({std::move(content)}).padding(Insets{40, 32, 12, 32}).frame(atLeastTheStep)})
+               .frame(window_frame::fixed(kFlowSize.width, stepHeight))
+               .id("step." + std::string(onboardingStepName(step_.get()))),
+           std::move(nav)},
+          Alignment::center, 0)
+          .frame(window_frame::fixed(kFlowSize.width, kFlowSize.height))
           .background(Background{Material::regular, std::nullopt, BackgroundShape::rectangle, 0})
           .backdrop(background().view)
           .id("flow");

@@ -11,25 +11,22 @@
 #include "platform/views/ViewHost.h"
 #include "windows/Decoration.h"
 #include "windows/FinishNoticeControls.h"
+#include "windows/LoginItemHint.h"
 #include "windows/OnboardingStep.h"
 #include "windows/WindowServices.h"
 
 namespace drovane {
 
+// The flow's fixed size, in points.
+inline constexpr Size kFlowSize{580, 660};
+
 // Whether the flow was opened because the first-run window had never been
 // shown, or again (from the settings).
 enum class FlowOpening { firstRun, again };
 
-// The texts of the flow, where tests and scenarios need them.
-inline constexpr const char* kTemporaryLocationWarning =
-    "Move Drovane to your Applications folder and open it from there, or it won't be here after "
-    "a restart.";
-inline constexpr const char* kApprovalHint = "Drovane is switched off in Login Items.";
-inline constexpr const char* kLoginItemCaption =
-    "Keeps Drovane in your menu bar after a restart, so you never miss a copy.";
-
 // The first-run flow: five steps (OnboardingStep) in a 580 x 660 view, the
-// step's content centred above a row of "Back" (invisible and disabled on
+// step's content centred (scrolling when it is taller than the room) above
+// a fixed row of "Back" (invisible and disabled on
 // the first step) and the primary button ("Continue", or "Done" on the last
 // step; Return presses it). "Continue" is always enabled, so the flow can
 // be finished without the permission. "Done" applies the open-at-login

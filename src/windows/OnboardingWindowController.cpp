@@ -28,7 +28,7 @@ void OnboardingWindowController::show() {
     auto host = ViewHost::create(toolkit.runtime(), [flow = flow_.get()] { return flow->body(); });
     flow_->attach(host);
     window_ = toolkit.makeWindow(
-        WindowKind::window, Rect{{0, 0}, {580, 660}},
+        WindowKind::window, Rect{{0, 0}, kFlowSize},
         kWindowStyleTitled | kWindowStyleClosable | kWindowStyleFullSizeContentView);
     window_->setTitle(std::string(kOnboardingWindowTitle));
     window_->setTitlebarAppearsTransparent(true);

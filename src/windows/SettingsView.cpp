@@ -1,5 +1,6 @@
 #include "windows/SettingsView.h"
 
+#include "windows/LoginItemHint.h"
 #include "windows/WindowFrames.h"
 
 namespace drovane {
@@ -12,12 +13,25 @@ SettingsView::SettingsView(WindowServices& services, std::function<void()> repla
     : services_(services),
       replayWelcome_(std::move(replayWelcome)),
       launchAtLogin_(services.loginItems.loginItemEnabled()),
+      needsApproval_(services.loginItems.loginItemNeedsApproval()),
       transfer_(TransferSettingsSections::make(services.toolkit.runtime(), services.defaults,
-                                               services.notifications, services.openURL)) {}
+                                               services.notifications, services.openURL)) {
+  // The user may have switched the item on or off in Login Items meanwhile.
+  becameActive_ =
+      services_.toolkit.application().observeDidBecomeActive([this] { rereadLoginItem(); });
+}
+
+SettingsView::~SettingsView() { services_.toolkit.application().removeObserver(becameActive_); }
 
 void SettingsView::setLaunchAtLogin(bool on) {
   launchAtLogin_.set(on);
-  services_.loginItems.applyLoginItem(openAtLoginFrom(on));
+  // The switch decides: a request left pending by the first-run flow goes.
+  services_.loginItems.settleLoginItem(openAtLoginFrom(on));
+  rereadLoginItem();
+}
+
+void SettingsView::rereadLoginItem() {
+  needsApproval_.set(services_.loginItems.loginItemNeedsApproval());
   launchAtLogin_.set(services_.loginItems.loginItemEnabled());
 }
 
@@ -29,28 +43,41 @@ void SettingsView::setAutomaticChecks(bool on) {
 View SettingsView::body() {
   UpdaterController& updater = services_.updater;
   std::vector<View> sections;
-  sections.push_back(
-      section("General", {toggle("Open Drovane at login",
-                                 Binding<bool>{[this] { return launchAtLogin_.get(); },
-                                               [this](const bool& on) { setLaunchAtLogin(on); }}),
-                          button("Replay welcome…", replayWelcome_)}));
+  std::vector<View> general;
+  general.push_back(toggle("Open Drovane at login",
+                           Binding<bool>{[this] { return launchAtLogin_.get(); },
+                                         [this](const bool& on) { setLaunchAtLogin(on); }}));
+  // Registered but switched off by the user or the desktop: switching on
+  // again would spring back, so say where it is turned on.
+  if (needsApproval_.get()) {
+    general.push_back(loginItemApprovalHint(services_.loginItems).id("general.loginItemHint"));
+  }
+  general.push_back(button("Replay welcome…", replayWelcome_));
+  sections.push_back(section("General", std::move(general)));
   for (View& transfer : transfer_.sections()) sections.push_back(std::move(transfer));
-  sections.push_back(
-      section("Updates",
-              {button("Check for Updates…", [&updater] { updater.checkForUpdates(); })
-                   .enabled(updater.canCheckForUpdates()),
-               toggle("Check for updates automatically",
-                      Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
-                                    [this](const bool& on) { setAutomaticChecks(on); }}),
-               hstack({text("Version"), spacer(),
-                       text(versionText(services_.bundle)).foreground(Color::secondary)})
-                   .id("version")}));
+  std::vector<View> updates;
+  if (updater.updatesAvailable()) {
+    updates.push_back(button("Check for Updates…", [&updater] {
+                        updater.checkForUpdates();
+                      }).enabled(updater.canCheckForUpdates()));
+    updates.push_back(
+        toggle("Check for updates automatically",
+               Binding<bool>{[&updater] { return updater.automaticallyChecksForUpdates(); },
+                             [this](const bool& on) { setAutomaticChecks(on); }}));
+  } else {
+    updates.push_back(text(kUpdatesUnavailableNote).foreground(Color::secondary));
+  }
+  updates.push_back(hstack({text("Version"), spacer(),
+                            text(versionText(services_.bundle)).foreground(Color::secondary)})
+                        .id("version"));
+  sections.push_back(section("Updates", std::move(updates)));
   return form(std::move(sections)).frame(window_frame::fixed(460, 620));
 }
 
 void SettingsView::attach(const std::shared_ptr<ViewHost>& host) {
   host_ = host;
   host->dependOn(observationOf(launchAtLogin_));
+  host->dependOn(observationOf(needsApproval_));
   host->dependOn(observationOf(services_.updater));
   transfer_.dependOn(*host);
 }

@@ -18,6 +18,10 @@ namespace drovane {
 // ("1.2 (34)", "? (34)", "? (?)").
 std::string versionText(const BundleInfo& bundle);
 
+// Said in "Updates" instead of its two controls in a build without the
+// self-update framework.
+inline constexpr const char* kUpdatesUnavailableNote = "Updates are unavailable in this build.";
+
 // The settings window's content: one grouped form, 460 x 620 points, of
 // five sections: "General" ("Open Drovane at login", "Replay welcome…"),
 // the three TransferSettingsSections, and "Updates" ("Check for Updates…",
@@ -25,13 +29,19 @@ std::string versionText(const BundleInfo& bundle);
 // automatically"; "Version").
 //
 // `launchAtLogin` starts from whether the login item is enabled. Flipping
-// the switch applies the change at once and then shows the status read
-// back, so a refused change springs back.
+// the switch applies the change at once (withdrawing a request the
+// first-run flow left pending) and then shows the status read back, so a
+// refused change springs back. While the item needs approval (switched off
+// in the system's Login Items) the approval hint shows beneath it; both are
+// read again each time the application becomes active while it shows.
 //
 // Main thread only; lives as long as its window's content.
 class SettingsView {
  public:
   SettingsView(WindowServices& services, std::function<void()> replayWelcome);
+  ~SettingsView();
+  SettingsView(const SettingsView&) = delete;
+  SettingsView& operator=(const SettingsView&) = delete;
 
   // The controls' actions refer to this view: they run only while it lives.
   View body();
@@ -43,13 +53,18 @@ class SettingsView {
 
  private:
   void setLaunchAtLogin(bool on);
+  // Reads the login item's status again (after a change, or on coming back
+  // from the system's Login Items).
+  void rereadLoginItem();
   void setAutomaticChecks(bool on);
 
   WindowServices& services_;
   std::function<void()> replayWelcome_;
   ObservableValue<bool> launchAtLogin_;
+  ObservableValue<bool> needsApproval_;
   TransferSettingsSections transfer_;
   std::weak_ptr<ViewHost> host_;
+  Application::ObserverToken becameActive_ = 0;
 };
 
 }  // namespace drovane

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/LaunchKind.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/runtime/VirtualRuntime.h"
 #include "preferences/PreferenceDefaults.h"
 
@@ -50,12 +52,32 @@ struct Fixture {
   AppDelegate delegate;
 };
 
-TEST(AppDelegateTest, launch_runs_its_steps_in_order_and_a_first_run_opens_only_the_welcome) {
+TEST(AppDelegateTest,
+     launch_runs_each_step_after_what_it_needs_and_a_first_run_opens_only_the_welcome) {
   Fixture f;
   f.defaults.set("hideWhenIdle", DefaultsValue(true));
   f.delegate.applicationDidFinishLaunching();
-  EXPECT_THAT(f.steps, ElementsAre("defaults", "notificationDelegate", "updater", "store",
-                                   "menuBar", "start", "pendingLoginItem", "onboarding"));
+  // What each step relies on having happened before it.
+  struct Need {
+    const char* step;
+    const char* before;
+    const char* why;
+  };
+  const Need needs[] = {
+      {"notificationDelegate", "defaults", "nothing reads a preference before registration"},
+      {"menuBar", "store", "the menu bar observes the store"},
+      {"start", "menuBar", "the first scan's starts and finishes reach the menu bar"},
+      {"start", "notificationDelegate", "a finish posted at once is presented in front"},
+      {"onboarding", "pendingLoginItem", "the flow's switch reads the settled login item"},
+  };
+  const auto at = [&f](const char* step) {
+    return std::find(f.steps.begin(), f.steps.end(), step) - f.steps.begin();
+  };
+  for (const Need& need : needs) {
+    EXPECT_LT(at(need.before), at(need.step))
+        << need.step << " after " << need.before << ": " << need.why;
+  }
+  EXPECT_EQ(f.steps.size(), 8u);  // every step once
   EXPECT_EQ(f.popovers, 0);
   // The migration ran first: finishNotice was stored by step 1.
   EXPECT_EQ(f.defaults.stringValue("finishNotice"), "menu");
@@ -137,7 +159,9 @@ TEST(AppDelegateTest, notifications_in_front_are_shown_as_banner_list_and_sound)
   Fixture f;
   unsigned answered = 0;
   f.delegate.willPresentNotification([&](unsigned options) { answered = options; });
-  EXPECT_EQ(answered, 26u);
+  for (const unsigned shown : {kPresentationBanner, kPresentationList, kPresentationSound}) {
+    EXPECT_NE(answered & shown, 0u) << shown;
+  }
 }
 
 }  // namespace

@@ -39,5 +39,15 @@ TEST(AppleEventTest, launch_kinds_make_the_events_the_system_would_send) {
   EXPECT_FALSE(launchKindNamed(""));
 }
 
+TEST(LaunchKind, OnlyALaterLaunchTheUserMadeReopensTheRunningCopy) {
+  for (const LaunchKind kind : {LaunchKind::manual, LaunchKind::loginItem, LaunchKind::service}) {
+    const std::string_view forwarded = launchKindName(kind);
+    // What is forwarded reads back as the launch it came from.
+    EXPECT_EQ(launchKindNamed(forwarded).value_or(LaunchKind::manual), kind) << forwarded;
+    EXPECT_EQ(laterLaunchReopens(forwarded), kind == LaunchKind::manual) << forwarded;
+  }
+  EXPECT_FALSE(laterLaunchReopens("from-a-later-version"));
+}
+
 }  // namespace
 }  // namespace drovane

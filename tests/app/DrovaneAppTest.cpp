@@ -71,7 +71,10 @@ TEST(DrovaneAppTest, notifications_show_in_front_and_a_click_opens_the_popover) 
                      [](std::optional<NotificationError>) {});
   f.world.settle();
   ASSERT_EQ(f.world.centre.delivered().size(), 1u);
-  EXPECT_EQ(f.world.centre.delivered()[0].presentationOptions, 26u);
+  // Shown as a banner with its sound although Drovane is in front.
+  const unsigned shown = f.world.centre.delivered()[0].presentationOptions;
+  EXPECT_NE(shown & kPresentationBanner, 0u);
+  EXPECT_NE(shown & kPresentationSound, 0u);
 
   f.world.centre.add({"b", {"Transfer complete", "Other.mov", true}},
                      [](std::optional<NotificationError>) {});

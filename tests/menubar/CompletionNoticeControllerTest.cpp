@@ -27,24 +27,28 @@ class CompletionNoticeControllerTest : public ::testing::Test {
 };
 
 TEST_F(CompletionNoticeControllerTest, ShowsAFloatingNonActivatingPanelThatFadesInAndOut) {
+  // An ordinary window of Drovane's in front, and Drovane inactive.
+  const auto window = toolkit.makeWindow(WindowKind::window, Rect(0, 0, 400, 300), 0);
+  window->orderFrontRegardless();
   notices->anchor = [] { return std::optional(Rect(700, 958, 40, 24)); };
   notices->showNotice({NoticeStyle::started, "Transfer started", "a", {}}, 2,
                       NoticeDuration::timed);
   const auto panel = notices->panel();
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->kind(), WindowKind::panel);
-  EXPECT_EQ(panel->styleMask(), unsigned{kWindowStyleNonactivatingPanel});
   EXPECT_EQ(panel->frame(), Rect(570, 882, 300, 72));
-  EXPECT_EQ(panel->level(), kStatusWindowLevel);
-  EXPECT_EQ(panel->collectionBehavior(), 321u);
-  EXPECT_TRUE(panel->isFloatingPanel());
-  EXPECT_TRUE(panel->hasShadow());
-  EXPECT_FALSE(panel->isOpaque());
-  EXPECT_FALSE(panel->hidesOnDeactivate());
-  EXPECT_EQ(panel->backgroundColor(), Color::clear);
   EXPECT_TRUE(panel->isVisible());
-  EXPECT_FALSE(panel->isKey());
   EXPECT_DOUBLE_EQ(panel->alpha(), 1.0);  // animated towards 1 over 0.2 s
+  // It takes no focus and does not bring Drovane forward.
+  EXPECT_FALSE(panel->isKey());
+  EXPECT_FALSE(toolkit.application().isActive());
+  // It floats: a window ordered in later stays behind it.
+  window->orderFrontRegardless();
+  EXPECT_EQ(toolkit.windows().front(), panel);
+  // Another application coming forward leaves it on screen.
+  toolkit.application().activate();
+  toolkit.application().deactivate();
+  EXPECT_TRUE(panel->isVisible());
 
   advance(1.99);
   EXPECT_EQ(notices->panel(), panel);

@@ -242,6 +242,18 @@ TEST_F(FinishNotificationsTest, RefreshAsksNothingWhenThereIsNothingToCheck) {
   EXPECT_TRUE(centre.statusCalls.empty());
 }
 
+TEST_F(FinishNotificationsTest, ARefreshNeverChangesTheUsersOff) {
+  // As an earlier version could leave it: "off" beside a stored denial.
+  make({{"finishNotice", DefaultsValue("off")}, {"finishFallback", DefaultsValue("denied")}});
+  for (int i = 0; i < 2; ++i) announcements->refreshAuthorization();
+  EXPECT_TRUE(centre.statusCalls.empty());
+  EXPECT_EQ(announcements->style(), off);
+  EXPECT_EQ(stored("finishNotice"), "off");
+  EXPECT_EQ(stored("finishFallback"), "denied");  // left as stored
+  announcements->deliver(kReport, menuBar());
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(FinishNotificationsTest, ARefreshAnsweredAfterANewerDecisionChangesNothing) {
   make();
   announcements->setStyle(macOS, std::nullopt);

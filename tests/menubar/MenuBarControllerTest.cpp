@@ -3,8 +3,14 @@
 // and how notices hang and wait while the popover covers them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "menubar/MenuBarController.h"
 #include "menubar/MenuBarTestSupport.h"
+#include "platform/views/ViewElements.h"
+#include "platform/views/ViewLayout.h"
 #include "preferences/PreferenceKeys.h"
 
 namespace drovane::testing {
@@ -18,6 +24,15 @@ const FinishReport kComplete{TransferOutcome::complete, "Transfer complete",
 std::optional<std::string> symbolOf(const StatusBarButton& button) {
   if (!button.image()) return std::nullopt;
   return button.image()->symbolName();
+}
+
+const View* firstOfType(const View& root, ViewType type) {
+  const View* found = nullptr;
+  forEachVisibleElement(root, [&](const View& element) {
+    if (element.type == type) found = &element;
+    return found == nullptr;
+  });
+  return found;
 }
 
 class MenuBarControllerTest : public ::testing::Test {
@@ -171,7 +186,7 @@ TEST_F(MenuBarControllerTest, APopoverThatRefusesToShowResetsTheRequestAndUncove
   h.runtime.runUntilIdle();
   EXPECT_FALSE(h.popoverShownNow());
   EXPECT_FALSE(h.controller->presentation().isOpen);
-  EXPECT_FALSE(h.controller->completion()->coveredByMenu());
+  EXPECT_FALSE(h.controller->finishNotice()->coveredByMenu());
   ASSERT_TRUE(h.finishPanel());
   EXPECT_TRUE(h.finishPanel()->isVisible());
   EXPECT_FALSE(h.controller->statusItem()->isVisible());  // idle again, hidden
@@ -194,10 +209,10 @@ TEST_F(MenuBarControllerTest, AStartedCopyShowsAStartNoticeForTwoSeconds) {
   ASSERT_TRUE(h.startPanel());
   const auto panel = h.startPanel();
   EXPECT_TRUE(panel->isVisible());
-  EXPECT_EQ(h.controller->notice()->shownView()->title, "Transfer started");
-  EXPECT_EQ(h.controller->notice()->shownView()->subtitle,
+  EXPECT_EQ(h.controller->startNotice()->shownView()->title, "Transfer started");
+  EXPECT_EQ(h.controller->startNotice()->shownView()->subtitle,
             "Copying \u201cReport.pdf\u201d to \u201cDocuments\u201d");
-  EXPECT_EQ(h.controller->notice()->shownView()->style, NoticeStyle::started);
+  EXPECT_EQ(h.controller->startNotice()->shownView()->style, NoticeStyle::started);
   // Centred 4 points under the status item.
   // 4 points under the status item, kept 8 points inside the screen's edge.
   const Rect item = *h.button().windowFrame();
@@ -231,10 +246,11 @@ TEST_F(MenuBarControllerTest, AFinishedCopyShowsTheFinishNoticeAndRemovesTheStar
   ASSERT_TRUE(h.finishPanel());
   EXPECT_FALSE(h.startPanel());
   // Gone without a destination to check: it ended unconfirmed.
-  EXPECT_EQ(h.controller->completion()->shownView()->title, "Copy ended");
-  EXPECT_EQ(h.controller->completion()->shownView()->style, NoticeStyle::ended);
-  EXPECT_EQ(h.controller->completion()->shownView()->subtitle, "Check the destination in Finder.");
-  EXPECT_TRUE(h.controller->completion()->dismissDue());
+  EXPECT_EQ(h.controller->finishNotice()->shownView()->title, "Copy ended");
+  EXPECT_EQ(h.controller->finishNotice()->shownView()->style, NoticeStyle::ended);
+  EXPECT_EQ(h.controller->finishNotice()->shownView()->subtitle,
+            "Check the destination in Finder.");
+  EXPECT_TRUE(h.controller->finishNotice()->dismissDue());
 }
 
 TEST_F(MenuBarControllerTest, ChangingTheFinishStyleAwayFromMenuRemovesTheNoticeAtOnce) {
@@ -256,6 +272,141 @@ TEST_F(MenuBarControllerTest, AStartNoticeHangsUnderAFinishNotice) {
   ASSERT_TRUE(h.startPanel());
   EXPECT_DOUBLE_EQ(h.startPanel()->frame().maxY(), h.finishPanel()->frame().minY() - 4);
   EXPECT_DOUBLE_EQ(h.startPanel()->frame().midX(), h.finishPanel()->frame().midX());
+}
+
+TEST_F(MenuBarControllerTest, NoStartNoticeWhileThePopoverIsOpen) {
+  h.start();
+  h.controller->openPopover();
+  h.runtime.runUntilIdle();
+  ASSERT_TRUE(h.popoverShownNow());
+  h.showRows({copyRow("r1", 10)});
+  h.advance(0.5);
+  EXPECT_FALSE(h.startPanel());
+  // The popover lists the row instead, and stays open.
+  EXPECT_TRUE(h.popoverShownNow());
+  // Closing it does not bring back a notice for a start it already showed.
+  h.controller->popover()->performClose();
+  h.advance(0.5);
+  EXPECT_FALSE(h.startPanel());
+}
+
+// Whatever the order of a finish notice, a start, the popover opening and
+// closing and time passing, no notice on screen covers the other or the
+// popover.
+TEST(MenuBarControllerNotices, NeverCoverEachOtherOrThePopoverInAnyOrderOfEvents) {
+  enum Event { finish, start, open, close, wait };
+  std::vector<Event> order = {finish, start, open, close, wait};
+  std::sort(order.begin(), order.end());
+  do {
+    MenuBarHarness h;
+    h.start();
+    std::string story;
+    for (const Event event : order) {
+      switch (event) {
+        case finish:
+          story += "finish ";
+          h.controller->showFinishNotice(kComplete, 5.0);
+          break;
+        case start: {
+          story += "start ";
+          Transfer transfer;
+          transfer.primaryLabel = "Copying \u201cb\u201d to \u201cc\u201d";
+          h.controller->showStartedNotice(transfer);
+          break;
+        }
+        case open:
+          story += "open ";
+          h.controller->openPopover();
+          break;
+        case close:
+          story += "close ";
+          h.controller->popover()->performClose();
+          break;
+        case wait:
+          story += "wait ";
+          h.advance(1);
+          break;
+      }
+      h.runtime.runUntilIdle();
+      std::vector<Rect> shown;
+      for (const auto& panel : {h.startPanel(), h.finishPanel()}) {
+        if (panel && panel->isVisible()) shown.push_back(panel->frame());
+      }
+      if (h.popoverShownNow()) shown.push_back(h.controller->popover()->window()->frame());
+      for (std::size_t a = 0; a < shown.size(); ++a) {
+        for (std::size_t b = a + 1; b < shown.size(); ++b) {
+          EXPECT_FALSE(shown[a].intersects(shown[b])) << story;
+        }
+      }
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(MenuBarControllerTest, WithHideWhenIdleNoticesGoToTheScreenThatHoldsTheItem) {
+  const Rect main(0, 0, 1512, 982);
+  const Rect secondary(1512, 300, 1920, 1080);
+  h.toolkit.setScreens({main, secondary});
+  h.toolkit.statusBar().setItemScreen(1);
+  h.defaults.set(key::kHideWhenIdle, DefaultsValue(true));
+  h.start();
+  ASSERT_FALSE(h.controller->statusItem()->isVisible());
+
+  // The start comes before the list that shows the item: it hangs from the
+  // item all the same.
+  h.showRows({copyRow("r1", 95)});
+  h.advance(0.5);
+  ASSERT_TRUE(h.startPanel());
+  ASSERT_TRUE(h.controller->statusItem()->isVisible());
+  const Rect item = *h.button().windowFrame();
+  EXPECT_DOUBLE_EQ(h.startPanel()->frame().maxY(), item.minY() - 4);
+  EXPECT_TRUE(h.startPanel()->frame().intersects(secondary));
+
+  // Finished, the item hides again: a notice now takes the corner of its
+  // screen, under the menu bar, not the main screen's.
+  h.showFinder({});
+  h.advance(10);
+  ASSERT_FALSE(h.controller->statusItem()->isVisible());
+  h.controller->showFinishNotice(kComplete, 5.0);
+  ASSERT_TRUE(h.finishPanel());
+  const Rect panel = h.finishPanel()->frame();
+  EXPECT_DOUBLE_EQ(panel.maxX(), secondary.maxX() - 8);
+  EXPECT_DOUBLE_EQ(panel.maxY(), secondary.maxY() - kStatusBarThickness - 6);
+}
+
+TEST_F(MenuBarControllerTest, ManyTransfersScrollInsideAPopoverThatStaysOnScreen) {
+  h.start();
+  std::vector<ProgressRowDescription> rows;
+  for (int i = 0; i < 25; ++i) rows.push_back(copyRow("r" + std::to_string(i), 10 + i));
+  h.showRows(rows);
+  h.advance(0.5);
+  ASSERT_EQ(h.store->transfers().size(), 25u);
+  h.controller->openPopover();
+  h.runtime.runUntilIdle();
+  ASSERT_TRUE(h.popoverShownNow());
+  const Rect screen = *h.toolkit.screens().mainScreen();
+  const Rect frame = h.controller->popover()->window()->frame();
+  EXPECT_GE(frame.minY(), screen.minY());
+  EXPECT_LE(frame.maxY(), h.button().windowFrame()->minY());
+  EXPECT_EQ(frame.width(), 320);
+  // Every row is still there to scroll to, and the footer works.
+  const View& content = h.controller->content()->view();
+  const View* list = firstOfType(content, ViewType::scroll);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->children[0].children.size(), 25u);
+  EXPECT_EQ(h.input.tap("Quit"), std::nullopt);
+  EXPECT_TRUE(h.toolkit.application().terminateRequested());
+}
+
+TEST_F(MenuBarControllerTest, AFewTransfersMakeThePopoverNoTallerThanTheyNeed) {
+  h.start();
+  h.showRows({copyRow("r1", 10), copyRow("r2", 20)});
+  h.advance(0.5);
+  h.controller->openPopover();
+  h.runtime.runUntilIdle();
+  const View& content = h.controller->content()->view();
+  const View* list = firstOfType(content, ViewType::scroll);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(fittingSize(*list, 296).height, fittingSize(list->children[0], 296).height);
 }
 
 TEST_F(MenuBarControllerTest, OnASecondaryDisplayTheNoticeHangsUnderTheItemThere) {
@@ -282,7 +433,7 @@ TEST_F(MenuBarControllerTest, AFinishWhileThePopoverIsOpenWaitsAndGetsItsWholeTi
   h.controller->showFinishNotice(kComplete, 5.0);
   ASSERT_TRUE(h.finishPanel());
   EXPECT_FALSE(h.finishPanel()->isVisible());
-  EXPECT_EQ(h.controller->completion()->pendingTimeout(), 5.0);
+  EXPECT_EQ(h.controller->finishNotice()->pendingTimeout(), 5.0);
   h.advance(20);
   ASSERT_TRUE(h.finishPanel());
 

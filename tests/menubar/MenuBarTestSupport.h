@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/FinderTestSupport.h"
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"
@@ -24,6 +23,7 @@
 #include "platform/runtime/VirtualRuntime.h"
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceDefaults.h"
+#include "support/FinderTestSupport.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane::testing {
@@ -100,8 +100,8 @@ class MenuBarHarness {
 
   StatusBarButton& button() { return *controller->statusItem()->button(); }
   bool popoverShownNow() const { return controller && controller->popover()->isShown(); }
-  const std::shared_ptr<Window>& finishPanel() { return controller->completion()->panel(); }
-  const std::shared_ptr<Window>& startPanel() { return controller->notice()->panel(); }
+  const std::shared_ptr<Window>& finishPanel() { return controller->finishNotice()->panel(); }
+  const std::shared_ptr<Window>& startPanel() { return controller->startNotice()->panel(); }
 
   VirtualRuntime runtime{VirtualRuntime::Start{100.0, 1'700'000'000.0}};
   InMemoryAccessibility finder{runtime.clock()};

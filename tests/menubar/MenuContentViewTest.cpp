@@ -119,17 +119,19 @@ TEST_F(MenuContentViewTest, WithoutPermissionThePanelReplacesTheListUntilGranted
   EXPECT_TRUE(h.popoverShownNow());
 }
 
-TEST_F(MenuContentViewTest, ListsOneKeyedRowPerTransferAndGrowsWithoutScrolling) {
+TEST_F(MenuContentViewTest, ListsOneKeyedRowPerTransferAndGrowsWithEachWhileThereIsRoom) {
   h.start();
   h.showRows({copyRow("r1", 10)});
   h.advance(0.5);
   const double oneRow = fittingSize(content()).height;
   h.showRows({copyRow("r1", 20), copyRow("r2", 42, "b.zip"), copyRow("r3", 5, "c.zip")});
   h.advance(0.5);
-  ASSERT_EQ(body().children.size(), 3u);
-  EXPECT_EQ(body().spacingValue, 12);
+  ASSERT_EQ(body().type, ViewType::scroll);
+  const View& list = body().children.at(0);
+  ASSERT_EQ(list.children.size(), 3u);
+  EXPECT_EQ(list.spacingValue, 12);
   const auto& transfers = h.store->transfers();
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(body().children[i].key, transfers[i].id);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(list.children[i].key, transfers[i].id);
   EXPECT_GT(fittingSize(content()).height, oneRow);
 }
 

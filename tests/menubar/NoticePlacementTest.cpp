@@ -18,6 +18,7 @@ struct PlacementCase {
   std::vector<Rect> screens;
   std::optional<Rect> anchor;
   std::optional<Point> origin;
+  std::optional<Rect> homeScreen = std::nullopt;
 };
 
 TEST(NoticeOrigin, HangsUnderTheAnchorInsideItsScreen) {
@@ -47,11 +48,16 @@ TEST(NoticeOrigin, HangsUnderTheAnchorInsideItsScreen) {
        {main, right},
        std::nullopt,
        Point{1204, 880}},
+      {"no anchor: the corner of the screen that holds the item",
+       {main, right},
+       std::nullopt,
+       Point{3124, 1178},
+       right},
       {"no anchor and no screen: left where it is", {}, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
-    EXPECT_EQ(noticeOrigin(kPanel, c.anchor, screensOf(c.screens)), c.origin);
+    EXPECT_EQ(noticeOrigin(kPanel, c.anchor, c.homeScreen, screensOf(c.screens)), c.origin);
   }
 }
 

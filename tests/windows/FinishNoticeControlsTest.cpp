@@ -48,6 +48,8 @@ TEST(FinishNoticeControlsTest, the_controls_follow_the_style_and_the_fallback) {
        true,
        {"Notification style", "Notify when", kBannerNote, "Open Notifications Settings…"}},
       {FinishNotice::off, std::nullopt, true, {"Notification style"}},
+      // A denial stored beside "off" tells nothing about a menu-bar notice.
+      {FinishNotice::off, Fallback::denied, true, {"Notification style"}},
       {FinishNotice::menu,
        Fallback::denied,
        true,

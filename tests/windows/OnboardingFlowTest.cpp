@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/views/ViewLayout.h"
 #include "windows/OnboardingWindowController.h"
 #include "windows/WindowsTestSupport.h"
 
@@ -227,6 +228,55 @@ TEST(OnboardingFlowTest, steps_change_on_the_spring_and_the_first_two_slide_in) 
   EXPECT_EQ(findById(f.content(), "step.permission")->animationsValue.size(), 1u);
   const auto permission = f.onboarding.flow()->animations();
   EXPECT_THAT(permission, Not(Contains(::testing::Field(&AnimationTrack::element, "slide.text"))));
+}
+
+TEST(OnboardingFlow, TheNavigationRowStaysWholeAndATallStepScrollsAboveIt) {
+  struct Case {
+    const char* description;
+    FinishNotice style;
+    bool requesting;
+  };
+  const Case cases[] = {
+      {"menu-bar notices with their timing", FinishNotice::menu, false},
+      {"macOS notifications with the note", FinishNotice::macOS, false},
+      {"off", FinishNotice::off, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    FlowFixture f;
+    f.world.notifications->setStyle(c.style, std::nullopt);
+    f.onboarding.show();
+    for (int i = 0; i < 3; ++i) f.tap("Continue");
+    ASSERT_EQ(f.step(), OnboardingStep::customize);
+    const View* area = findById(f.content(), "step.customize");
+    const View* navigation = findById(f.content(), "navigation");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(navigation, nullptr);
+    // The toolkit's own layout: the step's room and the whole row fill the
+    // window exactly, so Back and Continue are never cut off.
+    const double room = fittingSize(*area, 580).height;
+    EXPECT_DOUBLE_EQ(room + fittingSize(*navigation, 580).height, 660);
+    EXPECT_EQ(area->type, ViewType::scroll);
+    // Whatever the content needs beyond the room is scrolled to, not lost.
+    EXPECT_GE(fittingSize(area->children.at(0), 580).height, room);
+    EXPECT_NE(f.find(ViewType::toggle, "Open Drovane at login"), nullptr);
+  }
+  // With every finish control showing, the step is taller than its room.
+  FlowFixture f;
+  f.onboarding.show();
+  for (int i = 0; i < 3; ++i) f.tap("Continue");
+  const View* area = findById(f.content(), "step.customize");
+  ASSERT_NE(area, nullptr);
+  EXPECT_GT(fittingSize(area->children.at(0), 580).height, fittingSize(*area, 580).height);
+}
+
+TEST(OnboardingFlow, AShortStepStaysCentredInItsRoom) {
+  FlowFixture f;
+  f.onboarding.show();
+  const View* area = findById(f.content(), "step.welcome");
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(fittingSize(area->children.at(0), 580).height, fittingSize(*area, 580).height);
+  EXPECT_EQ(area->children.at(0).frameValue->alignment, Alignment::center);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/updater/UnavailableUpdater.h"
+#include "windows/LoginItemHint.h"
 #include "windows/OnboardingWindowController.h"
 #include "windows/SettingsView.h"
 #include "windows/SettingsWindowController.h"
@@ -32,7 +34,9 @@ TEST(SettingsWindowTest, the_window_is_built_once_with_its_attributes_and_sectio
   const auto window = f.settings.window();
   ASSERT_TRUE(window);
   EXPECT_EQ(window->title(), kSettingsWindowTitle);
-  EXPECT_EQ(window->styleMask(), 3u);  // titled and closable only
+  // A close box, but it can be neither resized nor miniaturised.
+  EXPECT_NE(window->styleMask() & kWindowStyleClosable, 0u);
+  EXPECT_EQ(window->styleMask() & (kWindowStyleResizable | kWindowStyleMiniaturizable), 0u);
   EXPECT_FALSE(window->isReleasedWhenClosed());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->isKey());
@@ -75,6 +79,57 @@ TEST(SettingsWindowTest, the_login_switch_springs_back_when_the_system_refuses) 
   EXPECT_EQ(f.world.loginRecord.status(), kLoginItemEnabled);
 }
 
+TEST(SettingsWindow, EveryChangeOfTheLoginSwitchWithdrawsAPendingRequest) {
+  SettingsFixture f;
+  // Left by the first-run flow run from a disk image.
+  f.world.defaults.set("openAtLoginPending", DefaultsValue(true));
+  f.settings.show();
+  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", true));
+  f.world.settle();
+  EXPECT_FALSE(f.world.defaults.hasStoredValue("openAtLoginPending"));
+  EXPECT_FALSE(f.world.input.toggle("Open Drovane at login", false));
+  f.world.settle();
+  EXPECT_EQ(f.world.loginRecord.status(), kLoginItemNotRegistered);
+  // The next launch from a lasting place registers nothing.
+  const int registered = f.world.loginRecord.registerCalls();
+  f.world.loginItems.applyPendingLoginItem();
+  EXPECT_EQ(f.world.loginRecord.registerCalls(), registered);
+  EXPECT_EQ(f.world.loginRecord.status(), kLoginItemNotRegistered);
+}
+
+TEST(SettingsWindow, ALoginItemSwitchedOffInLoginItemsShowsWhereToTurnItOn) {
+  SettingsFixture f;
+  f.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+  f.settings.show();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_TRUE(testing::showsText(f.content(), kApprovalHint));
+  EXPECT_FALSE(f.world.input.tap("Open Login Items…"));
+  EXPECT_EQ(f.world.loginRecord.settingsOpened(), 1);
+  // Turned on there while Drovane was in the background: coming back shows it.
+  f.world.input.deactivate();
+  f.world.loginRecord.setStatus(kLoginItemEnabled);
+  f.world.input.activate();
+  f.world.settle();
+  EXPECT_TRUE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_FALSE(testing::showsText(f.content(), kApprovalHint));
+  // Switched off there again: the hint is back, and the switch with it off.
+  f.world.input.deactivate();
+  f.world.loginRecord.setStatus(kLoginItemRequiresApproval);
+  f.world.input.activate();
+  f.world.settle();
+  EXPECT_FALSE(f.find(ViewType::toggle, "Open Drovane at login")->on);
+  EXPECT_TRUE(testing::showsText(f.content(), kApprovalHint));
+}
+
+TEST(SettingsWindow, NoApprovalHintWhileTheLoginItemIsEnabledOrAbsent) {
+  for (const int status : {kLoginItemEnabled, kLoginItemNotRegistered}) {
+    SettingsFixture f;
+    f.world.loginRecord.setStatus(status);
+    f.settings.show();
+    EXPECT_FALSE(testing::showsText(f.content(), kApprovalHint)) << status;
+  }
+}
+
 TEST(SettingsWindowTest, reopening_rereads_the_login_item_and_the_update_setting) {
   SettingsFixture f;
   f.settings.show();
@@ -104,6 +159,26 @@ TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
   EXPECT_THAT(f.world.updateWindows, ElementsAre(kUpToDateTitle));
   f.world.settle();
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
+}
+
+TEST(SettingsWindowTest, ABuildWithoutTheUpdateFrameworkSaysSoInsteadOfOfferingChecks) {
+  WindowsWorld world;
+  UnavailableUpdater none;
+  UpdaterController noUpdates(none);
+  WindowServices base = world.services();
+  WindowServices services{base.toolkit,       base.defaults,      base.loginItems,
+                          noUpdates,          base.notifications, base.store,
+                          base.accessibility, base.openURL,       base.bundle};
+  OnboardingWindowController onboarding(services);
+  SettingsWindowController settings(services, onboarding);
+  settings.show();
+  world.runtime.advanceBy(5.0);
+  const View* content = world.content(kSettingsWindowTitle);
+  EXPECT_EQ(testing::element(content, ViewType::button, "Check for Updates…"), nullptr);
+  EXPECT_EQ(testing::element(content, ViewType::toggle, "Check for updates automatically"),
+            nullptr);
+  EXPECT_NE(testing::element(content, ViewType::text, kUpdatesUnavailableNote), nullptr);
+  EXPECT_NE(testing::element(content, ViewType::text, "1.2 (34)"), nullptr) << "the version stays";
 }
 
 TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {

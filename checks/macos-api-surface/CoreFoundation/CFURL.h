@@ -13,3 +13,4 @@ enum {
 CFTypeID CFURLGetTypeID(void);
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
 CFStringRef CFURLGetString(CFURLRef anURL);
+CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);

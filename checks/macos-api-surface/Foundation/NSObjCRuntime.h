@@ -9,7 +9,11 @@ typedef unsigned long NSUInteger;
 #define NS_ENUM(type, name) \
   enum name : type name;    \
   enum name : type
-#define NS_OPTIONS(type, name) NS_ENUM(type, name)
+// In C++ an option set is its integer type, so that 0 and combined bits
+// pass without casts, as with the SDK.
+#define NS_OPTIONS(type, name) \
+  type name;                   \
+  enum : type
 #define NS_TYPED_EXTENSIBLE_ENUM
 #define NS_TYPED_ENUM
 

@@ -17,6 +17,7 @@
 + (NSNumber*)numberWithDouble:(double)value;
 @property(readonly) BOOL boolValue;
 @property(readonly) long long longLongValue;
+@property(readonly) unsigned long long unsignedLongLongValue;
 @property(readonly) double doubleValue;
 @property(readonly) NSInteger integerValue;
 @end

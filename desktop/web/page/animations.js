@@ -2,6 +2,7 @@
 // sends each element at rest with the tracks that bring it there (a step's
 // fade, a slide, an illustration's loop), and the page runs them through the
 // Web Animations API. Springs become a sampled linear() easing.
+import { named } from './names.js';
 
 const reducedMotion = () => window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
 
@@ -50,13 +51,19 @@ function timing(track) {
     // Hold the starting value through the delay, as the platform does.
     fill: 'backwards',
   };
-  if (track.curve === 'spring') {
-    const { duration, easing } = springEasing(number(track.response, 0.5), number(track.dampingFraction, 0.82));
-    return { ...base, duration: duration * 1000, easing };
-  }
-  const duration = Math.max(0, number(track.duration, 0)) * 1000;
-  return { ...base, duration, easing: track.curve === 'linear' ? 'linear' : 'ease-in-out' };
+  const curve = named(curves, track.curve) || curves.spring;
+  return { ...base, ...curve(track, number) };
 }
+
+// Each curve's duration (ms) and CSS easing.
+export const curves = {
+  spring: (track, number) => {
+    const { duration, easing } = springEasing(number(track.response, 0.5), number(track.dampingFraction, 0.82));
+    return { duration: duration * 1000, easing };
+  },
+  easeInOut: (track, number) => ({ duration: Math.max(0, number(track.duration, 0)) * 1000, easing: 'ease-in-out' }),
+  linear: (track, number) => ({ duration: Math.max(0, number(track.duration, 0)) * 1000, easing: 'linear' }),
+};
 
 // [target element, keyframes] for one track; null for a property the page
 // does not animate. Offsets are points with y up, so y flips.

@@ -12,10 +12,16 @@ export function retryDelay(failed) {
   return Math.min(longestRetry, firstRetry * 2 ** Math.max(0, failed));
 }
 
+const notices = {
+  ended: ['The session has ended', 'This page reconnects by itself when the session is back at this address.'],
+  refused: ['This page is no longer connected', 'The session at this address does not know this page: open the address it printed.'],
+};
+
 export function sessionEndedNotice(ui) {
-  if (!ui.sessionEnded) return null;
+  const notice = notices[ui.sessionEnded];
+  if (!notice) return null;
+  const [title, text] = notice;
   return h('div', { key: 'session-ended', class: 'session-ended', role: 'alert' },
-    h('div', { class: 'session-ended-title' }, 'The session has ended'),
-    h('div', { class: 'session-ended-text' },
-      'This page reconnects by itself when a session is back at this address.'));
+    h('div', { class: 'session-ended-title' }, title),
+    h('div', { class: 'session-ended-text' }, text));
 }

@@ -2,6 +2,7 @@
 // rounded rectangles, circles and arcs in points with the origin at the
 // bottom-left (y grows upwards). Template images take the text colour.
 import { h } from './dom.js';
+import { named } from './names.js';
 import { symbol } from './symbols.js';
 
 function paint(color, template) {
@@ -32,46 +33,53 @@ export function arcPath([cx, cy, r], from, to, clockwise) {
   return `M ${x0} ${y0} A ${r} ${r} 0 ${total > 180 ? 1 : 0} ${flag} ${x1} ${y1}`;
 }
 
-function shapeNode(shape, style) {
-  if (shape.roundedRect) {
+// The drawing's shapes as SVG, by the key each is written under.
+export const shapes = {
+  circle: (shape, style) => {
+    const [cx, cy, r] = shape.circle;
+    return h('circle', { cx, cy, r, ...style });
+  },
+  arc: (shape, style) => h('path', { d: arcPath(shape.arc, shape.from ?? 0, shape.to ?? 360, !!shape.clockwise), ...style }),
+  roundedRect: (shape, style) => {
     const [x, y, width, height] = shape.roundedRect;
     const [rx, ry] = shape.radius || [0, 0];
     return h('rect', { x, y, width, height, rx, ry, ...style });
-  }
-  if (shape.circle) {
-    const [cx, cy, r] = shape.circle;
-    return h('circle', { cx, cy, r, ...style });
-  }
-  if (Array.isArray(shape.polyline)) {
+  },
+  polyline: (shape, style) => {
     const points = shape.polyline.filter((p) => Array.isArray(p) && p.length === 2);
     if (!points.length) return null;
     const d = points.map(([x, y], i) => `${i ? 'L' : 'M'} ${x} ${y}`).join(' ') + (shape.closed ? ' Z' : '');
     return h('path', { d, ...style });
-  }
-  if (shape.arc) {
-    return h('path', { d: arcPath(shape.arc, shape.from ?? 0, shape.to ?? 360, !!shape.clockwise), ...style });
-  }
-  return null;
+  },
+};
+
+function shapeNode(shape, style) {
+  const name = Object.keys(shapes).find((key) => Array.isArray(shape?.[key]));
+  return name ? shapes[name](shape, style) : null;
 }
+
+export const lineCaps = { butt: 'butt', round: 'round', square: 'square' };
+
+// A drawing operation is {MODE: SHAPE, "color": ...}: the SVG attributes of
+// each paint mode.
+export const paintModes = {
+  fill: (op, color, opacity) => ({ fill: color, 'fill-opacity': opacity }),
+  stroke: (op, color, opacity) => ({
+    fill: 'none',
+    stroke: color,
+    'stroke-opacity': opacity,
+    'stroke-width': op.lineWidth ?? 1,
+    'stroke-linecap': named(lineCaps, op.lineCap) || lineCaps.butt,
+  }),
+};
 
 function drawingNode(image) {
   const [width, height] = image.size || [16, 16];
   const operations = (image.drawing || []).map((op) => {
-    if (op.fill) {
-      const { color, opacity } = paint(op.color, image.template);
-      return shapeNode(op.fill, { fill: color, 'fill-opacity': opacity });
-    }
-    if (op.stroke) {
-      const { color, opacity } = paint(op.color, image.template);
-      return shapeNode(op.stroke, {
-        fill: 'none',
-        stroke: color,
-        'stroke-opacity': opacity,
-        'stroke-width': op.lineWidth ?? 1,
-        'stroke-linecap': op.lineCap === 'round' ? 'round' : op.lineCap === 'square' ? 'square' : 'butt',
-      });
-    }
-    return null;
+    const mode = Object.keys(paintModes).find((key) => op?.[key]);
+    if (!mode) return null;
+    const { color, opacity } = paint(op.color, image.template);
+    return shapeNode(op[mode], paintModes[mode](op, color, opacity));
   });
   return h(
     'svg',

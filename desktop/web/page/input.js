@@ -1,5 +1,7 @@
 // The one way the page changes anything: a JSON request to the session's
 // input endpoint. Refusals are shown, never thrown.
+import { pageHeaders } from './access.js';
+
 let report = () => {};
 
 export function onInputResult(callback) {
@@ -10,7 +12,7 @@ export async function send(request) {
   try {
     const response = await fetch('/input', {
       method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
+      headers: { 'Content-Type': 'application/json', ...pageHeaders() },
       body: JSON.stringify(request),
     });
     if (!response.ok) {

@@ -12,13 +12,26 @@ import { systemSettings } from './settings.js';
 import { sessionPanel } from './controls.js';
 import { applyPatch } from './patch.js';
 import { send, onInputResult } from './input.js';
+import { eventsAddress } from './access.js';
 import { retryDelay, sessionEndedNotice } from './connection.js';
 
 // Figures the browser tests read: latency from the session's send to the
-// rendered frame, and the size of every frame received.
-// `arrivals` is the part spent before the message reached the page.
-const metrics = { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0, attempts: [] };
-window.drovaneMetrics = metrics;
+// rendered frame, and the size of every frame received (`arrivals` is the
+// part spent before the message reached the page). Kept only when a test
+// asks for them by setting window.drovaneMeasure before the page loads, and
+// then only the latest of each: the page in use keeps nothing.
+const metricSamples = 2000;
+const metrics = window.drovaneMeasure === true
+  ? { latencies: [], arrivals: [], renderTimes: [], frames: [], attempts: [], renders: 0, revision: 0, connects: 0 }
+  : null;
+if (metrics) window.drovaneMetrics = metrics;
+
+function record(name, value) {
+  if (!metrics) return;
+  const list = metrics[name];
+  list.push(value);
+  if (list.length > metricSamples) list.splice(0, list.length - metricSamples);
+}
 
 let state = null;
 let revision = 0;
@@ -34,10 +47,11 @@ const ui = {
   notificationListOpen: false,
   panelOpen: true,
   connected: false,
-  drag: null,
-  // Set once a retry after a dropped stream has failed too: the session is
-  // gone, not merely reconnecting.
+  // 'ended' once a retry after a dropped stream has failed too (the session
+  // is gone, not merely reconnecting), 'refused' when a session at this
+  // address does not admit this page.
   sessionEnded: false,
+  drag: null,
   log: [],
   send,
   now: () => new Date(),
@@ -106,13 +120,15 @@ function render() {
     sessionPanel(state, ui),
     sessionEndedNotice(ui),
   ].filter(Boolean));
-  metrics.renders += 1;
-  metrics.renderTimes.push(performance.now() - started);
-  // The session stamps with its wall clock; so must we.
-  const renderedAt = Date.now();
-  for (const sentAt of pendingSentAt) metrics.latencies.push(renderedAt - sentAt);
+  if (metrics) {
+    metrics.renders += 1;
+    metrics.revision = revision;
+    record('renderTimes', performance.now() - started);
+    // The session stamps with its wall clock; so must we.
+    const renderedAt = Date.now();
+    for (const sentAt of pendingSentAt) record('latencies', renderedAt - sentAt);
+  }
   pendingSentAt = [];
-  metrics.revision = revision;
   document.body.dataset.revision = String(revision);
 }
 
@@ -161,23 +177,43 @@ function tickClock() {
 
 let failedAttempts = 0;
 
-function connect() {
-  const events = new EventSource('/events');
+// The stream dropped or could not open. Tried again, backing off while
+// nothing answers, so a session back at this address is found within
+// seconds; a session there that does not admit this page (a new one: it
+// admits only pages opened from the address it printed) ends the tries.
+function connectionLost({ refused = false } = {}) {
+  record('attempts', Date.now());
+  ui.connected = false;
+  ui.sessionEnded = refused ? 'refused' : failedAttempts > 0 ? 'ended' : false;
+  if (!refused) setTimeout(connect, retryDelay(failedAttempts));
+  failedAttempts += 1;
+  schedule();
+}
+
+async function connect() {
+  let address;
+  try {
+    address = await eventsAddress();
+  } catch (error) {
+    connectionLost({ refused: error.status === 403 });
+    return;
+  }
+  const events = new EventSource(address);
   events.addEventListener('state', (event) => {
     const message = JSON.parse(event.data);
-    metrics.frames.push({ kind: 'state', bytes: event.data.length, revision: message.revision });
-    metrics.connects += 1;
+    record('frames', { kind: 'state', bytes: event.data.length, revision: message.revision });
+    if (metrics) metrics.connects += 1;
     state = message.state;
     revision = message.revision;
     ui.connected = true;
     ui.sessionEnded = false;
     failedAttempts = 0;
-    pendingSentAt.push(message.sentAt);
+    if (metrics) pendingSentAt.push(message.sentAt);
     schedule();
   });
   events.addEventListener('patch', (event) => {
     const message = JSON.parse(event.data);
-    metrics.frames.push({ kind: 'patch', bytes: event.data.length, revision: message.revision });
+    record('frames', { kind: 'patch', bytes: event.data.length, revision: message.revision });
     if (message.revision !== revision + 1) {
       // A gap: start again from a whole state.
       events.close();
@@ -193,20 +229,15 @@ function connect() {
       return;
     }
     revision = message.revision;
-    pendingSentAt.push(message.sentAt);
-    metrics.arrivals.push(Date.now() - message.sentAt);
+    if (metrics) pendingSentAt.push(message.sentAt);
+    record('arrivals', Date.now() - message.sentAt);
     schedule();
   });
   events.onerror = () => {
-    // Our own retries, not the browser's (every half second for ever): they
-    // back off while no session answers; the next whole state replaces ours.
+    // Its ticket is spent, so the browser's own retry would be refused:
+    // reconnect with a new one; the next whole state replaces ours.
     events.close();
-    metrics.attempts.push(Date.now());
-    ui.connected = false;
-    ui.sessionEnded = failedAttempts > 0;
-    setTimeout(connect, retryDelay(failedAttempts));
-    failedAttempts += 1;
-    schedule();
+    connectionLost();
   };
 }
 

@@ -2,6 +2,7 @@
 // application's name and menus on the left, the notification list button and
 // a clock on the right. Status items sit at their own frames (statusItems()).
 import { h } from './dom.js';
+import { named } from './names.js';
 import { imageNode } from './images.js';
 import { symbol } from './symbols.js';
 import { validFrame } from './geometry.js';
@@ -75,13 +76,20 @@ export function menuBar(state, layout, screen, index, ui) {
     }, ui.sessionEnded ? '' : clockText(ui.now()))));
 }
 
-function imagePositionOf(item) {
-  const position = String(item.imagePosition || 'leading').toLowerCase();
-  if (position.includes('only') && position.includes('image')) return 'imageOnly';
-  if (position.includes('trailing') || position.includes('right')) return 'trailing';
-  if (position.includes('none') || position.includes('noimage')) return 'none';
-  return 'leading';
-}
+// Where a status item's button draws its image beside its title, by the
+// toolkit's names: whether each shows, which comes first, and the class of
+// a button that stacks or overlaps them.
+export const imagePositions = {
+  none: { image: false, title: true, imageFirst: true, layout: '' },
+  only: { image: true, title: false, imageFirst: true, layout: '' },
+  left: { image: true, title: true, imageFirst: true, layout: '' },
+  right: { image: true, title: true, imageFirst: false, layout: '' },
+  below: { image: true, title: true, imageFirst: false, layout: ' stacked' },
+  above: { image: true, title: true, imageFirst: true, layout: ' stacked' },
+  overlaps: { image: true, title: true, imageFirst: true, layout: ' overlapped' },
+  leading: { image: true, title: true, imageFirst: true, layout: '' },
+  trailing: { image: true, title: true, imageFirst: false, layout: '' },
+};
 
 // Every application's status items, at their frames when the toolkit gives
 // them, else lined up from the right of the main screen's menu bar.
@@ -92,11 +100,11 @@ export function statusItems(state, layout, ui) {
     const items = app.screen?.statusItems || [];
     items.forEach((item, index) => {
       if (!item || item.visible === false) return;
-      const position = imagePositionOf(item);
-      const image = position === 'none' ? null : imageNode(item.image, { size: 16 });
-      const title = position === 'imageOnly' ? '' : item.title ?? '';
-      const parts = position === 'trailing' ? [title ? h('span', { class: 'status-title' }, title) : null, image]
-        : [image, title ? h('span', { class: 'status-title' }, title) : null];
+      const position = named(imagePositions, item.imagePosition) || imagePositions.none;
+      const image = position.image ? imageNode(item.image, { size: 16 }) : null;
+      const title = position.title ? item.title ?? '' : '';
+      const titleNode = title ? h('span', { class: 'status-title' }, title) : null;
+      const parts = position.imageFirst ? [image, titleNode] : [titleNode, image];
       let style;
       if (validFrame(item.frame)) {
         style = layout.style(item.frame);
@@ -107,7 +115,7 @@ export function statusItems(state, layout, ui) {
       }
       nodes.push(h('button', {
         key: `status-${app.pid}-${index}`,
-        class: 'status-item',
+        class: `status-item${position.layout}`,
         style,
         title: item.toolTip ?? undefined,
         'aria-label': item.toolTip || `${app.name} status item`,

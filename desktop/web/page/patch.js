@@ -1,4 +1,5 @@
-// Applies the session's patch operations to the page's copy of the state.
+// Applies the session's patch operations to the page's copy of the state:
+// the one decoder of the toolkit's patch format (platform/appkit/StatePatch.h).
 // Each operation is [op, front, middle, back(, value)]: its path is the
 // previous operation's first `front` segments, then `middle` (segments joined
 // by "/"; null for the whole state), then the previous path's last `back`
@@ -23,7 +24,8 @@ export function applyPatch(state, operations) {
     const last = parts.pop();
     let parent = root;
     for (const part of parts) {
-      parent = Array.isArray(parent) ? parent[Number(part)] : parent?.[part];
+      // Own members only: a key such as "__proto__" must not reach a prototype.
+      parent = parent !== null && typeof parent === 'object' && Object.hasOwn(parent, part) ? parent[part] : undefined;
       if (parent === undefined || parent === null || typeof parent !== 'object') {
         throw new Error(`patch path /${path.join('/')} does not exist`);
       }
@@ -40,7 +42,7 @@ export function applyPatch(state, operations) {
     } else if (op === 'd') {
       delete parent[last];
     } else {
-      parent[last] = value;
+      Object.defineProperty(parent, last, { value, writable: true, enumerable: true, configurable: true });
     }
   }
   return root;

@@ -3,65 +3,55 @@
 // progress bars, pickers, toggles and buttons. Every control reports to the
 // session by its element id; the session decides what happens.
 import { h } from './dom.js';
-import { imageNode } from './images.js';
+import { named } from './names.js';
 import { symbol } from './symbols.js';
 import { playAnimations, changeTransition } from './animations.js';
 
-const fontSizes = {
-  largeTitle: 26, title: 22, title2: 17, title3: 15, headline: 13, body: 13,
-  callout: 12, subheadline: 11, footnote: 10, caption: 10, caption2: 10,
+// The toolkit's names, each table keyed exactly by the names it writes
+// (vocabulary.js checks them against the toolkit's own tables).
+
+// Text styles: point size, and the weight a style has of its own.
+export const textStyles = {
+  body: [13], largeTitle: [26], title: [22], title2: [17], title3: [15], headline: [13, 600],
+  callout: [12], subheadline: [11], footnote: [10], caption: [10], caption2: [10],
 };
-const weights = { ultraLight: 100, thin: 200, light: 300, regular: 400, medium: 500, semibold: 600, bold: 700, heavy: 800, black: 900 };
-const namedColors = {
-  primary: 'var(--text)', secondary: 'var(--text-secondary)', tertiary: 'var(--text-tertiary)',
-  blue: 'var(--blue)', green: 'var(--green)', red: 'var(--red)', orange: 'var(--orange)',
-  systemBlue: 'var(--blue)', systemGreen: 'var(--green)', systemRed: 'var(--red)', systemOrange: 'var(--orange)',
-  white: '#fff', black: '#000', accent: 'var(--blue)', clear: 'transparent',
+export const fontWeights = { regular: 400, medium: 500, semibold: 600, bold: 700 };
+export const fontDesigns = { standard: undefined, rounded: 'var(--rounded)' };
+// Semantic colours, in this page's appearance.
+export const colors = {
+  primary: 'var(--text)', secondary: 'var(--text-secondary)', systemBlue: 'var(--blue)',
+  systemGreen: 'var(--green)', white: '#fff', black: '#000', clear: 'transparent',
 };
 
 export function cssColor(color) {
-  if (Array.isArray(color)) {
-    const [r, g, b, a = 1] = color;
-    return `rgba(${Math.round(r * 255)}, ${Math.round(g * 255)}, ${Math.round(b * 255)}, ${a})`;
-  }
-  if (typeof color === 'string') return namedColors[color] || color.replace(/[^#a-zA-Z0-9(),. %-]/g, '');
-  return undefined;
+  return named(colors, color);
 }
 
+// "font" is a text style's name or a point size; "weight" and "design" sit
+// beside it.
 function fontStyle(view) {
   const style = {};
-  const font = view.font;
-  const size = typeof font === 'number' ? font : typeof font === 'object' && font ? font.size : fontSizes[font];
+  const [size, ownWeight] = typeof view.font === 'number' ? [view.font] : named(textStyles, view.font) || [];
   if (size) style['font-size'] = `${size}px`;
-  if (font === 'headline') style['font-weight'] = 600;
-  const weight = view.weight || (typeof font === 'object' && font ? font.weight : undefined);
-  if (weight) style['font-weight'] = weights[weight] || weight;
-  if (view.design === 'rounded' || (typeof font === 'object' && font?.design === 'rounded')) style['font-family'] = 'var(--rounded)';
+  const weight = named(fontWeights, view.weight) ?? ownWeight;
+  if (weight) style['font-weight'] = weight;
+  const family = named(fontDesigns, view.design);
+  if (family) style['font-family'] = family;
   return style;
 }
 
-function lengthOf(value) {
-  return typeof value === 'number' ? `${value}px` : undefined;
-}
-
+// A number for every edge, or [top, leading, bottom, trailing].
 function paddingStyle(padding) {
-  if (padding === undefined || padding === null) return {};
   if (typeof padding === 'number') return { padding: `${padding}px` };
-  // [top, leading, bottom, trailing], as the toolkit writes insets.
   if (Array.isArray(padding)) {
     const [top = 0, leading = 0, bottom = 0, trailing = 0] = padding;
     return { padding: `${top}px ${trailing}px ${bottom}px ${leading}px` };
   }
-  if (typeof padding === 'object') {
-    const { top = 0, leading = 0, bottom = 0, trailing = 0 } = padding;
-    return { padding: `${top}px ${trailing}px ${bottom}px ${leading}px` };
-  }
-  return { padding: '8px' };
+  return {};
 }
 
 function frameStyle(frame) {
-  if (!frame) return {};
-  if (Array.isArray(frame)) return { width: lengthOf(frame[0]), height: lengthOf(frame[1]), 'flex-shrink': 0 };
+  if (!frame || typeof frame !== 'object') return {};
   const style = {};
   for (const [key, property] of [['width', 'width'], ['height', 'height'], ['minWidth', 'min-width'],
     ['maxWidth', 'max-width'], ['minHeight', 'min-height'], ['maxHeight', 'max-height']]) {
@@ -71,7 +61,7 @@ function frameStyle(frame) {
   return style;
 }
 
-const infinite = (value) => value === 'infinity' || value === Infinity;
+const infinite = (value) => value === 'infinity';
 
 // Whether a view takes all the width (or height) it is offered, as the
 // declarative toolkit's flexible views do: spacers (along their stack's
@@ -80,13 +70,13 @@ const infinite = (value) => value === 'infinity' || value === Infinity;
 // the stack the view sits in.
 function expands(view, axis, parentAxis = axis) {
   if (!view || typeof view !== 'object' || view.hidden) return false;
-  const frame = view.frame && !Array.isArray(view.frame) ? view.frame : {};
+  const frame = view.frame && typeof view.frame === 'object' ? view.frame : {};
   if (typeof frame[axis === 'row' ? 'width' : 'height'] === 'number') return false;
   if (infinite(frame[axis === 'row' ? 'maxWidth' : 'maxHeight'])) return true;
   if (axis === 'row' && ['divider', 'progress', 'form', 'section', 'toggle', 'picker'].includes(view.type)) return true;
   if (view.type === 'spacer') return axis === parentAxis;
   const ownAxis = view.type === 'hstack' ? 'row' : 'column';
-  return ['vstack', 'hstack', 'form', 'section'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
+  return ['vstack', 'hstack', 'form', 'section', 'scroll'].includes(view.type) && (view.children || []).some((child) => expands(child, axis, ownAxis));
 }
 
 // How a view sits in its parent stack (`axis` is the parent's direction):
@@ -105,10 +95,9 @@ function commonStyle(view, context) {
   if (view.color) style.color = cssColor(view.color);
   if (typeof view.opacity === 'number') style.opacity = view.opacity;
   if (view.background) Object.assign(style, backgroundStyle(view.background));
-  if (typeof view.cornerRadius === 'number') style['border-radius'] = `${view.cornerRadius}px`;
   if (view.border) {
     const { color, opacity = 1 } = view.border;
-    const width = view.border.lineWidth ?? view.border.width ?? 1;
+    const width = view.border.lineWidth ?? 1;
     style['box-shadow'] = `inset 0 0 0 ${width}px ${withOpacity(cssColor(color) || 'currentColor', opacity)}`;
     if (typeof view.border.cornerRadius === 'number') style['border-radius'] = `${view.border.cornerRadius}px`;
   }
@@ -121,19 +110,32 @@ function withOpacity(color, opacity) {
   return `color-mix(in srgb, ${color} ${Math.round(opacity * 100)}%, transparent)`;
 }
 
-const materials = { ultraThin: 'rgba(250, 250, 252, 0.72)', thin: 'rgba(248, 248, 250, 0.82)', regular: 'rgba(246, 246, 248, 0.92)' };
+export const materials = { regular: 'rgba(246, 246, 248, 0.92)', thin: 'rgba(248, 248, 250, 0.82)', ultraThin: 'rgba(250, 250, 252, 0.72)' };
+// The corner radius of each background shape.
+export const backgroundShapes = {
+  rectangle: () => undefined,
+  roundedRectangle: (background) => `${background.cornerRadius ?? 0}px`,
+  capsule: () => '999px',
+};
 
 function backgroundStyle(background) {
-  if (typeof background === 'string') return { background: cssColor(background) || materials.regular };
-  if (!background || typeof background !== 'object') return {};
-  const style = { background: background.color ? cssColor(background.color) : materials[background.material] || materials.regular };
+  if (typeof background !== 'object') return {};
+  const style = { background: background.color ? cssColor(background.color) : named(materials, background.material) || materials.regular };
   if (background.material) style['backdrop-filter'] = 'blur(18px)';
-  if (background.shape === 'capsule') style['border-radius'] = '999px';
-  else if (background.shape === 'roundedRectangle') style['border-radius'] = `${background.cornerRadius ?? 8}px`;
+  const radius = named(backgroundShapes, background.shape)?.(background);
+  if (radius) style['border-radius'] = radius;
   return style;
 }
 
-const alignItems = { leading: 'flex-start', center: 'center', trailing: 'flex-end', top: 'flex-start', bottom: 'flex-end', firstTextBaseline: 'baseline' };
+// Stack and frame alignments as flex positions.
+export const alignments = { center: 'center', leading: 'flex-start', trailing: 'flex-end', top: 'flex-start', bottom: 'flex-end' };
+// The classes of a one-line text, by how it is truncated.
+export const truncations = { tail: 'one-line', head: 'one-line head', middle: 'one-line mid' };
+export const buttonStyles = {
+  standard: 'style-standard', borderless: 'style-borderless', bordered: 'style-bordered',
+  borderedProminent: 'style-borderedProminent', link: 'style-link',
+};
+export const controlSizes = { regular: '', small: ' small' };
 
 // Long texts keep their start and their end: the start shrinks behind an
 // ellipsis while the last part stays whole.
@@ -146,13 +148,16 @@ function middleTruncated(text) {
 }
 
 function textNode(view, context, key) {
-  const text = String(view.text ?? view.label ?? '');
+  const text = String(view.text ?? '');
   const oneLine = view.lineLimit === 1;
   const classes = ['v-text'];
-  if (oneLine) classes.push(view.truncation === 'middle' ? 'one-line mid' : 'one-line');
-  if (view.multilineAlignment === 'center' || view.textAlignment === 'center') classes.push('centered');
+  if (oneLine) classes.push(named(truncations, view.truncation) || truncations.tail);
+  if (view.textAlignment === 'center') classes.push('centered');
   return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
-    oneLine && view.truncation === 'middle' ? middleTruncated(text) : text);
+    oneLine && view.truncation === 'middle' ? middleTruncated(text)
+      // The box runs right to left so its ellipsis is at the start; the text
+      // itself keeps its own direction.
+      : oneLine && view.truncation === 'head' ? h('span', { class: 'head-text' }, text) : text);
 }
 
 function tapAction(view, context) {
@@ -163,21 +168,22 @@ function tapAction(view, context) {
 }
 
 function buttonContent(view, style) {
-  const text = view.label ?? view.text ?? '';
+  const text = view.label ?? '';
   const size = Number(style['font-size']?.replace('px', '')) * 1.15 || 15;
   return [view.symbol ? symbol(view.symbol, { size, decorative: text !== '' }) : null, text];
 }
 
 function buttonNode(view, context, key) {
   const style = commonStyle(view, context);
-  const kind = view.style || 'bordered';
+  const kind = named(buttonStyles, view.style) || buttonStyles.standard;
   const content = view.children?.length
     ? view.children.map((child, i) => viewNode(child, context, i))
     : buttonContent(view, style);
-  const isDefault = view.default || view.keyShortcut === 'return';
+  const isDefault = view.keyShortcut === 'return';
+  const size = named(controlSizes, view.controlSize) ?? '';
   return h('button', {
     key,
-    class: `v-button style-${kind}${isDefault ? ' default' : ''}`,
+    class: `v-button ${kind}${size}${isDefault ? ' default' : ''}`,
     style,
     disabled: view.enabled === false,
     title: view.toolTip,
@@ -208,19 +214,6 @@ function pickerNode(view, context, key) {
   const options = Array.isArray(view.options) ? view.options : [];
   const selectedIndex = options.findIndex((option) => JSON.stringify(option.value) === JSON.stringify(view.selected));
   const choose = (index) => context.send({ action: 'choose', window: context.window, element: view.id, value: options[index]?.value });
-  if (view.style === 'segmented') {
-    return h('div', { key, class: 'v-picker segmented', style: commonStyle(view, context), 'data-id': view.id },
-      view.label ? h('span', { class: 'v-picker-label' }, view.label) : null,
-      h('div', { class: 'segments', role: 'radiogroup', 'aria-label': view.label },
-        options.map((option, index) => h('button', {
-          key: `o${index}`,
-          class: `segment${index === selectedIndex ? ' selected' : ''}`,
-          role: 'radio',
-          'aria-checked': index === selectedIndex ? 'true' : 'false',
-          disabled: view.enabled === false,
-          onclick: () => choose(index),
-        }, option.label))));
-  }
   return h('label', { key, class: 'v-picker', style: commonStyle(view, context), 'data-id': view.id },
     h('span', { class: 'v-picker-label' }, view.label ?? ''),
     h('select', {
@@ -250,25 +243,23 @@ function progressNode(view, context, key) {
 // alignment puts it along the stack's direction (the centre unless told), as
 // the declarative toolkit places content in a frame.
 function mainAxisPlacement(frame, direction) {
-  if (!frame || typeof frame !== 'object' || Array.isArray(frame)) return undefined;
-  const start = direction === 'row' ? 'leading' : 'top';
-  const end = direction === 'row' ? 'trailing' : 'bottom';
-  if (frame.alignment === start) return 'flex-start';
-  if (frame.alignment === end) return 'flex-end';
-  return 'center';
+  if (!frame || typeof frame !== 'object') return undefined;
+  const along = direction === 'row' ? ['leading', 'trailing'] : ['top', 'bottom'];
+  return along.includes(frame.alignment) ? alignments[frame.alignment] : alignments.center;
 }
 
-function stackNode(view, context, key, direction) {
+function stackNode(view, context, key, direction, kind = direction === 'row' ? 'hstack' : 'vstack') {
   const style = commonStyle(view, context);
   style.gap = `${view.spacing ?? 8}px`;
-  const placement = mainAxisPlacement(view.frame, direction);
+  // Scrolled content starts at the top: centring it would put its start
+  // out of reach.
+  const placement = kind === 'scroll' ? 'flex-start' : mainAxisPlacement(view.frame, direction);
   if (placement) style['justify-content'] = placement;
-  const align = alignItems[view.alignment] || (direction === 'row' ? 'center' : 'center');
-  style['align-items'] = align;
-  const tappable = view.tappable || view.onTap;
+  style['align-items'] = named(alignments, view.alignment) || alignments.center;
+  const tappable = view.tappable;
   return h('div', {
     key,
-    class: `v-${direction === 'row' ? 'hstack' : 'vstack'}${tappable ? ' tappable' : ''}`,
+    class: `v-${kind}${tappable ? ' tappable' : ''}`,
     style,
     title: view.toolTip,
     'data-id': view.id,
@@ -316,40 +307,30 @@ function decorate(node, view, context) {
   }
 }
 
+// How each element type is drawn.
+export const viewTypes = {
+  vstack: (view, context, key) => stackNode(view, context, key, 'column'),
+  hstack: (view, context, key) => stackNode(view, context, key, 'row'),
+  // A column that shows what its frame allows and scrolls the rest.
+  scroll: (view, context, key) => stackNode(view, context, key, 'column', 'scroll'),
+  text: textNode,
+  image: (view, context, key) => h('span', { key, class: 'v-image', style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
+    view.symbol ? symbol(view.symbol, { size: Number(fontStyle(view)['font-size']?.replace('px', '')) * 1.15 || 16, title: view.toolTip }) : null),
+  button: buttonNode,
+  toggle: toggleNode,
+  picker: pickerNode,
+  progress: progressNode,
+  divider: (view, context, key) => h('hr', { key, class: 'v-divider' }),
+  spacer: (view, context, key) => h('span', { key, class: 'v-spacer', style: frameStyle(view.frame) }),
+  form: (view, context, key) => h('div', { key, class: 'v-form', style: commonStyle(view, context), 'data-id': view.id }, children(view, context)),
+  section: (view, context, key) => h('section', { key, class: 'v-section', style: commonStyle(view, context) },
+    view.header ? h('h3', { class: 'v-section-header' }, view.header) : null,
+    h('div', { class: 'v-section-body' }, children(view, context))),
+};
+
 function viewElement(view, context, key) {
-  switch (view.type) {
-    case 'vstack':
-      return stackNode(view, context, key, 'column');
-    case 'hstack':
-      return stackNode(view, context, key, 'row');
-    case 'text':
-      return textNode(view, context, key);
-    case 'image':
-      return h('span', { key, class: 'v-image', style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
-        view.symbol ? symbol(view.symbol, { size: Number(fontStyle(view)['font-size']?.replace('px', '')) * 1.15 || 16, title: view.toolTip })
-          : imageNode(view.image));
-    case 'button':
-      return buttonNode(view, context, key);
-    case 'toggle':
-      return toggleNode(view, context, key);
-    case 'picker':
-      return pickerNode(view, context, key);
-    case 'progress':
-      return progressNode(view, context, key);
-    case 'divider':
-      return h('hr', { key, class: 'v-divider' });
-    case 'spacer':
-      return h('span', { key, class: 'v-spacer', style: frameStyle(view.frame) });
-    case 'form':
-      return h('div', { key, class: 'v-form', style: commonStyle(view, context), 'data-id': view.id }, children(view, context));
-    case 'section':
-      return h('section', { key, class: 'v-section', style: commonStyle(view, context) },
-        view.header ? h('h3', { class: 'v-section-header' }, view.header) : null,
-        h('div', { class: 'v-section-body' }, children(view, context)));
-    case 'link':
-      return h('button', { key, class: 'v-link', 'data-id': view.id, onclick: view.id ? tapAction(view, context) : undefined }, view.label ?? view.text ?? '');
-    default:
-      // An element type this page does not know yet: show its children.
-      return h('div', { key, class: 'v-unknown', 'data-type': String(view.type) }, children(view, context));
-  }
+  const draw = named(viewTypes, view.type);
+  // An element type this page does not know: show its children.
+  if (!draw) return h('div', { key, class: 'v-unknown', 'data-type': String(view.type) }, children(view, context));
+  return draw(view, context, key);
 }

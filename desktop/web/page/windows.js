@@ -2,10 +2,14 @@
 // their status item, notice panels (alpha and fades), titled windows with a
 // close box. Content is the snapshot's view tree.
 import { h } from './dom.js';
+import { named } from './names.js';
 import { viewNode } from './views.js';
 import { validFrame } from './geometry.js';
 
 const titleBarHeight = 28;
+
+// The ARIA role of each window kind.
+export const windowKinds = { window: 'dialog', panel: 'status', popover: 'dialog' };
 
 function windowContext(app, win, ui) {
   return {
@@ -21,7 +25,7 @@ export function appWindows(state, layout, ui) {
     windows.forEach((win, order) => {
       if (!win || win.visible === false || !validFrame(win.frame)) return;
       const context = windowContext(app, win, ui);
-      const kind = ['popover', 'panel', 'window'].includes(win.kind) ? win.kind : 'window';
+      const kind = named(windowKinds, win.kind) ? win.kind : 'window';
       const style = layout.style(win.frame);
       style.opacity = String(typeof win.alpha === 'number' ? Math.max(0, Math.min(1, win.alpha)) : 1);
       // The toolkit lists windows front to back (by level, then ordering);
@@ -51,13 +55,13 @@ export function appWindows(state, layout, ui) {
         key: `win-${app.pid}-${win.id}`,
         class: `tk-window kind-${kind}${win.key ? ' key' : ''}${kind === 'window' && win.fullSizeContent ? ' full-size' : ''}`,
         style,
-        role: kind === 'window' ? 'dialog' : kind === 'popover' ? 'dialog' : 'status',
+        role: windowKinds[kind],
         'aria-label': win.title ?? (kind === 'popover' ? `${app.name} popover` : `${app.name} ${kind}`),
         'data-window': win.id,
         'data-kind': kind,
         // A click in a titled window makes its application frontmost.
         onpointerdown: kind === 'window' && state.frontmost !== app.name ? () => ui.send({ action: 'activate', app: app.pid }) : undefined,
-        onclick: kind === 'panel' && win.tappable !== false
+        onclick: kind === 'panel'
           ? (event) => {
               event.stopPropagation();
               context.send({ action: 'tap', window: win.id });

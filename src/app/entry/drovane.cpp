@@ -1,5 +1,6 @@
 // drovane: the application. One instance per user session; a second launch
-// asks the running one to reopen and ends.
+// forwards how it was launched to the running one (which reopens only for
+// a launch the user made) and ends.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DrovaneApp.h"
+#include "app/LaunchKind.h"
 #include "app/UpdateWindowPresenter.h"
 #include "finder/vocabulary/FinderStrings.h"
 #include "menubar/TrackedTransfers.h"
@@ -103,6 +105,7 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
   accessibility.setTrusted(true);
   InMemoryWorkspace workspace(static_cast<ProcessID>(::getpid()));
   workspace.setApplication(kFinderBundleIdentifier, finderPID);
+  workspace.setOnResign([&toolkit] { toolkit.application().deactivate(); });
   InMemoryNotificationCenter centre(runtime);
   toolkit.setNotificationCenter(&centre);
 
@@ -253,9 +256,13 @@ int run(const CommandLine& line) {
 
   ThreadedRuntime runtime;
   Toolkit toolkit(runtime);
-  InstanceClaim claim = claimSingleInstance(defaultInstanceFolder(), [&runtime, &toolkit] {
-    runtime.postToMain([&toolkit] { toolkit.application().reopen(); });
-  });
+  InstanceClaim claim = claimSingleInstance(
+      defaultInstanceFolder(),
+      [&runtime, &toolkit](std::string_view launchKind) {
+        if (!laterLaunchReopens(launchKind)) return;
+        runtime.postToMain([&toolkit] { toolkit.application().reopen(); });
+      },
+      launchKindName(line.launchKind));
   if (claim.result == InstanceClaim::Result::reopenedRunning) return 0;
   if (claim.result == InstanceClaim::Result::failed) return fail(claim.error);
 

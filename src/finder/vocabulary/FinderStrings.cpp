@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/text/ByteCountFormat.h"
 #include "platform/text/Digits.h"
@@ -101,15 +100,13 @@ void addScales(std::map<std::string, double>& scales, std::string_view localeIde
   }
 }
 
+// Finder's largest table is a few megabytes.
+constexpr std::size_t kMaxTableBytes = std::size_t{16} << 20;
+
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  const RegularFileRead read = readRegularFile(file, kMaxTableBytes);
+  if (read.status != RegularFileRead::Status::read) return std::nullopt;
+  return std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.end());
 }
 
 // The folder's entries, sorted by name so that the result (and which of two

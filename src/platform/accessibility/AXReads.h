@@ -46,7 +46,7 @@ std::optional<AXUIElement> menuBarElement(Accessibility& ax, const AXUIElement& 
 
 // At most the first `maxCount` children. A failed call is a failure; a value
 // that is not a list of elements gives an empty list.
-std::optional<std::vector<AXUIElement>> firstChildren(Accessibility& ax,
-                                                      const AXUIElement& element, int maxCount);
+std::optional<std::vector<AXUIElement>> firstChildren(Accessibility& ax, const AXUIElement& element,
+                                                      int maxCount);
 
 }  // namespace drovane

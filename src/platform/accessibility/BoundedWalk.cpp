@@ -11,9 +11,12 @@ bool BoundedWalk::firstVisit(const AXUIElement& element) {
   const auto byIdentity = [](const AXUIElement& a, const AXUIElement& b) {
     return a.identity() < b.identity();
   };
-  const auto place = std::lower_bound(visited_.begin(), visited_.end(), element, byIdentity);
-  if (place != visited_.end() && *place == element) return false;
-  visited_.insert(place, element);
+  // Distinct platform elements may share an identity (a hash): all of
+  // them are compared.
+  const auto [first, last] =
+      std::equal_range(visited_.begin(), visited_.end(), element, byIdentity);
+  if (std::find(first, last, element) != last) return false;
+  visited_.insert(last, element);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/appkit/ChangeStream.h"
 
 #include "platform/appkit/ScreenSnapshot.h"
+#include "platform/appkit/StatePatch.h"
 
 namespace drovane {
 
@@ -10,7 +11,7 @@ std::optional<nlohmann::json> ChangeStream::next() {
     last_ = now;
     return nlohmann::json{{"seq", ++seq_}, {"snapshot", std::move(now)}};
   }
-  nlohmann::json patch = nlohmann::json::diff(*last_, now);
+  nlohmann::json patch = statePatch(*last_, now);
   if (patch.empty()) return std::nullopt;
   last_ = std::move(now);
   return nlohmann::json{{"seq", ++seq_}, {"patch", std::move(patch)}};
@@ -24,12 +25,7 @@ bool applyChange(nlohmann::json& state, const nlohmann::json& message) {
   }
   auto patch = message.find("patch");
   if (patch == message.end() || !patch->is_array()) return false;
-  try {
-    state = state.patch(*patch);
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  return true;
+  return !applyStatePatch(state, *patch);
 }
 
 }  // namespace drovane

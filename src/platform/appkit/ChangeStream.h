@@ -11,12 +11,13 @@ namespace drovane {
 // The screen as a stream of changes, for a display that keeps its own copy
 // (the desktop session's window server): the first message carries the whole
 // snapshot, every later one only what changed since the message before, as
-// a JSON patch (RFC 6902) of the snapshot:
+// a patch of the snapshot in the format of StatePatch.h, the one the
+// session's page reads too:
 //
 //   {"seq": 1, "snapshot": SNAPSHOT}
-//   {"seq": 2, "patch": [{"op": "replace", "path":
-//       "/windows/0/content/children/2/children/4/children/0/children/1/fraction",
-//       "value": 0.43}, ...]}
+//   {"seq": 2, "patch": [["r", 0,
+//       "windows/0/content/children/2/children/4/children/0/children/1/fraction",
+//       0, 0.43], ...]}
 //
 // Applying each patch in `seq` order to the previous state gives the current
 // snapshot exactly. A progress tick of one row therefore costs a few

@@ -1,9 +1,8 @@
 #include "platform/bundle/BundleInfo.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/plist/PropertyList.h"
 
 namespace drovane {
@@ -17,11 +16,13 @@ std::optional<std::string> textValue(const PlistValue::Dictionary& info, const c
   return std::nullopt;
 }
 
+// Far more than any Info.plist holds.
+constexpr std::size_t kMaxInfoBytes = std::size_t{1} << 20;
+
 std::optional<PlistValue::Dictionary> readInfo(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
+  const RegularFileRead read = readRegularFile(file, kMaxInfoBytes);
+  if (read.status != RegularFileRead::Status::read) return std::nullopt;
+  const std::vector<std::uint8_t> bytes(read.bytes.begin(), read.bytes.end());
   const auto plist = decodePropertyList(bytes);
   if (!plist) return std::nullopt;
   if (const auto* dictionary = plist->as<PlistValue::Dictionary>()) return *dictionary;

@@ -1,18 +1,17 @@
 #import <Foundation/Foundation.h>
 
 #include "platform/bundle/BundleInfo.h"
+#include "platform/foundation/AppleText.h"
 
 namespace drovane {
 
 namespace {
 
-std::string utf8(NSString* text) { return text ? std::string(text.UTF8String) : std::string(); }
-
 // A version is text or absent: another kind in Info.plist counts as absent.
 std::optional<std::string> infoText(NSBundle* bundle, NSString* key) {
   id value = [bundle objectForInfoDictionaryKey:key];
   if (![value isKindOfClass:[NSString class]]) return std::nullopt;
-  return utf8(value);
+  return utf8((NSString*)value);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,12 +13,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace drovane {
 
 namespace {
 
-constexpr std::string_view kRequest = "reopen\n";
+// "reopen\n" from a launch the user made (the form every version sends),
+// "reopen <kind>\n" from a login-item or service launch.
+constexpr std::string_view kRequest = "reopen";
+constexpr std::size_t kLongestRequest = 64;
 constexpr std::string_view kAnswer = "ok\n";
 // How long a later launch waits for a running instance that is still
 // starting (it holds the lock but may not listen yet).
@@ -27,17 +33,25 @@ constexpr int kAnswerTimeoutMs = 2000;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// Creates the folder 0700 when missing, then insists that it is a real
-// folder of this user that nobody else can enter.
+// Creates the folder, and any missing folder above it, 0700, then insists
+// that it is a real folder of this user that nobody else can enter. A
+// folder someone else made first is refused, never used.
 std::optional<std::string> prepareFolder(const std::filesystem::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return systemError("cannot create " + folder.string());
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      return systemError("cannot create " + partial.string());
+    }
   }
+  const std::string advice =
+      " (Drovane keeps its instance lock only in a folder of its own user that nobody else can "
+      "enter; remove it, or set XDG_RUNTIME_DIR to the session's private folder)";
   struct stat status {};
   if (::lstat(folder.c_str(), &status) != 0) return systemError(folder.string());
-  if (!S_ISDIR(status.st_mode)) return folder.string() + " is not a folder";
-  if (status.st_uid != ::getuid()) return folder.string() + " belongs to another user";
-  if ((status.st_mode & 077) != 0) return folder.string() + " is open to other users";
+  if (!S_ISDIR(status.st_mode)) return folder.string() + " is not a folder" + advice;
+  if (status.st_uid != ::getuid()) return folder.string() + " belongs to another user" + advice;
+  if ((status.st_mode & 077) != 0) return folder.string() + " is open to other users" + advice;
   return std::nullopt;
 }
 
@@ -79,21 +93,59 @@ bool readExactly(int fd, std::string_view expected, int timeoutMs) {
   return received == expected;
 }
 
+std::string requestFor(std::string_view launchKind) {
+  std::string request(kRequest);
+  if (!launchKind.empty()) request += " " + std::string(launchKind);
+  return request + "\n";
+}
+
+bool isKindWord(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == word.npos;
+}
+
+// Reads one request line within the timeout; its launch kind (empty for a
+// plain reopen), or none for anything else.
+std::optional<std::string> readRequest(int fd, int timeoutMs) {
+  std::string received;
+  while (received.size() < kLongestRequest) {
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char byte = 0;
+    const ssize_t count = ::recv(fd, &byte, 1, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::nullopt;
+    if (byte != '\n') {
+      received.push_back(byte);
+      continue;
+    }
+    if (received == kRequest) return std::string();
+    const std::string_view line = received;
+    if (!line.starts_with(std::string(kRequest) + " ")) return std::nullopt;
+    const std::string_view kind = line.substr(kRequest.size() + 1);
+    if (!isKindWord(kind)) return std::nullopt;
+    return std::string(kind);
+  }
+  return std::nullopt;
+}
+
 bool samePeerUser(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-std::optional<std::string> askRunningInstance(const std::filesystem::path& socketPath) {
+std::optional<std::string> askRunningInstance(const std::filesystem::path& socketPath,
+                                              std::string_view launchKind) {
   const auto address = socketAddress(socketPath);
   if (!address) return "the instance folder's path is too long for a socket";
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return systemError("socket");
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-      const bool answered =
-          samePeerUser(fd) && writeAll(fd, kRequest) && readExactly(fd, kAnswer, kAnswerTimeoutMs);
+      const bool answered = samePeerUser(fd) && writeAll(fd, requestFor(launchKind)) &&
+                            readExactly(fd, kAnswer, kAnswerTimeoutMs);
       ::close(fd);
       if (answered) return std::nullopt;
       return "the running instance did not answer";
@@ -107,7 +159,7 @@ std::optional<std::string> askRunningInstance(const std::filesystem::path& socke
 }  // namespace
 
 SingleInstance::SingleInstance(std::filesystem::path folder, int lockFd, int listenFd, int wakeRead,
-                               int wakeWrite, std::function<void()> onReopen)
+                               int wakeWrite, OnReopen onReopen)
     : folder_(std::move(folder)),
       lockFd_(lockFd),
       listenFd_(listenFd),
@@ -142,16 +194,19 @@ void SingleInstance::serve() {
     if (client < 0) continue;
     // One short request per connection; a peer of another user, or one that
     // says anything else, is dropped unanswered.
-    if (samePeerUser(client) && readExactly(client, kRequest, kAnswerTimeoutMs)) {
-      if (onReopen_) onReopen_();
-      writeAll(client, kAnswer);
+    if (samePeerUser(client)) {
+      if (const std::optional<std::string> launchKind = readRequest(client, kAnswerTimeoutMs)) {
+        if (onReopen_) onReopen_(*launchKind);
+        writeAll(client, kAnswer);
+      }
     }
     ::close(client);
   }
 }
 
 InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
-                                  std::function<void()> onReopen) {
+                                  std::function<void(std::string_view launchKind)> onReopen,
+                                  std::string_view launchKind) {
   InstanceClaim claim;
   if (auto error = prepareFolder(folder)) {
     claim.error = *error;
@@ -170,7 +225,7 @@ InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
       claim.error = systemError("cannot lock " + lockPath.string());
       return claim;
     }
-    if (auto error = askRunningInstance(socketPath)) {
+    if (auto error = askRunningInstance(socketPath, launchKind)) {
       claim.error = *error;
       return claim;
     }
@@ -202,10 +257,26 @@ InstanceClaim claimSingleInstance(const std::filesystem::path& folder,
   return claim;
 }
 
+std::filesystem::path instanceFolderFor(const char* runtimeFolder, const char* stateHome,
+                                        const std::filesystem::path& home) {
+  if (runtimeFolder != nullptr && runtimeFolder[0] == '/') {
+    return std::filesystem::path(runtimeFolder) / "drovane";
+  }
+  // Not /tmp: any local user could make the folder there first.
+  const std::filesystem::path state = stateHome != nullptr && stateHome[0] == '/'
+                                          ? std::filesystem::path(stateHome)
+                                          : home / ".local" / "state";
+  return state / "drovane" / "instance";
+}
+
 std::filesystem::path defaultInstanceFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::filesystem::path(runtime) / "drovane";
-  return std::filesystem::path("/tmp") / ("drovane-" + std::to_string(::getuid()));
+  std::filesystem::path home;
+  if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+    home = variable;
+  } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
+    home = user->pw_dir;
+  }
+  return instanceFolderFor(std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_STATE_HOME"), home);
 }
 
 }  // namespace drovane

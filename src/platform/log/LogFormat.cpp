@@ -35,32 +35,67 @@ std::string renderPlaceholder(const LogPlaceholder& placeholder, const LogValue*
 
 }  // namespace
 
-std::string formatLogMessage(std::string_view format, std::span<const LogValue> values,
-                             const LogMasker& masker) {
-  std::string message;
-  message.reserve(format.size() + 32);
+namespace {
+
+// Walks `format`, handing literal text to `text` and each well-formed
+// placeholder with its value (null when missing) to `placeholder`.
+template <typename Text, typename Placeholder>
+void walkLogFormat(std::string_view format, std::span<const LogValue> values, Text text,
+                   Placeholder placeholder) {
   std::size_t next = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {
-      message += format[i];
+      text(format[i]);
       continue;
     }
     if (format.substr(i).starts_with("%%")) {
-      message += '%';
+      text('%');
       ++i;
       continue;
     }
-    const std::optional<LogPlaceholder> placeholder = parseLogPlaceholder(format.substr(i));
-    if (!placeholder) {
-      message += '%';
+    const std::optional<LogPlaceholder> parsed = parseLogPlaceholder(format.substr(i));
+    if (!parsed) {
+      text('%');
       continue;
     }
     const LogValue* value = next < values.size() ? &values[next] : nullptr;
     ++next;
-    message += renderPlaceholder(*placeholder, value, masker);
-    i += placeholder->length - 1;
+    placeholder(*parsed, value);
+    i += parsed->length - 1;
   }
+}
+
+}  // namespace
+
+std::string formatLogMessage(std::string_view format, std::span<const LogValue> values,
+                             const LogMasker& masker) {
+  std::string message;
+  message.reserve(format.size() + 32);
+  walkLogFormat(
+      format, values, [&](char c) { message += c; },
+      [&](const LogPlaceholder& placeholder, const LogValue* value) {
+        message += renderPlaceholder(placeholder, value, masker);
+      });
   return message;
+}
+
+LogMessageParts splitLogMessage(std::string_view format, std::span<const LogValue> values,
+                                const LogMasker& masker, std::size_t maxHashed) {
+  LogMessageParts parts;
+  parts.text.emplace_back();
+  walkLogFormat(
+      format, values, [&](char c) { parts.text.back() += c; },
+      [&](const LogPlaceholder& placeholder, const LogValue* value) {
+        const bool apart = placeholder.privacy == LogPrivacy::hashed && value != nullptr &&
+                           kindOf(*value) == placeholder.kind && parts.hashed.size() < maxHashed;
+        if (!apart) {
+          parts.text.back() += renderPlaceholder(placeholder, value, masker);
+          return;
+        }
+        parts.hashed.push_back(renderValue(*value));
+        parts.text.emplace_back();
+      });
+  return parts;
 }
 
 }  // namespace drovane

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace drovane {
 
@@ -184,5 +185,20 @@ LogValue toLogValue(const T& value) {
 // its content), a missing one "<missing>"; extra values are ignored.
 std::string formatLogMessage(std::string_view format, std::span<const LogValue> values,
                              const LogMasker& masker);
+
+// A message for a log that hashes private values itself (the unified log's
+// "mask.hash"): the text around them, everything else rendered as
+// formatLogMessage renders it, and the values marked to be hashed, in the
+// clear, for that log alone. `text` holds one more part than `hashed`.
+struct LogMessageParts {
+  std::vector<std::string> text;
+  std::vector<std::string> hashed;
+  friend bool operator==(const LogMessageParts&, const LogMessageParts&) = default;
+};
+
+// At most `maxHashed` values are kept apart; any later one is hashed into
+// the text by `masker`, so nothing private is ever in the text.
+LogMessageParts splitLogMessage(std::string_view format, std::span<const LogValue> values,
+                                const LogMasker& masker, std::size_t maxHashed);
 
 }  // namespace drovane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/log/LogFormat.h"
 #include "platform/log/LogLevel.h"
 
 namespace drovane {
@@ -13,6 +15,10 @@ struct LogRecord {
   std::string category;
   LogLevel level = LogLevel::defaultLevel;
   std::string message;
+  // Only for a sink that hashes private values itself (the unified log):
+  // the message split around them (see splitLogMessage). Absent for every
+  // other sink.
+  std::optional<LogMessageParts> parts = std::nullopt;
 
   friend bool operator==(const LogRecord&, const LogRecord&) = default;
 };

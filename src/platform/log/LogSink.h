@@ -12,6 +12,10 @@ class LogSink {
  public:
   virtual ~LogSink() = default;
   virtual void write(const LogRecord& record) = 0;
+
+  // True for a sink that hashes private values itself: its records carry
+  // `parts`, the message split around them.
+  virtual bool hashesPrivateValues() const { return false; }
 };
 
 }  // namespace drovane

@@ -21,7 +21,18 @@ Logger Logger::withCategory(std::string category) const {
 
 void Logger::emit(LogLevel level, std::string_view format, std::span<const LogValue> values) const {
   const LogRecord record{subsystem_, category_, level, formatLogMessage(format, values, *masker_)};
-  for (const auto& sink : sinks_) sink->write(record);
+  std::optional<LogRecord> split;
+  for (const auto& sink : sinks_) {
+    if (!sink->hashesPrivateValues()) {
+      sink->write(record);
+      continue;
+    }
+    if (!split) {
+      split = record;
+      split->parts = splitLogMessage(format, values, *masker_, kMaxSystemHashedValues);
+    }
+    sink->write(*split);
+  }
 }
 
 }  // namespace drovane

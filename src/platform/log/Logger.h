@@ -25,6 +25,10 @@ namespace drovane {
 // LogFormat.h). A copy shares the sinks and masker. Immutable once made, so
 // usable from any thread at once; records of one thread reach each sink in
 // the order they were written.
+// The most private values one message hands a self-hashing sink; the system
+// log's writer has a fixed format for each count up to this.
+inline constexpr std::size_t kMaxSystemHashedValues = 4;
+
 class Logger {
  public:
   // Writes nowhere.

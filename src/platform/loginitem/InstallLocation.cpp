@@ -6,8 +6,9 @@ namespace drovane {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kTemporaryRoots = {"/Volumes/", "/media/", "/run/media/",
-                                                             "/mnt/", "/tmp/.mount_"};
+// Not "/mnt/": it holds permanent mounts set up by the administrator.
+constexpr std::array<std::string_view, 4> kTemporaryRoots = {"/Volumes/", "/media/", "/run/media/",
+                                                             "/tmp/.mount_"};
 
 }  // namespace
 

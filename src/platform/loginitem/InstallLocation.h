@@ -11,7 +11,8 @@ namespace drovane {
 //   macOS), or contains "/AppTranslocation/" (a quarantined copy run from a
 //   randomised path);
 // - begins with one of this platform's mount roots for removable and
-//   temporary volumes: "/media/", "/run/media/" or "/mnt/";
+//   temporary volumes: "/media/" or "/run/media/" (not "/mnt/", where
+//   permanent mounts live);
 // - begins with "/tmp/.mount_", where a self-mounting application image is
 //   unpacked while it runs.
 // Nothing else is examined: the path is compared as text, not resolved.

@@ -31,6 +31,11 @@ void LoginItemService::setOpenAtLogin(OpenAtLogin wanted) {
   if ((wanted == OpenAtLogin::on) != loginItemEnabled()) applyLoginItem(wanted);
 }
 
+bool LoginItemService::settleLoginItem(OpenAtLogin wanted) {
+  services_.defaults.remove(services_.pendingKey);
+  return applyLoginItem(wanted);
+}
+
 void LoginItemService::applyPendingLoginItem() {
   if (!pending() || isTemporaryLocation()) return;
   services_.defaults.remove(services_.pendingKey);

@@ -17,9 +17,9 @@ inline OpenAtLogin openAtLoginFrom(bool switchOn) {
 }
 
 // Open-at-login for the two front ends: the settings switch changes the
-// system record directly; the first-run flow defers a registration asked
-// for while the application runs from a temporary location (see
-// InstallLocation.h) until a launch from a lasting place.
+// system record directly and withdraws a pending request; the first-run flow defers a registration
+// asked for while the application runs from a temporary location (see InstallLocation.h) until a
+// launch from a lasting place.
 //
 // Threads: main thread only.
 class LoginItemService {
@@ -53,6 +53,11 @@ class LoginItemService {
   // stores the pending flag. Otherwise the flag is removed and, when
   // `wanted` differs from loginItemEnabled(), applyLoginItem runs.
   void setOpenAtLogin(OpenAtLogin wanted);
+
+  // The settings switch's request: carried out at once, wherever the
+  // application runs (applyLoginItem), and it settles a pending request
+  // either way, so a later launch does not register against it.
+  bool settleLoginItem(OpenAtLogin wanted);
 
   // Called once during launch, before the first-run decision: a pending
   // request is carried out once the application runs from a lasting place

@@ -35,4 +35,17 @@ std::optional<AuthorizationStatus> authorizationStatusNamed(std::string_view nam
   return std::nullopt;
 }
 
+AuthorizationStatus authorizationStatusFromSystem(std::int64_t raw) {
+  for (const auto& [value, name] : kNames) {
+    if (static_cast<std::int64_t>(value) == raw) return value;
+  }
+  return AuthorizationStatus::denied;
+}
+
+NotificationError notificationErrorFromSystem(bool userNotificationsDomain, std::int64_t code) {
+  return userNotificationsDomain && code == kSystemNotificationsNotAllowedCode
+             ? NotificationError::notificationsNotAllowed
+             : NotificationError::requestFailed;
+}
+
 }  // namespace drovane

@@ -41,6 +41,17 @@ enum PresentationOption : unsigned {
 // Why a request failed, in the platform's terms.
 enum class NotificationError { notificationsNotAllowed, requestFailed };
 
+// The system's raw authorization status: a status the system adds later
+// counts as denied, so nothing is posted on a permission nobody understands.
+AuthorizationStatus authorizationStatusFromSystem(std::int64_t raw);
+
+// The user-notifications error domain's "notifications not allowed" code.
+inline constexpr std::int64_t kSystemNotificationsNotAllowedCode = 1;
+
+// A system error: "not allowed" in the user-notifications domain, else a
+// failed request.
+NotificationError notificationErrorFromSystem(bool userNotificationsDomain, std::int64_t code);
+
 struct NotificationContent {
   std::string title;
   std::string body;

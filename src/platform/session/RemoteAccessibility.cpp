@@ -6,6 +6,7 @@
 #include "platform/accessibility/ElementTree.h"
 #include "platform/session/AXWire.h"
 #include "platform/session/SessionConnection.h"
+#include "platform/session/SessionJson.h"
 #include "platform/session/SessionSocket.h"
 
 namespace drovane {
@@ -128,7 +129,7 @@ bool RemoteAccessibility::ensureChannel(double deadline) {
     }
     if (frame->type != FrameType::reply || frame->serial != serial) continue;
     const nlohmann::json body = nlohmann::json::parse(frame->payload, nullptr, false);
-    if (body.is_discarded() || !body.is_object() || !body.value("ok", false)) {
+    if (body.is_discarded() || boolMember(body, "ok") != true) {
       dropChannel();
       return false;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/session/RemoteAccessibility.h"
 #include "platform/session/RemoteWorkspace.h"
+#include "platform/session/SessionJson.h"
 #include "platform/session/SessionSocket.h"
 
 namespace drovane {
@@ -100,11 +101,18 @@ void SessionConnection::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
     }
   }
   if (isWelcome) {
-    if (!body.value("ok", false)) {
+    if (boolMember(body, "ok") != true) {
       loop_->close(channel, "the session refused the hello");
       return;
     }
     welcomed(body);
+    return;
+  }
+  if (onReply && !boolMember(body, "ok")) {
+    // Every reader of a reply asks "ok" first: one without a Boolean there
+    // is answered as a reply that never came.
+    options_.log.write(LogLevel::defaultLevel, "session reply ignored: \"ok\" is not a Boolean");
+    notifyMain([onReply = std::move(onReply)](SessionConnection&) { onReply(std::nullopt); });
     return;
   }
   if (onReply) {
@@ -115,15 +123,20 @@ void SessionConnection::onFrame(IoLoop::ChannelId channel, WireFrame&& frame) {
 }
 
 void SessionConnection::welcomed(const json& welcome) {
+  std::optional<std::string> token = stringMember(welcome, "token");
+  if (!token) malformed("welcome", "token");
+  std::optional<bool> trusted = boolMember(welcome, "trusted");
+  if (welcome.contains("trusted") && !trusted) malformed("welcome", "trusted");
   {
     std::lock_guard lock(mutex_);
-    token_ = welcome.value("token", "");
+    token_ = token.value_or("");
     retry_ = options_.firstRetry;
   }
-  applyEvent({{"event", "applications"},
-              {"applications", welcome.value("applications", json::array())},
-              {"frontmost", welcome.value("frontmost", json())}});
-  trusted_.store(welcome.value("trusted", false));
+  applyEvent(
+      {{"event", "applications"},
+       {"applications", welcome.contains("applications") ? welcome["applications"] : json::array()},
+       {"frontmost", welcome.contains("frontmost") ? welcome["frontmost"] : json()}});
+  trusted_.store(trusted.value_or(false));
   connected_.store(true);
   options_.log.write(LogLevel::defaultLevel, "session connected socket=%{private}s",
                      options_.socketPath.string());
@@ -134,31 +147,60 @@ void SessionConnection::welcomed(const json& welcome) {
   });
 }
 
+void SessionConnection::malformed(const char* message, const char* member) const {
+  options_.log.write(LogLevel::defaultLevel,
+                     "session %{public}s: \"%{public}s\" ignored: missing or of the wrong type",
+                     std::string(message), std::string(member));
+}
+
 void SessionConnection::applyEvent(const json& event) {
-  const std::string name = event.value("event", "");
-  if (name == "applications") {
+  const std::optional<std::string> name = stringMember(event, "event");
+  if (!name) {
+    malformed("event", "event");
+    return;
+  }
+  if (*name == "applications") {
     std::vector<RunningApplication> applications;
     if (auto list = event.find("applications"); list != event.end() && list->is_array()) {
       for (const json& each : *list) {
-        if (!each.is_object()) continue;
-        applications.push_back(
-            {each.value("bundleIdentifier", ""), each.value("pid", ProcessID{0})});
+        std::optional<ProcessID> pid = integerMember<ProcessID>(each, "pid");
+        if (!pid) {
+          malformed("application", "pid");
+          continue;
+        }
+        applications.push_back({stringMember(each, "bundleIdentifier").value_or(""), *pid});
       }
+    } else if (event.contains("applications")) {
+      malformed("applications event", "applications");
     }
-    std::optional<ProcessID> frontmost;
-    if (auto front = event.find("frontmost"); front != event.end() && front->is_number_integer()) {
-      frontmost = front->get<ProcessID>();
+    std::optional<ProcessID> frontmost = integerMember<ProcessID>(event, "frontmost");
+    if (event.contains("frontmost") && !event["frontmost"].is_null() && !frontmost) {
+      malformed("applications event", "frontmost");
     }
     std::lock_guard lock(mutex_);
     applications_ = std::move(applications);
     frontmost_ = frontmost;
-  } else if (name == "trust") {
-    trusted_.store(event.value("trusted", false));
+  } else if (*name == "trust") {
+    std::optional<bool> trusted = boolMember(event, "trusted");
+    if (!trusted) {
+      malformed("trust event", "trusted");
+      return;
+    }
+    trusted_.store(*trusted);
   }
-  notifyMain([event, name](SessionConnection& self) {
+  notifyMain([event, name = *name](SessionConnection& self) {
     auto observers = self.eventObservers_;
     for (auto& [token, observer] : observers) {
-      if (observer.first == name) observer.second(event);
+      if (observer.first != name) continue;
+      try {
+        observer.second(event);
+      } catch (const json::exception& error) {
+        // A member of an unexpected type met deep inside a reader of the
+        // event: the session's fault, never the application's end.
+        self.options_.log.write(LogLevel::defaultLevel,
+                                "session %{public}s event ignored: %{public}s", name,
+                                std::string(error.what()));
+      }
     }
   });
 }
@@ -228,9 +270,41 @@ void SessionConnection::request(json body, std::function<void(std::optional<json
       notifyMain([onReply = std::move(onReply)](SessionConnection&) { onReply(std::nullopt); });
     return;
   }
+  std::string payload = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (payload.size() + kFrameHeaderBytes > kMaxFrameBody) {
+    // The session would close the connection over it, and the same request
+    // would follow the reconnect: it is never sent, and answered with nothing.
+    std::function<void(std::optional<json>)> refused;
+    {
+      std::lock_guard lock(mutex_);
+      if (auto found = pending_.find(serial); found != pending_.end()) {
+        refused = std::move(found->second);
+        pending_.erase(found);
+      }
+    }
+    const std::string op = stringMember(body, "op").value_or("?");
+    bool firstRefusal = false;
+    {
+      std::lock_guard lock(mutex_);
+      firstRefusal = oversizedOps_.insert(op).second;
+    }
+    if (firstRefusal) {
+      options_.log.write(LogLevel::defaultLevel,
+                         "session request not sent: over the frame limit op=%{public}s bytes=%ld",
+                         op, static_cast<long>(payload.size()));
+    }
+    if (refused)
+      notifyMain([refused = std::move(refused)](SessionConnection&) { refused(std::nullopt); });
+    return;
+  }
+  {
+    // Said once per op until one fits again.
+    std::lock_guard lock(mutex_);
+    oversizedOps_.erase(stringMember(body, "op").value_or("?"));
+  }
   // A failed send means the connection is closing; `onClosed` answers the
   // pending reply with nothing.
-  loop_->send(*channel, WireFrame{FrameType::request, serial, body.dump()});
+  loop_->send(*channel, WireFrame{FrameType::request, serial, std::move(payload)});
 }
 
 void SessionConnection::openURL(const std::string& url) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ class SessionConnection : public std::enable_shared_from_this<SessionConnection>
   void onClosed(IoLoop::ChannelId channel, const std::string& reason);
   void welcomed(const nlohmann::json& welcome);
   void applyEvent(const nlohmann::json& event);
+  void malformed(const char* message, const char* member) const;
   void scheduleAttempt();
 
   void notifyMain(std::function<void(SessionConnection&)> work);
@@ -128,6 +130,7 @@ class SessionConnection : public std::enable_shared_from_this<SessionConnection>
   std::optional<ProcessID> frontmost_;
   std::optional<std::string> token_;
   double retry_ = 0;
+  std::set<std::string> oversizedOps_;  // requests refused as too large, logged once
 
   // Main thread.
   nlohmann::json welcome_;

@@ -92,6 +92,9 @@ void SessionDisplay::screenChanged() {
                         if (alive.expired()) return;
                         // The server's copy is not ours: start again from a snapshot.
                         if (reply && !reply->value("ok", false)) resend();
+                        // Never sent (too large, or the connection went): the
+                        // next change sends a whole snapshot, not a patch.
+                        if (!reply) stream_.reset();
                       });
 }
 

@@ -14,10 +14,9 @@
 namespace drovane {
 
 // The toolkit's display in a desktop session: it sends the application's
-// screen to the session's window server (a snapshot, then JSON patches
-// from the change stream) and dispatches the session's input events (a
-// status-item click, a tap, a toggle, a choice, a close, Return,
-// activation) into the toolkit. After a reconnect, or when the server
+// screen to the session's window server (a snapshot, then the change
+// stream's patches, StatePatch.h) and gives the session's input events
+// (read by uiInputFromJSON, as every other input) to the toolkit. After a reconnect, or when the server
 // refuses a patch, it sends a whole snapshot again. Each welcome's
 // "displays" ([[x, y, w, h], ...], the first the main screen) become the
 // toolkit's screens; a welcome without a valid list leaves them as they are.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/session/SessionJson.h"
+
 namespace drovane {
 
 using nlohmann::json;
@@ -25,8 +27,8 @@ void SessionNotificationCenter::getAuthorizationStatus(
     std::function<void(AuthorizationStatus)> completion) {
   connection_.request({{"op", "notifications.settings"}}, [completion](std::optional<json> reply) {
     std::optional<AuthorizationStatus> status;
-    if (reply && reply->value("ok", false))
-      status = authorizationStatusNamed(reply->value("status", ""));
+    if (reply && boolMember(*reply, "ok") == true)
+      status = authorizationStatusNamed(stringMember(*reply, "status").value_or(""));
     completion(status.value_or(AuthorizationStatus::notDetermined));
   });
 }
@@ -35,11 +37,11 @@ void SessionNotificationCenter::requestAuthorization(
     unsigned, std::function<void(bool, std::optional<NotificationError>)> completion) {
   connection_.request({{"op", "notifications.requestAuthorization"}},
                       [completion](std::optional<json> reply) {
-                        if (!reply || !reply->value("ok", false)) {
+                        if (!reply || boolMember(*reply, "ok") != true) {
                           completion(false, NotificationError::requestFailed);
                           return;
                         }
-                        completion(reply->value("granted", false), std::nullopt);
+                        completion(boolMember(*reply, "granted").value_or(false), std::nullopt);
                       });
 }
 
@@ -56,8 +58,8 @@ void SessionNotificationCenter::add(
     std::optional<NotificationError> error;
     if (!reply) {
       error = NotificationError::requestFailed;
-    } else if (!reply->value("ok", false)) {
-      error = reply->value("error", "") == "not authorized"
+    } else if (boolMember(*reply, "ok") != true) {
+      error = stringMember(*reply, "error") == "not authorized"
                   ? NotificationError::notificationsNotAllowed
                   : NotificationError::requestFailed;
     }
@@ -93,13 +95,14 @@ void SessionNotificationCenter::deliveredChanged() {
 }
 
 void SessionNotificationCenter::responded(const json& event) {
-  const std::string id = event.value("id", "");
-  const std::string action = event.value("action", "") == "dismiss"
+  const std::optional<std::string> id = stringMember(event, "id");
+  if (!id) return;  // not one of ours
+  const std::string action = stringMember(event, "action") == "dismiss"
                                  ? std::string(kDismissActionIdentifier)
                                  : std::string(kDefaultActionIdentifier);
   auto found =
       std::find_if(delivered_.begin(), delivered_.end(),
-                   [&](const DeliveredNotification& each) { return each.identifier == id; });
+                   [&](const DeliveredNotification& each) { return each.identifier == *id; });
   if (found == delivered_.end()) return;
   NotificationResponse response{*found, action};
   delivered_.erase(found);

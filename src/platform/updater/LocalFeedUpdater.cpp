@@ -1,9 +1,10 @@
 #include "platform/updater/LocalFeedUpdater.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/foundation/RegularFile.h"
 
 namespace drovane {
 
@@ -28,10 +29,9 @@ std::vector<long long> versionParts(std::string_view version) {
 }  // namespace
 
 std::optional<FeedRelease> readFeed(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const RegularFileRead read = readRegularFile(file, kMaxFeedBytes);
+  if (read.status != RegularFileRead::Status::read) return std::nullopt;
+  const auto json = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) return std::nullopt;
   const auto shortVersion = json.find("shortVersion");
   const auto version = json.find("version");
@@ -54,7 +54,10 @@ int compareVersions(std::string_view left, std::string_view right) {
   return 0;
 }
 
-LocalFeedUpdater::LocalFeedUpdater(Settings settings) : settings_(std::move(settings)) {}
+LocalFeedUpdater::LocalFeedUpdater(Settings settings)
+    : settings_(std::move(settings)),
+      feedQueue_(settings_.runtime.makeSerialQueue("com.drovane.Drovane.updater.feed",
+                                                   QueuePriority::utility)) {}
 
 LocalFeedUpdater::~LocalFeedUpdater() {
   if (dailyCheck_) settings_.runtime.invalidateTimer(*dailyCheck_);
@@ -72,12 +75,13 @@ void LocalFeedUpdater::start() {
 void LocalFeedUpdater::becomeReady() {
   ready_ = true;
   setCanCheck(true);
-  if (!automaticallyChecksForUpdates()) return;
-  runCheck(Check::background);
+  // The day's tick runs whatever the switch says and asks it each time, so
+  // checks follow the switch while the application runs.
   std::weak_ptr<bool> alive = alive_;
   dailyCheck_ = settings_.runtime.addRepeatingTimer(kDailyCheckInterval, [this, alive] {
     if (alive.lock() && automaticallyChecksForUpdates()) runCheck(Check::background);
   });
+  if (automaticallyChecksForUpdates()) runCheck(Check::background);
 }
 
 LocalFeedUpdater::ObserverToken LocalFeedUpdater::observeCanCheckForUpdates(
@@ -103,18 +107,19 @@ void LocalFeedUpdater::checkForUpdates() {
   runCheck(Check::userInitiated);
 }
 
-bool LocalFeedUpdater::updateAvailable() const {
-  if (!settings_.feed) return false;
-  const auto release = readFeed(*settings_.feed);
-  return release && compareVersions(release->version, settings_.buildVersion.value_or("0")) > 0;
+bool LocalFeedUpdater::updateAvailable(
+    const std::optional<std::optional<FeedRelease>>& feed) const {
+  if (!feed || !*feed) return false;
+  return compareVersions((*feed)->version, settings_.buildVersion.value_or("0")) > 0;
 }
 
-UpdateWindow LocalFeedUpdater::checkResult() const {
+UpdateWindow LocalFeedUpdater::checkResult(
+    const std::optional<std::optional<FeedRelease>>& feed) const {
   const std::string current = settings_.shortVersion.value_or("?");
   const UpdateWindow upToDate{kUpToDateTitle,
                               "Drovane " + current + " is the newest version available."};
-  if (!settings_.feed) return upToDate;
-  const auto release = readFeed(*settings_.feed);
+  if (!feed) return upToDate;
+  const std::optional<FeedRelease>& release = *feed;
   if (!release) return {kUpdateErrorTitle, kUpdateErrorMessage};
   if (compareVersions(release->version, settings_.buildVersion.value_or("0")) <= 0) {
     return upToDate;
@@ -125,8 +130,38 @@ UpdateWindow LocalFeedUpdater::checkResult() const {
 
 void LocalFeedUpdater::runCheck(Check kind) {
   if (windowOpen_) return;
-  if (kind == Check::background && !updateAvailable()) return;
-  const UpdateWindow window = checkResult();
+  if (reading_) {
+    // The read under way answers the user too.
+    if (kind == Check::userInitiated) {
+      userWaiting_ = true;
+      setCanCheck(false);
+    }
+    return;
+  }
+  if (!settings_.feed) {
+    finishCheck(kind, std::nullopt);
+    return;
+  }
+  // The main thread never touches the feed: a file at a slow or odd place
+  // must not stop the menu bar.
+  reading_ = true;
+  if (kind == Check::userInitiated) setCanCheck(false);
+  feedQueue_.post([&runtime = settings_.runtime, feed = *settings_.feed,
+                   alive = std::weak_ptr<bool>(alive_), this, kind] {
+    std::optional<FeedRelease> release = readFeed(feed);
+    runtime.postToMain([alive, this, kind, release = std::move(release)] {
+      if (!alive.lock()) return;
+      reading_ = false;
+      const Check answered = std::exchange(userWaiting_, false) ? Check::userInitiated : kind;
+      finishCheck(answered, std::optional<std::optional<FeedRelease>>(release));
+    });
+  });
+}
+
+void LocalFeedUpdater::finishCheck(Check kind,
+                                   const std::optional<std::optional<FeedRelease>>& feed) {
+  if (kind == Check::background && !updateAvailable(feed)) return;
+  const UpdateWindow window = checkResult(feed);
   windowOpen_ = true;
   setCanCheck(false);
   std::weak_ptr<bool> alive = alive_;
@@ -147,7 +182,11 @@ bool LocalFeedUpdater::automaticallyChecksForUpdates() const {
 }
 
 void LocalFeedUpdater::setAutomaticallyChecksForUpdates(bool enabled) {
+  const bool wasOn = automaticallyChecksForUpdates();
   settings_.ownDefaults.set(kAutomaticChecksKey, DefaultsValue(enabled));
+  // Switched on while running: the quiet check a launch would make runs now,
+  // and the daily ones follow.
+  if (enabled && !wasOn && ready_) runCheck(Check::background);
 }
 
 }  // namespace drovane

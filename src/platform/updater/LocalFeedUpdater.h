@@ -24,8 +24,14 @@ struct FeedRelease {
   std::string version;       // the build version compared, e.g. "40"
 };
 
+// The largest feed read; a feed is a line of JSON.
+inline constexpr std::size_t kMaxFeedBytes = 64 * 1024;
+
 // Reads a feed file: a JSON object {"shortVersion": "1.3", "version": "40"}.
-// Absent when the file cannot be read, is not JSON, or lacks either text.
+// Absent when the file is not a regular file of at most kMaxFeedBytes
+// (a folder, a FIFO, a device), cannot be read, is not JSON, or lacks
+// either text. Never blocks on the file; call it off the main thread all
+// the same, since a feed may sit on a slow disk.
 std::optional<FeedRelease> readFeed(const std::filesystem::path& file);
 
 // Orders build versions by their dot-separated numbers ("1.10" > "1.9");
@@ -39,12 +45,16 @@ int compareVersions(std::string_view left, std::string_view right);
 // - start(): canCheckForUpdates turns true `readyAfter` seconds later; when
 //   automatic checks are on, a quiet check runs then and every day after,
 //   showing the window only when it finds an update.
+// - The feed is read on a background queue; the result comes back to the
+//   main thread, where the window shows.
 // - checkForUpdates(): canCheckForUpdates is false until the window closes.
 //   No feed configured, or a feed whose build is not newer: "You're up to
 //   date."; a newer build: kUpdateFoundTitle; a feed that cannot be read:
 //   kUpdateErrorTitle.
 // - The automatic-check switch is stored under kAutomaticChecksKey in the
 //   framework's own defaults (default on), never in the application's.
+//   Daily checks follow it while the application runs: switched on, a
+//   quiet check runs at once (once ready) and every day after.
 class LocalFeedUpdater final : public SelfUpdater {
  public:
   struct Settings {
@@ -71,21 +81,26 @@ class LocalFeedUpdater final : public SelfUpdater {
   bool automaticallyChecksForUpdates() const override;
   void setAutomaticallyChecksForUpdates(bool enabled) override;
 
-  // What a check of the feed finds now.
-  UpdateWindow checkResult() const;
+  // What a check finds in a feed read (absent: none configured; an absent
+  // release: a feed that could not be read).
+  UpdateWindow checkResult(const std::optional<std::optional<FeedRelease>>& feed) const;
   // Whether the feed offers a newer build (a quiet check's question).
-  bool updateAvailable() const;
+  bool updateAvailable(const std::optional<std::optional<FeedRelease>>& feed) const;
 
  private:
   enum class Check { userInitiated, background };
   void becomeReady();
   void runCheck(Check kind);
+  void finishCheck(Check kind, const std::optional<std::optional<FeedRelease>>& feed);
   void setCanCheck(bool value);
 
   Settings settings_;
   bool started_ = false;
   bool ready_ = false;
   bool windowOpen_ = false;
+  bool reading_ = false;
+  bool userWaiting_ = false;  // a user's check came while a quiet one read
+  SerialQueue& feedQueue_;
   bool canCheck_ = false;
   std::optional<TimerId> dailyCheck_;
   std::map<ObserverToken, std::function<void(bool)>> observers_;

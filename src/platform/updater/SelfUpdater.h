@@ -18,6 +18,10 @@ class SelfUpdater {
 
   virtual ~SelfUpdater() = default;
 
+  // False when this build has no self-update framework at all (see
+  // UnavailableUpdater); every other call then does nothing.
+  virtual bool available() const { return true; }
+
   // Starts the updater. Only the first call counts.
   virtual void start() = 0;
 

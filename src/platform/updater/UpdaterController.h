@@ -29,6 +29,9 @@ class UpdaterController {
 
   bool canCheckForUpdates() const { return canCheckForUpdates_; }
 
+  // False in a build without the self-update framework.
+  bool updatesAvailable() const { return framework_.available(); }
+
   // `observer` is called after each change of canCheckForUpdates.
   ObserverToken observe(std::function<void()> observer);
   void removeObserver(ObserverToken token);

@@ -1,34 +1,22 @@
 #include "platform/views/Font.h"
 
+#include <utility>
+
 namespace drovane {
 
 double Font::pointSize() const { return style ? textStylePointSize(*style) : size; }
 
 // The platform's default sizes of its text styles on the desktop.
+constexpr std::pair<TextStyle, double> kTextStyleSizes[] = {
+    {TextStyle::largeTitle, 26}, {TextStyle::title, 22},       {TextStyle::title2, 17},
+    {TextStyle::title3, 15},     {TextStyle::headline, 13},    {TextStyle::body, 13},
+    {TextStyle::callout, 12},    {TextStyle::subheadline, 11}, {TextStyle::footnote, 10},
+    {TextStyle::caption, 10},    {TextStyle::caption2, 10},
+};
+
 double textStylePointSize(TextStyle style) {
-  switch (style) {
-    case TextStyle::largeTitle:
-      return 26;
-    case TextStyle::title:
-      return 22;
-    case TextStyle::title2:
-      return 17;
-    case TextStyle::title3:
-      return 15;
-    case TextStyle::headline:
-      return 13;
-    case TextStyle::body:
-      return 13;
-    case TextStyle::callout:
-      return 12;
-    case TextStyle::subheadline:
-      return 11;
-    case TextStyle::footnote:
-      return 10;
-    case TextStyle::caption:
-      return 10;
-    case TextStyle::caption2:
-      return 10;
+  for (const auto& [entry, size] : kTextStyleSizes) {
+    if (entry == style) return size;
   }
   return 13;
 }

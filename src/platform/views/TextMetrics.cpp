@@ -1,6 +1,7 @@
 #include "platform/views/TextMetrics.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace drovane {
 
@@ -23,7 +24,7 @@ double advance(std::uint32_t c) {
 
 }  // namespace
 
-double textWidth(std::string_view text, double pointSize) {
+double estimatedTextWidth(std::string_view text, double pointSize) {
   double width = 0;
   for (std::size_t i = 0; i < text.size();) {
     auto byte = static_cast<unsigned char>(text[i]);
@@ -48,6 +49,21 @@ double textWidth(std::string_view text, double pointSize) {
   return width;
 }
 
-double lineHeight(double pointSize) { return pointSize * 1.25; }
+double estimatedLineHeight(double pointSize) { return pointSize * 1.25; }
+
+namespace {
+// Set once at start-up, before the first layout (see installTextMeasurer).
+TextMeasurer installed;
+}  // namespace
+
+void installTextMeasurer(TextMeasurer measurer) { installed = std::move(measurer); }
+
+double textWidth(std::string_view text, double pointSize) {
+  return installed.width ? installed.width(text, pointSize) : estimatedTextWidth(text, pointSize);
+}
+
+double lineHeight(double pointSize) {
+  return installed.lineHeight ? installed.lineHeight(pointSize) : estimatedLineHeight(pointSize);
+}
 
 }  // namespace drovane

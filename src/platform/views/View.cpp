@@ -108,4 +108,8 @@ View section(std::string header, ViewChildren rows) {
   return view;
 }
 
+View scroll(ViewChildren content, double spacing) {
+  return stack(ViewType::scroll, std::move(content), Alignment::leading, spacing);
+}
+
 }  // namespace drovane

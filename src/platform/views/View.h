@@ -29,7 +29,8 @@ enum class ViewType {
   divider,
   spacer,
   form,
-  section
+  section,
+  scroll
 };
 
 // Stack alignment across the stacking axis: a vertical stack aligns its
@@ -297,5 +298,11 @@ View spacer();
 // A grouped form of sections.
 View form(ViewChildren sections);
 View section(std::string header, ViewChildren rows);
+
+// A vertical scroll view: `content` stacked top to bottom, leading-aligned,
+// `spacing` apart. It asks for the content's size; a frame's maximum height
+// caps it, and a display then shows the part that fits and scrolls the rest
+// (every element stays in the tree, so input reaches it).
+View scroll(ViewChildren content, double spacing = 0);
 
 }  // namespace drovane

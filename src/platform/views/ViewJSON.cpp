@@ -123,7 +123,8 @@ void putModifiers(json& out, const View& view) {
   if (view.truncationValue) out["truncation"] = kTruncationNames.text(*view.truncationValue);
   if (view.textAlignmentValue)
     out["textAlignment"] = kAlignmentNames.text(*view.textAlignmentValue);
-  bool isStack = view.type == ViewType::vstack || view.type == ViewType::hstack;
+  bool isStack = view.type == ViewType::vstack || view.type == ViewType::hstack ||
+                 view.type == ViewType::scroll;
   if (isStack) {
     if (view.spacingValue) out["spacing"] = length(*view.spacingValue);
     if (view.alignmentValue != Alignment::center) {

@@ -41,6 +41,7 @@ bool isFlexible(const View& view) {
     case ViewType::vstack:
     case ViewType::hstack:
     case ViewType::section:
+    case ViewType::scroll:
       return std::any_of(view.children.begin(), view.children.end(), isFlexible);
     default:
       return false;
@@ -161,6 +162,7 @@ Size contentSize(const View& view, std::optional<double> proposed, double inheri
     case ViewType::spacer:
       return {0, 0};
     case ViewType::vstack:
+    case ViewType::scroll:  // all of its content; a frame caps what shows
       return vstackSize(view, proposed, inherited);
     case ViewType::hstack:
       return hstackSize(view, proposed, inherited);

@@ -12,7 +12,7 @@ namespace drovane {
 // once: the snapshot writer, the display back ends and the page's check of
 // its own tables (drovane-web-vocabulary) all read these.
 
-inline constexpr EnumTexts<ViewType, 12> kViewTypeNames{{{
+inline constexpr EnumTexts<ViewType, 13> kViewTypeNames{{{
     {ViewType::vstack, "vstack"},
     {ViewType::hstack, "hstack"},
     {ViewType::text, "text"},
@@ -25,6 +25,7 @@ inline constexpr EnumTexts<ViewType, 12> kViewTypeNames{{{
     {ViewType::spacer, "spacer"},
     {ViewType::form, "form"},
     {ViewType::section, "section"},
+    {ViewType::scroll, "scroll"},
 }}};
 
 inline constexpr EnumTexts<Alignment, 5> kAlignmentNames{{{

@@ -24,13 +24,23 @@ std::optional<ProcessID> InMemoryWorkspace::frontmostApplication() const {
 }
 
 bool InMemoryWorkspace::activate(ProcessID target, ProcessID source) {
-  std::lock_guard lock(mutex_);
-  const bool running =
-      std::any_of(applications_.begin(), applications_.end(),
-                  [target](const auto& app) { return app.processIdentifier == target; });
-  activations_.push_back(Activation{target, source, running});
-  if (running) frontmost_ = target;
+  std::function<void()> resign;
+  bool running = false;
+  {
+    std::lock_guard lock(mutex_);
+    running = std::any_of(applications_.begin(), applications_.end(),
+                          [target](const auto& app) { return app.processIdentifier == target; });
+    activations_.push_back(Activation{target, source, running});
+    if (running) frontmost_ = target;
+    if (running && target != currentProcess_) resign = resign_;
+  }
+  if (resign) resign();
   return running;
+}
+
+void InMemoryWorkspace::setOnResign(std::function<void()> resign) {
+  std::lock_guard lock(mutex_);
+  resign_ = std::move(resign);
 }
 
 void InMemoryWorkspace::setRunningApplications(std::vector<RunningApplication> applications) {

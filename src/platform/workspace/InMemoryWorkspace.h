@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -28,8 +29,15 @@ class InMemoryWorkspace final : public Workspace {
   std::vector<RunningApplication> runningApplications() const override;
   ProcessID currentProcess() const override;
   std::optional<ProcessID> frontmostApplication() const override;
-  // Accepted when `target` is running; the target then becomes frontmost.
+  // Accepted when `target` is running; the target then becomes frontmost,
+  // and when it is another application than this one, this one resigns
+  // (see setOnResign).
   bool activate(ProcessID target, ProcessID source) override;
+
+  // What this application does when another comes to the front through
+  // `activate`: on the platform it is no longer active (its transient
+  // popover closes). Called on the activating thread, outside the lock.
+  void setOnResign(std::function<void()> resign);
 
   void setRunningApplications(std::vector<RunningApplication> applications);
 
@@ -51,6 +59,7 @@ class InMemoryWorkspace final : public Workspace {
   std::vector<RunningApplication> applications_;
   std::optional<ProcessID> frontmost_;
   std::vector<Activation> activations_;
+  std::function<void()> resign_;
 };
 
 }  // namespace drovane

@@ -80,9 +80,12 @@ UiReplay::UiReplay(Replay::Settings settings, ReplayEventSink sink)
     terminated_ = true;
     replay_.emitEvent(line(replay_.now(), "terminate"));
   };
+  // Finder brought forward (a row's cancel) makes Drovane inactive.
+  replay_.applications().setOnResign([this] { toolkit_.application().deactivate(); });
 }
 
 UiReplay::~UiReplay() {
+  replay_.applications().setOnResign(nullptr);
   // The menu bar refers to the store and the toolkit: drop it first.
   menuBar_.reset();
 }
@@ -200,10 +203,10 @@ nlohmann::ordered_json UiReplay::snapshot() const {
   nlohmann::ordered_json notices = nlohmann::ordered_json::array();
   if (menuBar_) {
     const double now = toolkit_.runtime().clock().uptime();
-    if (menuBar_->notice()->panel())
-      notices.push_back(noticeJSON("start", *menuBar_->notice(), now));
-    if (menuBar_->completion()->panel()) {
-      notices.push_back(noticeJSON("finish", *menuBar_->completion(), now));
+    if (menuBar_->startNotice()->panel())
+      notices.push_back(noticeJSON("start", *menuBar_->startNotice(), now));
+    if (menuBar_->finishNotice()->panel()) {
+      notices.push_back(noticeJSON("finish", *menuBar_->finishNotice(), now));
     }
   }
   out["notices"] = std::move(notices);

@@ -163,8 +163,8 @@ TEST_F(ScreenTest, theChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
   ASSERT_TRUE(tick);
   EXPECT_EQ((*tick)["seq"], 2);
   ASSERT_EQ((*tick)["patch"].size(), 1u);
-  EXPECT_EQ((*tick)["patch"][0], json::parse(R"({"op": "replace", "value": 0.43,
-                "path": "/windows/0/content/children/2/children/7/children/0/children/1/fraction"})"));
+  EXPECT_EQ((*tick)["patch"][0], json::parse(R"(["r", 0,
+                "windows/0/content/children/2/children/7/children/0/children/1/fraction", 0, 0.43])"));
   EXPECT_LT(tick->dump().size(), first->dump().size() / 50);
 
   item->button()->setImage(ring(0.5));
@@ -187,9 +187,7 @@ TEST_F(ScreenTest, theChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
 TEST_F(ScreenTest, applyChangeRefusesAPatchThatDoesNotFit) {
   json state = {{"windows", json::array()}};
   json before = state;
-  json bad = {
-      {"seq", 3},
-      {"patch", json::parse(R"([{"op": "replace", "path": "/windows/4/alpha", "value": 0}])")}};
+  json bad = {{"seq", 3}, {"patch", json::parse(R"([["r", 0, "windows/4/alpha", 0, 0]])")}};
   EXPECT_FALSE(applyChange(state, bad));
   EXPECT_FALSE(applyChange(state, json("not a message")));
   EXPECT_EQ(state, before);

@@ -1,4 +1,5 @@
-// Behaviour that every UserDefaults implementation shares, run over each.
+// Behaviour that every UserDefaults implementation shares, run over each
+// stand-in (the suite's fixture: UserDefaultsContract.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,17 +8,13 @@
 
 #include "platform/defaults/FileUserDefaults.h"
 #include "platform/defaults/InMemoryUserDefaults.h"
+#include "platform/defaults/UserDefaultsContract.h"
 #include "support/TemporaryFolder.h"
 
 namespace drovane {
 namespace {
 
-struct Implementation {
-  const char* name;
-  std::function<std::unique_ptr<UserDefaults>(const testing::TemporaryFolder&)> make;
-};
-
-const Implementation kImplementations[] = {
+const UserDefaultsImplementation kImplementations[] = {
     {"InMemory",
      [](const testing::TemporaryFolder&) { return std::make_unique<InMemoryUserDefaults>(); }},
     {"File",
@@ -25,16 +22,6 @@ const Implementation kImplementations[] = {
        return std::make_unique<FileUserDefaults>(folder.path() / "domain.plist",
                                                  [](std::string_view) {});
      }},
-};
-
-void PrintTo(const Implementation& implementation, std::ostream* out) {
-  *out << implementation.name;
-}
-
-class UserDefaultsContract : public ::testing::TestWithParam<Implementation> {
- protected:
-  testing::TemporaryFolder folder_;
-  std::unique_ptr<UserDefaults> defaults_ = GetParam().make(folder_);
 };
 
 TEST_P(UserDefaultsContract, StoredValueShadowsRegisteredOneUntilRemoved) {

@@ -117,3 +117,32 @@ TEST_F(LogFormatTest, PointersAndTextTypesConvertAndNullTextDoesNotCrash) {
 
 }  // namespace
 }  // namespace drovane
+
+namespace drovane {
+namespace {
+
+TEST_F(LogFormatTest, ASelfHashingLogGetsTheHashedValuesApartAndAllElseRenderedAsUsual) {
+  const std::vector<LogValue> values{std::string_view("ID-1"), std::string_view("file:///Secret/"),
+                                     true, std::string_view("hidden"),
+                                     std::string_view("Undo Copy")};
+  const auto parts = splitLogMessage(
+      "quick id=%{public}s destination=%{private,mask.hash}s duplicate=%{bool}d note=%s "
+      "undo=%{private,mask.hash}s.",
+      values, masker, 4);
+  EXPECT_EQ(parts.hashed, (std::vector<std::string>{"file:///Secret/", "Undo Copy"}));
+  EXPECT_EQ(parts.text, (std::vector<std::string>{"quick id=ID-1 destination=",
+                                                  " duplicate=true note=<private> undo=", "."}));
+}
+
+TEST_F(LogFormatTest, HashedValuesBeyondTheLimitOrOfTheWrongKindAreMaskedIntoTheText) {
+  const std::vector<LogValue> values{std::string_view("a"), std::string_view("b"), 7LL};
+  const auto parts = splitLogMessage(
+      "%{private,mask.hash}s %{private,mask.hash}s %{private,mask.hash}s %{private,mask.hash}s",
+      values, masker, 1);
+  EXPECT_EQ(parts.hashed, std::vector<std::string>{"a"});
+  EXPECT_EQ(parts.text,
+            (std::vector<std::string>{"", " " + masker.mask("b") + " <invalid> <missing>"}));
+}
+
+}  // namespace
+}  // namespace drovane

@@ -104,6 +104,32 @@ TEST_F(LoggerTest, SeveralThreadsLogSafelyAndKeepTheirOwnOrder) {
   }
 }
 
+// A sink that hashes private values itself, as the system log does.
+class SelfHashingSink final : public LogSink {
+ public:
+  bool hashesPrivateValues() const override { return true; }
+  void write(const LogRecord& record) override { records.push_back(record); }
+  std::vector<LogRecord> records;
+};
+
+TEST_F(LoggerTest, OnlyASelfHashingSinkGetsTheMessageSplitAroundItsPrivateValues) {
+  auto system = std::make_shared<SelfHashingSink>();
+  const Logger both(std::string(kBundleIdentifier), "Finish", {memory, system});
+  both.info("release id=%{public}s destination=%{private,mask.hash}s", "ID-9", "file:///Secret/");
+
+  ASSERT_EQ(system->records.size(), 1u);
+  ASSERT_TRUE(system->records[0].parts);
+  EXPECT_EQ(system->records[0].parts->hashed, std::vector<std::string>{"file:///Secret/"});
+  EXPECT_EQ(system->records[0].parts->text,
+            (std::vector<std::string>{"release id=ID-9 destination=", ""}));
+  EXPECT_THAT(system->records[0].message, Not(HasSubstr("Secret")));
+
+  const auto records = memory->records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].parts) << "other sinks never see a private value";
+  EXPECT_EQ(records[0].message, system->records[0].message);
+}
+
 TEST(LogLineTest, LineCarriesTimeSourceLevelAndEscapedMessage) {
   const LogRecord record{"com.drovane.Drovane", "Trace", LogLevel::info,
                          "notice title=\"a\nfake line\" tab\there back\\slash \x01"};

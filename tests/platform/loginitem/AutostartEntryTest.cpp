@@ -70,9 +70,17 @@ TEST(AutostartEntryTest, written_entries_pass_desktop_file_validate) {
   testing::TemporaryFolder folder;
   int index = 0;
   for (const std::string path :
-       {"/opt/Drovane/drovane", "/home/a b/\"q\"/$x/100%/back\\slash/drovane"}) {
+       {"/opt/Drovane/drovane", "/home/a b/\"q\"/$x/100%/back\\slash/drovane",
+        // A per cent sign, bare or quoted, is never a field code.
+        "/opt/50%/drovane", "/opt/a b/50%/drovane", "/opt/%f/drovane", "/opt/a b/%u/drovane",
+        "/opt/100%%/drovane", "/opt/Drovane/drovane%", "/opt/%/%/%"}) {
     const auto text = autostartEntryText(path);
     ASSERT_TRUE(text);
+    // What a launcher runs is the path itself.
+    const auto entry = parseAutostartEntry(*text);
+    ASSERT_TRUE(entry) << *text;
+    ASSERT_FALSE(entry->command.empty()) << *text;
+    EXPECT_EQ(entry->command[0], path) << *text;
     const auto file = folder.writeFile("entry" + std::to_string(index++) + ".desktop", *text);
     const std::string command = "desktop-file-validate '" + file.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

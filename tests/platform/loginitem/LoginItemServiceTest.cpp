@@ -27,7 +27,7 @@ TEST(InstallLocationTest, temporary_places_are_told_from_lasting_ones) {
       {"/private/var/folders/x/AppTranslocation/1234/d/Drovane.app", true},
       {"/media/ana/USB/Drovane", true},
       {"/run/media/ana/USB/Drovane", true},
-      {"/mnt/stick/Drovane", true},
+      {"/mnt/data/Drovane", false},  // permanent mounts last
       {"/tmp/.mount_DrovaXYZ/usr/bin", true},
       {"/Applications/Drovane.app", false},
       {"/opt/Drovane", false},

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -96,8 +97,29 @@ TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
     UpdaterController controller(f.updater);
     f.runtime.runUntilIdle();
     controller.checkForUpdates();
+    f.runtime.runUntilIdle();
     ASSERT_EQ(f.shown.size(), 1u) << (c.feed ? c.feed : "(missing)");
     EXPECT_EQ(f.shown[0].title, c.title) << (c.feed ? c.feed : "(missing)");
+  }
+}
+
+TEST(LocalFeedUpdaterTest, AFeedThatIsNoRegularFileIsAnErrorNeverAHangOrAnEndlessRead) {
+  testing::TemporaryFolder folder;
+  folder.makeFolder("folder");
+  ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+  folder.writeFileOfSize("huge.json", kMaxFeedBytes + 1);
+  for (const std::filesystem::path& feed :
+       {folder.path() / "folder", folder.path() / "fifo", std::filesystem::path("/dev/zero"),
+        folder.path() / "huge.json"}) {
+    Fixture f(feed, 0);
+    f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+    UpdaterController controller(f.updater);
+    f.runtime.runUntilIdle();
+    controller.checkForUpdates();
+    EXPECT_TRUE(f.shown.empty()) << feed << ": read on the main thread";
+    f.runtime.runUntilIdle();
+    ASSERT_EQ(f.shown.size(), 1u) << feed;
+    EXPECT_EQ(f.shown[0].title, kUpdateErrorTitle) << feed;
   }
 }
 
@@ -113,6 +135,29 @@ TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
   quiet.runtime.advanceBy(24 * 3600);
   ASSERT_EQ(quiet.shown.size(), 1u);
   EXPECT_EQ(quiet.shown[0].title, kUpdateFoundTitle);
+}
+
+TEST(LocalFeedUpdater, TurningAutomaticChecksOnWhileRunningStartsThem) {
+  testing::TemporaryFolder folder;
+  const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.3", "version": "40"})");
+  Fixture f(feed, 0);
+  f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
+  UpdaterController controller(f.updater);
+  f.runtime.advanceBy(2 * 24 * 3600);
+  EXPECT_THAT(f.shown, IsEmpty());  // off: nothing checks
+
+  controller.setAutomaticallyChecksForUpdates(true);
+  f.runtime.runUntilIdle();       // the feed is read off the main thread
+  ASSERT_EQ(f.shown.size(), 1u);  // at once, not at the next launch
+  EXPECT_EQ(f.shown[0].title, kUpdateFoundTitle);
+  f.close();
+  f.runtime.advanceBy(24 * 3600);
+  EXPECT_EQ(f.shown.size(), 2u);  // and daily after
+
+  f.close();
+  controller.setAutomaticallyChecksForUpdates(false);
+  f.runtime.advanceBy(3 * 24 * 3600);
+  EXPECT_EQ(f.shown.size(), 2u);
 }
 
 TEST(UpdaterControllerTest, the_automatic_check_switch_lives_in_the_frameworks_own_domain) {

@@ -159,5 +159,18 @@ TEST(Layout, paddingSitsInsideTheFrame) {
   EXPECT_EQ(vertical.height, fittingSize(text("x")).height + 16);
 }
 
+TEST(Layout, AScrollViewAsksForItsContentUntilAMaximumHeightCapsIt) {
+  const std::vector<View> rows(20, row("A", 0.1));
+  const Size content = fittingSize(vstack(rows, Alignment::center, 12), 296);
+  EXPECT_EQ(fittingSize(scroll({vstack(rows, Alignment::center, 12)}), 296), content);
+  const Size capped = fittingSize(
+      scroll({vstack(rows, Alignment::center, 12)}).frame(Frame{.maxHeight = 200}), 296);
+  EXPECT_EQ(capped, (Size{content.width, 200}));
+  // Short content stays short under a cap.
+  const Size one = fittingSize(scroll({row("A", 0.1)}).frame(Frame{.maxHeight = 200}), 296);
+  EXPECT_EQ(one, fittingSize(row("A", 0.1), 296));
+  EXPECT_EQ(viewJSON(scroll({text("a")}).frame(Frame{.maxHeight = 200}), "")["type"], "scroll");
+}
+
 }  // namespace
 }  // namespace drovane

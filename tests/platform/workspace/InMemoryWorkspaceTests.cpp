@@ -33,6 +33,19 @@ TEST(InMemoryWorkspace, setApplicationReplacesInPlaceAppendsOrRemoves) {
   EXPECT_THAT(workspace.runningApplications(), ElementsAre(kMail, kFinder));
 }
 
+TEST(InMemoryWorkspace, ActivatingAnotherApplicationMakesThisOneResign) {
+  InMemoryWorkspace workspace(100, {RunningApplication{"drovane", 100}, kFinder, kMail});
+  int resigned = 0;
+  workspace.setOnResign([&] { ++resigned; });
+  workspace.activate(100, 100);  // itself
+  EXPECT_EQ(resigned, 0);
+  workspace.activate(42, 100);  // not running: nothing comes forward
+  EXPECT_EQ(resigned, 0);
+  workspace.activate(501, 100);
+  EXPECT_EQ(resigned, 1);
+  EXPECT_EQ(workspace.frontmostApplication(), 501);
+}
+
 TEST(InMemoryWorkspace, activationBringsARunningApplicationToTheFrontAndIsRecorded) {
   InMemoryWorkspace workspace(100, {kFinder, kMail});
   workspace.setFrontmost(501);

@@ -228,6 +228,26 @@ TEST(AppScenariosTest, a_login_item_asked_for_on_a_disk_image_is_registered_at_t
   EXPECT_THAT(installed.windowsAt(1.0), IsEmpty());  // no first-run window again
 }
 
+TEST(AppScenarios, TheSettingsLoginSwitchWithdrawsAPendingRequestAndShowsWhereToTurnItOn) {
+  const AppRun run = runExample("login-item-in-settings.json");
+  EXPECT_THAT(run.warnings, IsEmpty());
+  // On, then off again: carried out at once, and the request left by the
+  // first run is gone with it.
+  EXPECT_THAT(run.loginItemCalls(), ElementsAre("register", "unregister"));
+  EXPECT_FALSE(run.storedDefaults.contains("openAtLoginPending"));
+  const Shown* settled = run.window(2.5, "Drovane Settings");
+  ASSERT_NE(settled, nullptr);
+  EXPECT_THAT(settled->items, Contains("Open Drovane at login:off"));
+  EXPECT_THAT(settled->items, Not(Contains("Drovane is switched off in Login Items.")));
+  // Switched off in Login Items meanwhile: on coming back, the hint and its
+  // button.
+  const Shown* switchedOff = run.window(4.0, "Drovane Settings");
+  ASSERT_NE(switchedOff, nullptr);
+  EXPECT_THAT(switchedOff->items, Contains("Drovane is switched off in Login Items."));
+  EXPECT_THAT(switchedOff->items, Contains("Open Login Items…"));
+  EXPECT_THAT(switchedOff->items, Contains("Open Drovane at login:off"));
+}
+
 TEST(AppScenariosTest, application_keys_are_checked_and_need_a_launch) {
   struct Case {
     const char* json;

@@ -184,18 +184,53 @@ TEST(StoppedFromRowExample, PressesFindersStopButtonAndAnnouncesTheStop) {
   const ReplayRun run = replayUiScenario(uiExampleJSON("stopped-from-row.json"), root);
   expectOrderedAndQuiet(run);
   EXPECT_EQ(run.milestones(),
-            (std::vector<std::string>{"permission", "started", "snapshot", "activate", "press",
-                                      "activate", "finish", "snapshot"}));
+            (std::vector<std::string>{"permission", "started", "snapshot", "activate", "snapshot",
+                                      "press", "activate", "finish", "snapshot"}));
   const auto activations = run.all("activate");
   EXPECT_EQ(activations[0].json["pid"], 501);
   EXPECT_EQ(activations[1].json["pid"], 77);  // in front when the popover opened
   EXPECT_NEAR(run.all("press")[0].t, 3.4 + 0.18, 1e-9);
   EXPECT_EQ(run.all("finish")[0].json["report"]["outcome"], "stopped");
   const auto shots = run.all("snapshot");
-  const auto panel = visibleWindows(shots[1], "panel");
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(visibleWindows(shots[0], "popover").size(), 1u);
+  // Finder in front closed the transient popover: nothing scripted it.
+  EXPECT_TRUE(visibleWindows(shots[1], "popover").empty());
+  EXPECT_FALSE(shots[1].json["screen"]["active"]);
+  const auto panel = visibleWindows(shots[2], "panel");
   ASSERT_EQ(panel.size(), 1u);
   EXPECT_EQ(textsOf(panel[0]),
             (std::vector<std::string>{"Copy stopped", "The copy didn\u2019t finish."}));
+}
+
+TEST(ManyCopiesExample, ThePopoverStaysOnScreenScrollsItsListAndNoStartNoticeCoversIt) {
+  TemporaryFolder root;
+  const ReplayRun run = replayUiScenario(uiExampleJSON("many-copies.json"), root);
+  expectOrderedAndQuiet(run);
+  const auto starts = run.all("started");
+  ASSERT_EQ(starts.size(), 25u);
+  const auto shots = run.all("snapshot");
+  ASSERT_EQ(shots.size(), 2u);
+
+  // Open with 25 rows: below the item, above the screen's bottom, the
+  // footer in the tree, the rows in a scroll view.
+  const auto popover = visibleWindows(shots[0], "popover");
+  ASSERT_EQ(popover.size(), 1u);
+  const auto& frame = popover[0]["frame"];
+  const double itemBottom = statusItemOf(shots[0])["frame"][1].get<double>();
+  EXPECT_GE(frame[1].get<double>(), 0);
+  EXPECT_LE(frame[1].get<double>() + frame[3].get<double>(), itemBottom);
+  EXPECT_TRUE(contains(textsOf(popover[0]), "Copying “Part 25.mov” to “Backups”"));
+  const std::string tree = popover[0]["content"].dump();
+  EXPECT_NE(tree.find("\"type\":\"scroll\""), std::string::npos);
+  EXPECT_NE(tree.find("\"label\":\"Quit\""), std::string::npos);
+
+  // The 25th copy started while it was open: no notice then, none after.
+  EXPECT_GT(starts.back().t, 5.0);
+  EXPECT_TRUE(visibleWindows(shots[0], "panel").empty());
+  EXPECT_TRUE(shots[0].json["notices"].empty());
+  EXPECT_TRUE(visibleWindows(shots[1], "popover").empty());
+  EXPECT_TRUE(shots[1].json["notices"].empty());
 }
 
 }  // namespace

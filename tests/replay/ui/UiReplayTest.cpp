@@ -91,7 +91,7 @@ TEST(UiReplay, ARefusedPromptKeepsTheMenuBarNoticeAndAFailingPostFallsBack) {
   UiReplay replay({root.path(), sampleStrings()}, {});
   bool shown = false;
   replay.replay().setAfterMainWork([&] {
-    if (replay.menuBar() && replay.menuBar()->completion()->panel()) shown = true;
+    if (replay.menuBar() && replay.menuBar()->finishNotice()->panel()) shown = true;
   });
   ASSERT_EQ(replay.run(std::get<UiScenario>(loaded)), std::nullopt);
   replay.replay().store().onFinish(

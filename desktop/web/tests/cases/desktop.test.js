@@ -1,7 +1,7 @@
 // The desktop as a person uses it: Finder's windows dragged by their title
 // bars, brought forward by a click and placed where they cover least; the
 // Session panel's layout; the menu bar's own mark; and a session that ends
-// and comes back on the same address.
+// and a new one on the same address.
 import { test, expect } from '@playwright/test';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -136,10 +136,10 @@ test.describe('against a real session', () => {
   });
 });
 
-test('a session that ends is shown plainly, retried with a backoff, and found again on the same address', async ({ page }) => {
+test('a session that ends is shown plainly and retried with a backoff; a new session at the address is named', async ({ page }) => {
   test.setTimeout(90_000);
-  const token = 'a'.repeat(32);
-  let fixture = await startFixture(scene.desktop(), { args: ['--token', token] });
+  await page.addInitScript(() => { window.drovaneMeasure = true; });
+  let fixture = await startFixture(scene.desktop());
   const port = fixture.port;
   await page.goto(fixture.url);
   await expect(page.locator('.status-item')).toHaveCount(1);
@@ -147,9 +147,11 @@ test('a session that ends is shown plainly, retried with a backoff, and found ag
   await expect(clock).toHaveText(/\d\d:\d\d/);
   await fixture.kill();
 
-  const notice = page.getByRole('alert').filter({ hasText: 'The session has ended' });
-  await expect(notice).toBeVisible();
+  const notice = page.getByRole('alert');
+  await expect(notice).toContainText('The session has ended');
   await expect(page.locator('.session-panel-toggle')).toHaveText('Session ended');
+  // An ended session has no time to show.
+  await expect(clock).toHaveText('');
   await page.screenshot({ path: path.join(shots, 'session-ended.png') });
   // Retries back off: after a few, each waits longer than the one before.
   await expect.poll(() => page.evaluate(() => window.drovaneMetrics.attempts.length), { timeout: 30_000 }).toBeGreaterThanOrEqual(5);
@@ -157,16 +159,19 @@ test('a session that ends is shown plainly, retried with a backoff, and found ag
   const gaps = attempts.slice(1).map((at, i) => at - attempts[i]);
   expect(gaps.at(-1)).toBeGreaterThan(2 * gaps[0]);
   expect(gaps.at(-1)).toBeGreaterThanOrEqual(3000);
-  // An ended session has no time to show.
-  await expect(clock).toHaveText('');
 
-  // A session back on the same address (its port and key): the page finds
-  // it by itself and draws its state.
-  fixture = await startFixture(scene.desktop({ transfers: [scene.copyTransfer('A1', 'a', 0.5)] }), { args: ['--port', String(port), '--token', token] });
+  // A new session on the same port admits only pages opened from the
+  // address it prints: the page finds it by itself and says what to do.
+  fixture = await startFixture(scene.desktop(), { args: ['--port', String(port)] });
   try {
-    await expect(notice).toHaveCount(0, { timeout: 20_000 });
-    await expect(page.locator('.status-item')).toHaveText(/50%/);
+    await expect(notice).toContainText('open the address it printed', { timeout: 20_000 });
+    const settled = await page.evaluate(() => window.drovaneMetrics.attempts.length);
+    // Opening that address brings the desktop back.
+    await page.goto(fixture.url);
+    await expect(page.locator('.status-item')).toHaveCount(1);
+    await expect(page.getByRole('alert')).toHaveCount(0);
     await expect(page.locator('.session-panel-toggle')).toHaveText('Session');
+    expect(settled).toBeGreaterThan(attempts.length);
   } finally {
     await fixture.close();
   }

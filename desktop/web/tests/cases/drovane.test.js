@@ -71,6 +71,20 @@ test('the first-run flow walks to Done, granting Accessibility through the sessi
       await expect(flow.getByText('Access granted')).toBeVisible({ timeout: 15_000 });
       await page.screenshot({ path: path.join(shots, 'drovane-first-run.png') });
     }
+    if (index === 3) {
+      // The tallest step scrolls above the navigation row, which stays whole
+      // inside the window.
+      const windowBox = await flow.boundingBox();
+      const continueBox = await flow.getByRole('button', { name: 'Continue', exact: true }).boundingBox();
+      expect(continueBox.y + continueBox.height).toBeLessThanOrEqual(windowBox.y + windowBox.height + 0.5);
+      const step = flow.locator('.v-scroll').first();
+      expect(await step.evaluate((e) => e.scrollHeight > e.clientHeight)).toBe(true);
+      const loginSwitch = flow.getByRole('switch', { name: 'Open Drovane at login', exact: true });
+      await loginSwitch.scrollIntoViewIfNeeded();
+      const switchBox = await loginSwitch.boundingBox();
+      const stepBox = await step.boundingBox();
+      expect(switchBox.y + switchBox.height).toBeLessThanOrEqual(stepBox.y + stepBox.height + 0.5);
+    }
     await flow.getByRole('button', { name: index === titles.length - 1 ? 'Done' : 'Continue', exact: true }).click();
   }
   await expect(flow).toHaveCount(0);

@@ -5,6 +5,7 @@ import { writeFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { root, startFixture, measuredFixtureProgram, artifacts } from '../support/fixture.js';
 import * as scene from '../support/scenes.js';
+import * as product from '../support/product.js';
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -12,14 +13,16 @@ function percentile(values, p) {
 }
 
 function rows(count, tick) {
-  return Array.from({ length: count }, (_, i) => scene.copyTransfer(
-    `T${String(i).padStart(2, '0')}-4F7A-9C1E-${String(1000 + i)}`, `Holiday clip ${i + 1}.mov`, Math.round(Math.min(0.99, 0.02 + tick * 0.01 + i * 0.004) * 1e4) / 1e4));
+  return Array.from({ length: count }, (_, i) => product.copyTransfer(
+    `Holiday clip ${i + 1}.mov`, Math.round(Math.min(0.99, 0.02 + tick * 0.01 + i * 0.004) * 1e4) / 1e4));
 }
 
 test('a 20-row popover: latency from send to render, bytes per progress tick, and no polling when idle', async ({ page }) => {
   const program = measuredFixtureProgram();
   const fixture = await startFixture(scene.desktop(), { program });
   try {
+    // The page keeps its figures only when asked to.
+    await page.addInitScript(() => { window.drovaneMeasure = true; });
     await page.goto(fixture.url);
     await expect(page.locator('.status-item')).toHaveCount(1);
     const requests = [];
@@ -31,9 +34,11 @@ test('a 20-row popover: latency from send to render, bytes per progress tick, an
     // and a loaded machine that holds its frames back would otherwise bunch
     // the ticks into fewer renders than ticks.
     const ticks = 60;
+    // Drovane's own popover over 20 copies, at each tick of their progress.
+    const screens = product.menuBarScreens({ transfers: rows(20, 0), ticks: Array.from({ length: ticks - 1 }, (_, i) => rows(20, i + 1)), open: true });
+    expect(screens).toHaveLength(ticks);
     for (let tick = 0; tick < ticks; tick += 1) {
-      const transfers = rows(20, tick);
-      const { published } = await fixture.publish(scene.desktop({ transfers, windows: [scene.popoverWindow(transfers)] }));
+      const { published } = await fixture.publish(scene.desktop({ app: screens[tick] }));
       await page.waitForFunction((revision) => window.drovaneMetrics.revision >= revision, published, { polling: 'raf' });
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
@@ -63,6 +68,8 @@ test('a 20-row popover: latency from send to render, bytes per progress tick, an
     await page.waitForTimeout(3000);
     figures.idleRequests = requests.length;
     expect(requests).toEqual([]);
+    // The compact patches keep a 20-row progress tick small.
+    expect(figures.bytesPerTickMax).toBeLessThan(2048);
     expect(metrics.renders).toBeGreaterThanOrEqual(ticks);
 
     mkdirSync(artifacts, { recursive: true });

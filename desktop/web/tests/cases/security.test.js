@@ -1,12 +1,15 @@
 // The page's server refuses what a hostile page or a stray client would send.
 import { test, expect, request as requestContext } from '@playwright/test';
 import http from 'node:http';
-import { startFixture } from '../support/fixture.js';
+import { startFixture, admit } from '../support/fixture.js';
 import * as scene from '../support/scenes.js';
+import * as product from '../support/product.js';
 
 let fixture;
+let admitted;  // what an admitted page sends: its cookie and its secret
 test.beforeAll(async () => {
   fixture = await startFixture(scene.desktop());
+  admitted = await admit(fixture.port, fixture.token);
 });
 test.afterAll(async () => {
   await fixture.close();
@@ -26,7 +29,6 @@ function raw(method, path, headers, body) {
   });
 }
 
-const cookie = () => `drovane-${fixture.port}=${fixture.token}`;
 const host = () => `127.0.0.1:${fixture.port}`;
 
 test('requests without the token are refused, with the page policy', async () => {
@@ -41,14 +43,14 @@ test('requests without the token are refused, with the page policy', async () =>
 
 test('a foreign Host is refused even with the token (DNS rebinding)', async () => {
   for (const foreign of [`rebind.example:${fixture.port}`, `localhost:${fixture.port}`, '127.0.0.1']) {
-    const response = await raw('GET', `/?token=${fixture.token}`, { Host: foreign, Cookie: cookie() });
+    const response = await raw('GET', `/?token=${fixture.token}`, { Host: foreign, ...admitted });
     expect(response.status, foreign).toBe(403);
   }
 });
 
 test('input from a foreign Origin, or with none, is refused; a preflight gets no CORS', async () => {
   const body = JSON.stringify({ action: 'click', app: 7001, target: 'statusItem', index: 0 });
-  const base = { Host: host(), Cookie: cookie(), 'Content-Type': 'application/json' };
+  const base = { Host: host(), ...admitted, 'Content-Type': 'application/json' };
   expect((await raw('POST', '/input', { ...base, Origin: 'http://rebind.example' }, body)).status).toBe(403);
   expect((await raw('POST', '/input', base, body)).status).toBe(403);
   const preflight = await raw('OPTIONS', '/input', { ...base, Origin: 'http://rebind.example', 'Access-Control-Request-Method': 'POST' });
@@ -59,12 +61,50 @@ test('input from a foreign Origin, or with none, is refused; a preflight gets no
 });
 
 test('malformed bodies and unknown ids are 400s and the server carries on', async () => {
-  const base = { Host: host(), Cookie: cookie(), 'Content-Type': 'application/json', Origin: `http://${host()}` };
+  const base = { Host: host(), ...admitted, 'Content-Type': 'application/json', Origin: `http://${host()}` };
   for (const body of ['{', '[]', '"text"', '{"no": "action"}', JSON.stringify({ action: 'tap', window: 'w-unknown' }), JSON.stringify({ action: 'tap', element: 42 })]) {
     expect((await raw('POST', '/input', base, body)).status, body).toBe(400);
   }
-  expect((await raw('GET', '/state', { Host: host(), Cookie: cookie() })).status).toBe(200);
+  expect((await raw('GET', '/state', { Host: host(), ...admitted })).status).toBe(200);
 });
+
+test('a leaked cookie alone reads nothing and sends nothing', async () => {
+  // The cookie as any other server on 127.0.0.1 receives it from the browser.
+  const leaked = { Host: host(), Cookie: admitted.Cookie };
+  expect(admitted.Cookie).not.toContain(fixture.token);
+  expect((await raw('GET', '/state', leaked)).status).toBe(403);
+  expect((await raw('GET', '/events', leaked)).status).toBe(403);
+  const origin = { ...leaked, Origin: `http://${host()}` };
+  expect((await raw('POST', '/ticket', origin)).status).toBe(403);
+  const body = JSON.stringify({ action: 'click', app: 7001, target: 'statusItem', index: 0 });
+  const count = fixture.inputs.length;
+  expect((await raw('POST', '/input', { ...origin, 'Content-Type': 'application/json' }, body)).status).toBe(403);
+  expect(fixture.inputs).toHaveLength(count);
+  // A stream's ticket opens one stream, once.
+  const ticket = JSON.parse((await raw('POST', '/ticket', { ...origin, 'X-Drovane-Page': admitted['X-Drovane-Page'] })).body).ticket;
+  const first = await rawStream(`/events?ticket=${ticket}`, leaked);
+  expect(first).toContain('event: state');
+  expect((await raw('GET', `/events?ticket=${ticket}`, leaked)).status).toBe(403);
+});
+
+// The start of an event stream, then the connection is dropped.
+function rawStream(path, headers) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port: fixture.port, method: 'GET', path, headers, setHost: false }, (res) => {
+      let text = '';
+      res.on('data', (chunk) => {
+        text += chunk;
+        if (text.includes('\n\n')) {
+          req.destroy();
+          resolve(text);
+        }
+      });
+      res.on('end', () => resolve(text));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
 
 test('a page on another origin cannot read the state or send input', async ({ page, browser }) => {
   // The session's own page sets the cookie in this browser first.
@@ -111,7 +151,7 @@ test('the page obeys its content security policy: no inline script or style is n
   });
   await page.goto(fixture.url);
   await expect(page.locator('.status-item')).toHaveCount(1);
-  await fixture.publish(scene.desktop({ transfers: [scene.copyTransfer('A1', 'a', 0.5)], windows: [scene.popoverWindow([scene.copyTransfer('A1', 'a', 0.5)])] }));
+  await fixture.publish(scene.desktop({ app: product.menuBarScreen({ transfers: [product.copyTransfer('a', 0.5)], open: true }) }));
   await expect(page.locator('.tk-window.kind-popover')).toBeVisible();
   expect(violations).toEqual([]);
 });

@@ -3,10 +3,12 @@
 // session server's own security checks.
 import { test, expect } from '@playwright/test';
 import http from 'node:http';
-import { existsSync, mkdirSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { startSession } from '../support/session.js';
-import { artifacts } from '../support/fixture.js';
+import { spawn } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { startSession, program } from '../support/session.js';
+import { artifacts, admit } from '../support/fixture.js';
 
 const shots = path.join(artifacts, 'screenshots');
 mkdirSync(shots, { recursive: true });
@@ -115,7 +117,7 @@ test('the session panel switches Finder to Japanese while a copy runs; an unknow
   await page.keyboard.press('Escape');
 
   const host = `127.0.0.1:${session.port}`;
-  const headers = { Host: host, Origin: `http://${host}`, Cookie: `drovane-${session.port}=${session.token}`, 'Content-Type': 'application/json' };
+  const headers = { Host: host, Origin: `http://${host}`, ...(await admit(session.port, session.token)), 'Content-Type': 'application/json' };
   const refused = await raw('POST', '/input', headers, JSON.stringify({ action: 'session.language', value: 'xx' }));
   expect(refused.status).toBe(400);
   expect(refused.body).toContain('unknown language');
@@ -137,17 +139,17 @@ function raw(method, requestPath, headers, body) {
 
 test('the session refuses no token, a foreign Host, a foreign Origin and unknown ids', async () => {
   const host = `127.0.0.1:${session.port}`;
-  const cookie = `drovane-${session.port}=${session.token}`;
+  const admitted = await admit(session.port, session.token);
   expect((await raw('GET', '/state', { Host: host })).status).toBe(403);
   expect((await raw('GET', `/?token=${session.token}`, { Host: `evil.example:${session.port}` })).status).toBe(403);
   const input = JSON.stringify({ action: 'finder.stop', row: 'f1.op1' });
-  const base = { Host: host, Cookie: cookie, 'Content-Type': 'application/json' };
+  const base = { Host: host, ...admitted, 'Content-Type': 'application/json' };
   expect((await raw('POST', '/input', { ...base, Origin: 'http://evil.example' }, input)).status).toBe(403);
   const unknown = await raw('POST', '/input', { ...base, Origin: `http://${host}` }, input);
   expect(unknown.status).toBe(400);
   expect(unknown.body).toContain('unknown row');
   expect((await raw('POST', '/input', { ...base, Origin: `http://${host}` }, '{"action": "tap", "app": 1')).status).toBe(400);
-  expect((await raw('GET', '/state', { Host: host, Cookie: cookie })).status).toBe(200);
+  expect((await raw('GET', '/state', { Host: host, ...admitted })).status).toBe(200);
 });
 
 test('a session started with two displays draws both, each with its menu bar', async ({ page }) => {
@@ -159,4 +161,27 @@ test('a session started with two displays draws both, each with its menu bar', a
   await expect(page.locator('.menubar')).toHaveCount(2);
   const screens = await page.locator('.screen').evaluateAll((elements) => elements.map((e) => e.getBoundingClientRect().toJSON()));
   expect(screens.map(({ left, top, width, height }) => [left, top, width, height])).toEqual([[0, 0, 1512, 982], [1512, 0, 1280, 800]]);
+});
+
+test('a session ends on SIGTERM in every phase of its start', async () => {
+  test.setTimeout(240_000);
+  const scratch = mkdtempSync(path.join(tmpdir(), 'drovane-stop-'));
+  try {
+    // From at once to well after the address is printed.
+    for (let attempt = 0; attempt < 40; attempt += 1) {
+      const delay = attempt * 15;
+      const home = mkdtempSync(path.join(scratch, 'home-'));
+      const child = spawn(program(), ['--home', home], { stdio: ['ignore', 'ignore', 'ignore'] });
+      const exited = new Promise((resolve) => child.once('exit', () => resolve('exited')));
+      await new Promise((resolve) => setTimeout(resolve, delay));
+      child.kill('SIGTERM');
+      let timer;
+      const outcome = await Promise.race([exited, new Promise((resolve) => { timer = setTimeout(() => resolve('hung'), 20_000); })]);
+      clearTimeout(timer);
+      if (outcome === 'hung') child.kill('SIGKILL');
+      expect(outcome, `SIGTERM ${delay} ms after the start`).toBe('exited');
+    }
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
 });

@@ -80,3 +80,40 @@ test('the page has a glyph for every symbol the toolkit names', async ({ page })
   const drawn = await page.evaluate(async () => (await import('/symbols.js')).symbolNames);
   expect(toolkit.filter((name) => !drawn.includes(name))).toEqual([]);
 });
+
+test('the page reads exactly the names the toolkit writes', async ({ page }) => {
+  // Keys are input names: the session's page server maps the page's own.
+  const { key, ...written } = JSON.parse(execFileSync(sampleProgram(), ['--vocabulary'], { encoding: 'utf8' }));
+  expect(key).toContain('return');
+  await page.goto(fixture.url);
+  const read = await page.evaluate(async () => (await import('/vocabulary.js')).vocabulary);
+  const sorted = (table) => Object.fromEntries(Object.entries(table).map(([name, names]) => [name, [...names].sort()]));
+  expect(sorted(read)).toEqual(sorted(written));
+});
+
+test('the page rebuilds every state from the patches the toolkit encodes', async ({ page }) => {
+  const text = execFileSync(sampleProgram(), ['--patches'], { encoding: 'utf8' });
+  await page.goto(fixture.url);
+  // Parsed in the page, as the page parses its events: a "__proto__" key
+  // stays an own member there.
+  const results = await page.evaluate(async (json) => {
+    const { applyPatch } = await import('/patch.js');
+    // Key order is not part of a state.
+    const canonical = (value) => (value && typeof value === 'object' && !Array.isArray(value)
+      ? `{${Object.keys(value).sort().map((key) => `${JSON.stringify(key)}:${canonical(value[key])}`).join(',')}}`
+      : Array.isArray(value) ? `[${value.map(canonical).join(',')}]` : JSON.stringify(value));
+    return JSON.parse(json).map(({ from, to, patch }) => [canonical(applyPatch(from, patch)), canonical(to)]);
+  }, text);
+  expect(results.length).toBeGreaterThan(3);
+  for (const [rebuilt, expected] of results) expect(rebuilt).toBe(expected);
+  // Nothing reached Object's prototype on the way.
+  expect(await page.evaluate(() => ({}).polluted)).toBeUndefined();
+});
+
+test('the page sets each text style at the toolkit\'s size', async ({ page }) => {
+  const sizes = JSON.parse(execFileSync(sampleProgram(), ['--text-styles'], { encoding: 'utf8' }));
+  await page.goto(fixture.url);
+  const read = await page.evaluate(async () => Object.fromEntries(
+    Object.entries((await import('/views.js')).textStyles).map(([name, [size]]) => [name, size])));
+  expect(read).toEqual(sizes);
+});

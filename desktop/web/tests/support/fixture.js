@@ -1,6 +1,7 @@
 // Starts drovane-web-fixture (the web server over scripted states) and talks
 // to it: publish a whole state, wait for the inputs the page sends.
 import { spawn } from 'node:child_process';
+import http from 'node:http';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
@@ -15,6 +16,20 @@ export async function terminate(child) {
   const exited = new Promise((resolve) => child.once('exit', resolve));
   child.kill('SIGTERM');
   await exited;
+}
+
+// Opens a session's address as a browser would and returns what an admitted
+// page sends: the session's cookie and the page's own secret (from the
+// fragment the answer redirects to), as headers for raw requests.
+export function admit(port, token) {
+  return new Promise((resolve, reject) => {
+    http.get({ host: '127.0.0.1', port, path: `/?token=${token}` }, (response) => {
+      response.resume();
+      const cookie = (response.headers['set-cookie'] || [''])[0].split(';')[0];
+      const secret = new URL(response.headers.location || '/', `http://127.0.0.1:${port}`).hash.replace(/^#page=/, '');
+      resolve({ Cookie: cookie, 'X-Drovane-Page': secret });
+    }).on('error', reject);
+  });
 }
 
 function fixtureProgram() {

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { root, terminate } from './fixture.js';
 
-function program() {
+export function program() {
   return process.env.DROVANE_DESKTOP || path.join(root, 'build/test/desktop/drovane-desktop');
 }
 

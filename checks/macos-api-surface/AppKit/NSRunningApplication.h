@@ -1,0 +1,23 @@
+// Running applications: identity and activation.
+#pragma once
+
+#import <Foundation/Foundation.h>
+#include <sys/types.h>
+
+typedef NS_OPTIONS(NSUInteger, NSApplicationActivationOptions) {
+  NSApplicationActivateAllWindows = 1 << 0,
+  NSApplicationActivateIgnoringOtherApps = 1 << 1,
+};
+
+@interface NSRunningApplication : NSObject
+@property(class, readonly, strong) NSRunningApplication* currentApplication;
++ (instancetype)runningApplicationWithProcessIdentifier:(pid_t)pid;
++ (NSArray<NSRunningApplication*>*)runningApplicationsWithBundleIdentifier:
+    (NSString*)bundleIdentifier;
+@property(readonly, copy) NSString* bundleIdentifier;
+@property(readonly) pid_t processIdentifier;
+@property(readonly, copy) NSURL* bundleURL;
+- (BOOL)activateFromApplication:(NSRunningApplication*)application
+                        options:(NSApplicationActivationOptions)options;
+- (BOOL)activateWithOptions:(NSApplicationActivationOptions)options;
+@end

@@ -1,0 +1,9 @@
+// Whether this process may use Accessibility.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+extern const CFStringRef kAXTrustedCheckOptionPrompt;
+
+Boolean AXIsProcessTrusted(void);
+Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options);
