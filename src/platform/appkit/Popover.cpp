@@ -73,8 +73,8 @@ void Popover::place() {
   if (screen && (edge_ == RectEdge::minY || edge_ == RectEdge::maxY)) {
     // Kept a few points inside the screen, never flush against its edge; a
     // popover too wide for that keeps the left margin.
-    x = std::max(screen->minX() + kPopoverScreenMargin,
-                 std::min(x, screen->maxX() - kPopoverScreenMargin - size.width));
+    x = std::max(screen->minX() + kPopoverEdgeMargin,
+                 std::min(x, screen->maxX() - kPopoverEdgeMargin - size.width));
   }
   window_->setFrame(Rect(Point{x, y}, size));
 }

@@ -19,7 +19,7 @@ class Toolkit;
 // told.
 // How far inside its screen's edges a popover stays, in points, as the
 // platform keeps it off the very edge.
-inline constexpr double kPopoverScreenMargin = 5;
+inline constexpr double kPopoverEdgeMargin = 8;
 
 enum class PopoverBehavior { applicationDefined = 0, transient = 1, semitransient = 2 };
 

@@ -69,11 +69,11 @@ TEST_F(PopoverTest, growsDownwardsWhenItsContentGrowsAndStaysOnScreen) {
 
 TEST_F(PopoverTest, isClampedInsideTheScreenNearItsEdge) {
   show();  // the item sits 52 points from the right edge of a 1512-point screen
-  EXPECT_EQ(popover->window()->frame().maxX(), 1512 - kPopoverScreenMargin)
+  EXPECT_EQ(popover->window()->frame().maxX(), 1512 - kPopoverEdgeMargin)
       << "a few points inside the right edge, not flush against it";
   toolkit.setScreens({Rect(0, 0, 300, 800)});
   show();
-  EXPECT_EQ(popover->window()->frame().minX(), kPopoverScreenMargin)
+  EXPECT_EQ(popover->window()->frame().minX(), kPopoverEdgeMargin)
       << "narrower than the popover: the left margin wins";
 }
 
