@@ -113,7 +113,8 @@ function browserWindow(finder, win, ui, drag) {
   const chosen = (win.items || []).filter((item) => selected.has(item.id)).map((item) => item.id);
   const targets = destinations(finder, win);
   const toolbar = h('div', { class: 'finder-toolbar' },
-    h('span', { class: 'finder-path', title: win.folder ?? '' }, win.folder ?? ''),
+    // A path keeps its end, the folder this window shows.
+    h('span', { class: 'finder-path', title: win.folder ?? '', 'data-fit': 'head', 'data-text': win.folder ?? '' }, win.folder ?? ''),
     h('label', { class: 'copy-to' },
       h('span', null, 'Copy To'),
       h('select', {
@@ -157,7 +158,7 @@ function browserWindow(finder, win, ui, drag) {
     ...(item.kind === 'folder' ? dropHandlers(item.id, ui) : {}),
   },
   symbol(item.kind === 'folder' ? 'folder' : 'doc', { size: 44, decorative: true, className: item.kind === 'folder' ? 'folder-icon' : 'doc-icon' }),
-  h('span', { class: 'finder-item-name' }, item.name),
+  h('span', { class: 'finder-item-name', 'data-fit': 'middle', 'data-text': item.name }, item.name),
   item.kind === 'folder' ? null : h('span', { class: 'finder-item-size' }, formatSize(item.size))));
   return chrome(win, win.title ?? 'Finder', ui, 'finder-browser', [
     toolbar,
@@ -177,7 +178,7 @@ function progressRow(win, row, ui) {
   const fraction = determinate ? Math.max(0, Math.min(1, row.fraction)) : 0;
   return h('div', { key: row.id, class: 'progress-row', 'data-row': row.id },
     h('div', { class: 'progress-row-text' },
-      h('div', { class: 'progress-primary' }, row.primary ?? ''),
+      h('div', { class: 'progress-primary', 'data-fit': 'middle', 'data-text': row.primary ?? '' }, row.primary ?? ''),
       h('div', { class: `v-progress${determinate ? '' : ' indeterminate'}`, role: 'progressbar', 'aria-valuenow': determinate ? fraction : undefined },
         h('div', { class: 'fill', style: determinate ? { width: `${(fraction * 100).toFixed(2)}%` } : {} })),
       row.secondary ? h('div', { class: 'progress-secondary' }, row.secondary) : null),
@@ -215,10 +216,9 @@ function progressWindow(win, ui, drag) {
   ], drag);
 }
 
-// Finder's windows stack above other applications' while Finder is
-// frontmost, below them otherwise.
-const frontBand = 400;
-const backBand = 150;
+// Finder's windows stack under the applications' own windows (windows.js),
+// in Finder's order.
+const finderBand = 400;
 
 export function finderWindows(state, layout, ui) {
   const finder = state.finder;
@@ -231,7 +231,7 @@ export function finderWindows(state, layout, ui) {
     const placed = validFrame(win.frame) ? win.frame : defaultFrame(layout, win, browserIds);
     const style = layout.style(shownFrame(ui, key, placed));
     // Finder's list is front to back.
-    style['z-index'] = String((finderInFront ? frontBand : backBand) + 40 - Math.min(index, 40));
+    style['z-index'] = String(finderBand + 40 - Math.min(index, 40));
     const id = win.id; // read now: a patch may reuse this object for another window
     const drag = titleBarDrag(ui, key, placed, (origin) => ui.send({ action: 'finder.move', window: id, origin }));
     return h('div', {

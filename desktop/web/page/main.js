@@ -14,6 +14,7 @@ import { applyPatch } from './patch.js';
 import { send, onInputResult } from './input.js';
 import { eventsAddress } from './access.js';
 import { retryDelay, sessionEndedNotice } from './connection.js';
+import { fitTexts } from './fit.js';
 
 // Figures the browser tests read: latency from the session's send to the
 // rendered frame, and the size of every frame received (`arrivals` is the
@@ -120,6 +121,7 @@ function render() {
     sessionPanel(state, ui),
     sessionEndedNotice(ui),
   ].filter(Boolean));
+  fitTexts(root);
   if (metrics) {
     metrics.renders += 1;
     metrics.revision = revision;

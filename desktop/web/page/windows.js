@@ -28,10 +28,11 @@ export function appWindows(state, layout, ui) {
       const kind = named(windowKinds, win.kind) ? win.kind : 'window';
       const style = layout.style(win.frame);
       style.opacity = String(typeof win.alpha === 'number' ? Math.max(0, Math.min(1, win.alpha)) : 1);
-      // The toolkit lists windows front to back (by level, then ordering);
-      // an application's titled windows stack above other applications'
-      // while it is frontmost, its popovers and panels above every window.
-      const band = kind !== 'window' ? 800 : state.frontmost === app.name ? 400 : 150;
+      // The toolkit lists windows front to back (by level, then ordering).
+      // An application's titled windows stay above Finder's (a menu-bar
+      // application's window is one it was asked for), its popovers and
+      // panels above every window.
+      const band = kind !== 'window' ? 800 : 500;
       style['z-index'] = String(band + Math.max(0, windows.length - order));
       const content = viewNode(win.content, context, 'content');
       const body = kind === 'window'

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { startSession } from '../support/session.js';
 import { startFixture, artifacts } from '../support/fixture.js';
 import * as scene from '../support/scenes.js';
+import * as product from '../support/product.js';
 
 const shots = path.join(artifacts, 'screenshots');
 mkdirSync(shots, { recursive: true });
@@ -172,6 +173,56 @@ test('a session that ends is shown plainly and retried with a backoff; a new ses
     await expect(page.getByRole('alert')).toHaveCount(0);
     await expect(page.locator('.session-panel-toggle')).toHaveText('Session');
     expect(settled).toBeGreaterThan(attempts.length);
+  } finally {
+    await fixture.close();
+  }
+});
+
+test('text that fits shows whole; what does not is cut where the view says, measured as drawn, never wrapped', async ({ page }) => {
+  const finderState = scene.finder();
+  const home = finderState.windows.find((w) => w.id === 'fw-home');
+  home.folder = '/home/demo/Projects/Client work/2026/Spring campaign/Interviews/Raw footage';
+  home.items = [
+    { id: 'fi-interview', name: 'Interview.mov', kind: 'file', size: 420_000_000 },
+    { id: 'fi-long', name: 'Interview with the producer, second take, uncut.mov', kind: 'file', size: 1_000 },
+  ];
+  home.selected = ['fi-interview'];
+  const rows = [
+    product.copyTransfer('Interview with the producer, second take.mov', 0.3, { folder: 'Documents' }),
+    { primary: '「Interview with the producer, second take.mov」を「Documents」にコピー中', secondary: '残り約8秒', fraction: 0.2 },
+  ];
+  const app = product.menuBarScreen({ transfers: rows, open: true });
+  const fixture = await startFixture(scene.desktop({ finderState, app }));
+  try {
+    await page.goto(fixture.url);
+    const window = page.locator('[data-finder-window="fw-home"]');
+    // A selected name that fits is whole: the highlight takes none of its room.
+    const selected = window.locator('[data-item="fi-interview"] .finder-item-name');
+    await expect(selected).toHaveText('Interview.mov');
+    // A long one keeps its start and its extension.
+    await expect(window.locator('[data-item="fi-long"] .finder-item-name')).toHaveText(/^Inter.*….*\.mov$/);
+    // The path gives way from its start; Copy To stays on one line beside it.
+    await expect(window.locator('.finder-path')).toHaveText(/^….*Raw footage$/);
+    const label = window.locator('.copy-to > span');
+    const [labelHeight, lineHeight] = await label.evaluate((e) => [e.getBoundingClientRect().height, parseFloat(getComputedStyle(e).fontSize) * 1.5]);
+    expect(labelHeight).toBeLessThan(lineHeight);
+    // A window whose Copy To lists that long path still shows its own.
+    await expect(page.locator('[data-finder-window="fw-backups"] .finder-path')).toHaveText('/home/demo/Backups');
+
+    // The popover's rows: cut in the middle with both quotes kept, no gap
+    // beside the ellipsis, in English and in Japanese.
+    const popover = page.locator('.tk-window.kind-popover');
+    const english = popover.locator('[data-fit="middle"][data-text^="Copying"]');
+    await expect(english).toHaveText(/^Copying “Interv.*\S…\S.*” to “Documents”$/);
+    const japanese = popover.locator('[data-fit="middle"][data-text^="「"]');
+    await expect(japanese).toHaveText(/^「Interview.*….*」にコピー中$/);
+    for (const row of [english, japanese]) {
+      const fits = await row.evaluate((e) => e.scrollWidth <= e.clientWidth + 1);
+      expect(fits).toBe(true);
+    }
+    // A short label is never cut.
+    await expect(popover.getByText('Drovane', { exact: true })).toBeVisible();
+    await page.screenshot({ path: path.join(shots, 'fitted-texts.png') });
   } finally {
     await fixture.close();
   }
