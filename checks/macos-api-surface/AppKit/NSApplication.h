@@ -3,7 +3,7 @@
 
 #import <Foundation/Foundation.h>
 
-@class NSNotification;
+@class NSAppearance, NSNotification;
 
 typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
   NSApplicationActivationPolicyRegular = 0,
@@ -19,6 +19,10 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
 - (void)run;
 - (void)terminate:(id)sender;
+- (void)activate;
+- (void)activateIgnoringOtherApps:(BOOL)ignoreOtherApps;
+@property(readonly, getter=isActive) BOOL active;
+@property(readonly, strong) NSAppearance* effectiveAppearance;
 @end
 
 @protocol NSApplicationDelegate <NSObject>
@@ -28,4 +32,8 @@ typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
 @end
 
 extern NSApplication* NSApp;
+
+extern NSNotificationName const NSApplicationDidBecomeActiveNotification;
+extern NSNotificationName const NSApplicationDidResignActiveNotification;
+extern NSNotificationName const NSApplicationDidChangeScreenParametersNotification;
 int NSApplicationMain(int argc, const char* _Nonnull argv[_Nonnull]);

@@ -3,6 +3,7 @@
 
 #import <CoreFoundation/CFArray.h>
 #import <CoreFoundation/CFBase.h>
+#import <CoreFoundation/CFDate.h>
 #import <CoreFoundation/CFDictionary.h>
 #import <CoreFoundation/CFNumber.h>
 #import <CoreFoundation/CFString.h>

@@ -1,4 +1,5 @@
-// AppKit's geometry names for the Core Graphics types.
+// AppKit's geometry names for the Core Graphics types, the zero rectangle,
+// rectangle edges and edge insets.
 #pragma once
 
 #include <CoreGraphics/CGGeometry.h>
@@ -10,3 +11,22 @@ typedef CGRect NSRect;
 NSRect NSMakeRect(CGFloat x, CGFloat y, CGFloat w, CGFloat h);
 NSPoint NSMakePoint(CGFloat x, CGFloat y);
 NSSize NSMakeSize(CGFloat w, CGFloat h);
+
+extern const NSRect NSZeroRect;
+CGFloat NSMaxY(NSRect aRect);
+CGFloat NSHeight(NSRect aRect);
+
+typedef NS_ENUM(NSUInteger, NSRectEdge) {
+  NSRectEdgeMinX = 0,
+  NSRectEdgeMinY = 1,
+  NSRectEdgeMaxX = 2,
+  NSRectEdgeMaxY = 3,
+};
+
+typedef struct NSEdgeInsets {
+  CGFloat top;
+  CGFloat left;
+  CGFloat bottom;
+  CGFloat right;
+} NSEdgeInsets;
+NSEdgeInsets NSEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);

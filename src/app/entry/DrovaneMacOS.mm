@@ -13,7 +13,9 @@
 #include "app/SystemLaunchEvent.h"
 #include "app/SystemServices.h"
 #include "finder/vocabulary/FinderStrings.h"
+#include "menubar/MenuContentView.h"
 #include "menubar/TrackedTransfers.h"
+#include "platform/appkit/AppKitDisplay.h"
 #include "platform/appkit/Toolkit.h"
 #include "platform/bundle/BundleInfo.h"
 #include "platform/foundation/AppleText.h"
@@ -46,6 +48,8 @@ class MacApplication {
     installTextMeasurer(systemTextMeasurer());
     toolkit_.setNotificationCenter(services_.notificationCenter.get());
     toolkit_.application().onTerminate = [] { [NSApp terminate:nil]; };
+    // What the toolkit holds is shown in AppKit from now on.
+    display_ = makeAppKitDisplay(toolkit_, std::string(kAppName));
   }
 
   // applicationDidFinishLaunching: the launch event is current only now.
@@ -74,6 +78,7 @@ class MacApplication {
 
   SystemServices services_;
   Toolkit toolkit_;
+  std::unique_ptr<DisplayBackEnd> display_;  // goes before the toolkit it shows
   BundleInfo bundle_;
   TrackedTransfers tracked_;
   std::unique_ptr<DrovaneApp> app_;

@@ -23,4 +23,8 @@ void runAnimationGroup(Runtime& runtime, double duration,
                        const std::function<void(AnimationContext&)>& changes,
                        std::function<void()> completion);
 
+// The duration of the animation group whose changes are running now, 0
+// outside one: what a value set now asks a display to animate over.
+double currentAnimationDuration();
+
 }  // namespace drovane

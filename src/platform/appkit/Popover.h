@@ -82,6 +82,11 @@ class Popover : public std::enable_shared_from_this<Popover> {
   // `window()->makeKey()`.
   const std::shared_ptr<Window>& window() const { return window_; }
 
+  // Where it was last shown: the rectangle in screen coordinates and the
+  // edge (for a display that shows it from the real positioning view).
+  Rect anchor() const { return anchor_; }
+  RectEdge edge() const { return edge_; }
+
   std::function<void()> onDidShow;
   std::function<void()> onDidClose;
 

@@ -26,6 +26,16 @@ void StatusItem::setVisible(bool visible) {
 
 double StatusItem::width() const { return length_ >= 0 ? length_ : button_.contentWidth(); }
 
-std::optional<Rect> StatusItem::frame() const { return bar_.frameOf(*this); }
+std::optional<Rect> StatusItem::frame() const {
+  if (!visible_) return std::nullopt;
+  if (displayedFrame_) return displayedFrame_;
+  return bar_.frameOf(*this);
+}
+
+void StatusItem::setDisplayedFrame(std::optional<Rect> frame) {
+  if (frame == displayedFrame_) return;
+  displayedFrame_ = frame;
+  bar_.toolkit().noteChange();
+}
 
 }  // namespace drovane

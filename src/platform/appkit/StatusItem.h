@@ -43,12 +43,19 @@ class StatusItem {
   // hidden. The bar lays items out right to left, newest leftmost.
   std::optional<Rect> frame() const;
 
+  // Where a display that shows the item for real says its button's window
+  // is (screen coordinates); while set, it is the item's frame instead of
+  // the bar's own layout, so panels and popovers hang from the real item.
+  // None gives the frame back to the layout.
+  void setDisplayedFrame(std::optional<Rect> frame);
+
   StatusBar& statusBar() const { return bar_; }
 
  private:
   StatusBar& bar_;
   double length_;
   bool visible_ = true;
+  std::optional<Rect> displayedFrame_;
   StatusBarButton button_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/appkit/AnimationGroup.h"
 #include "platform/appkit/Toolkit.h"
 
 namespace drovane {
@@ -56,6 +57,7 @@ void Window::setAlpha(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha == alpha_) return;
   alpha_ = alpha;
+  alphaDuration_ = currentAnimationDuration();
   changed();
 }
 

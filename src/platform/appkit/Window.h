@@ -89,6 +89,9 @@ class Window : public std::enable_shared_from_this<Window> {
   // 0...1 (values outside are clamped).
   double alpha() const { return alpha_; }
   void setAlpha(double alpha);
+  // The duration of the animation group that set the current alpha (0: set
+  // outside one), for a display that fades towards it.
+  double alphaAnimationDuration() const { return alphaDuration_; }
 
   int level() const { return level_; }
   void setLevel(int level);
@@ -160,6 +163,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::optional<std::string> title_;
   Rect frame_;
   double alpha_ = 1;
+  double alphaDuration_ = 0;
   int level_ = kNormalWindowLevel;
   unsigned collectionBehavior_ = 0;
   bool floatingPanel_ = false;

@@ -1,0 +1,7 @@
+// A single click.
+#pragma once
+
+#import <AppKit/NSGestureRecognizer.h>
+
+@interface NSClickGestureRecognizer : NSGestureRecognizer
+@end

@@ -1,0 +1,39 @@
+// Auto Layout constraints, priorities and attributes.
+#pragma once
+
+#import <AppKit/NSAnimationContext.h>
+#import <Foundation/Foundation.h>
+
+typedef float NSLayoutPriority;
+static const NSLayoutPriority NSLayoutPriorityRequired = 1000;
+static const NSLayoutPriority NSLayoutPriorityDefaultHigh = 750;
+static const NSLayoutPriority NSLayoutPriorityDefaultLow = 250;
+
+typedef NS_ENUM(NSInteger, NSLayoutConstraintOrientation) {
+  NSLayoutConstraintOrientationHorizontal = 0,
+  NSLayoutConstraintOrientationVertical = 1,
+};
+
+typedef NS_ENUM(NSInteger, NSLayoutAttribute) {
+  NSLayoutAttributeLeft = 1,
+  NSLayoutAttributeRight,
+  NSLayoutAttributeTop,
+  NSLayoutAttributeBottom,
+  NSLayoutAttributeLeading,
+  NSLayoutAttributeTrailing,
+  NSLayoutAttributeWidth,
+  NSLayoutAttributeHeight,
+  NSLayoutAttributeCenterX,
+  NSLayoutAttributeCenterY,
+  NSLayoutAttributeLastBaseline,
+  NSLayoutAttributeFirstBaseline,
+  NSLayoutAttributeNotAnAttribute = 0,
+};
+
+@interface NSLayoutConstraint : NSObject <NSAnimatablePropertyContainer>
+@property CGFloat constant;
+@property NSLayoutPriority priority;
+@property(getter=isActive) BOOL active;
++ (void)activateConstraints:(NSArray<NSLayoutConstraint*>*)constraints;
++ (void)deactivateConstraints:(NSArray<NSLayoutConstraint*>*)constraints;
+@end

@@ -1,0 +1,32 @@
+// A popover: behaviour, animation, content, placement and its delegate.
+#pragma once
+
+#import <AppKit/NSResponder.h>
+#import <Foundation/Foundation.h>
+
+@class NSView, NSViewController;
+@protocol NSPopoverDelegate;
+
+typedef NS_ENUM(NSInteger, NSPopoverBehavior) {
+  NSPopoverBehaviorApplicationDefined = 0,
+  NSPopoverBehaviorTransient = 1,
+  NSPopoverBehaviorSemitransient = 2,
+};
+
+@interface NSPopover : NSResponder
+@property NSPopoverBehavior behavior;
+@property BOOL animates;
+@property(strong) NSViewController* contentViewController;
+@property NSSize contentSize;
+@property(readonly, getter=isShown) BOOL shown;
+@property(weak) id<NSPopoverDelegate> delegate;
+- (void)showRelativeToRect:(NSRect)positioningRect
+                    ofView:(NSView*)positioningView
+             preferredEdge:(NSRectEdge)preferredEdge;
+- (void)close;
+@end
+
+@protocol NSPopoverDelegate <NSObject>
+@optional
+- (void)popoverDidClose:(NSNotification*)notification;
+@end

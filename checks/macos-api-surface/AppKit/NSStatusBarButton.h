@@ -1,0 +1,7 @@
+// The button of a status item.
+#pragma once
+
+#import <AppKit/NSButton.h>
+
+@interface NSStatusBarButton : NSButton
+@end

@@ -1,0 +1,4 @@
+// Time intervals.
+#pragma once
+
+typedef double CFTimeInterval;

@@ -1,0 +1,4 @@
+// Core Graphics colours, as layers take them.
+#pragma once
+
+typedef struct CGColor* CGColorRef;
