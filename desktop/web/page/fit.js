@@ -1,8 +1,9 @@
 // One-line texts cut only when they do not fit, where the view says (the
 // head, the middle or the tail), measured on the text as drawn: its own
-// font, the width its box is given. Runs after each render over every
-// element marked `data-fit`; the reconciler puts the whole text back first,
-// so a text that fits again shows whole.
+// font, the width its box is given. Runs before each frame is painted over
+// every element marked `data-fit` (its whole text in `data-text`); the
+// render puts the whole text back first, so a text that fits again shows
+// whole, and a cut already measured at that width and font is reused.
 const ellipsis = '…';
 let context = null;
 
@@ -36,14 +37,25 @@ export function cutToFit(text, width, mode, measureText) {
   return cut(low).replace(/\s+…/, '…').replace(/…\s+/, '…');
 }
 
+// Reads every box first and writes every cut after, so a render costs one
+// layout however many texts it cuts.
 export function fitTexts(root) {
+  const boxes = [];
   for (const element of root.querySelectorAll('[data-fit]')) {
-    const text = element.dataset.text ?? element.textContent;
     const width = element.clientWidth;
     if (!width || element.scrollWidth <= width + 0.5) continue;
     const style = getComputedStyle(element);
     const room = width - parseFloat(style.paddingLeft || '0') - parseFloat(style.paddingRight || '0');
-    const fitted = cutToFit(text, room, element.dataset.fit, (candidate) => measure(style.font, candidate));
+    boxes.push({ element, room, font: style.font });
+  }
+  for (const { element, room, font } of boxes) {
+    const text = element.dataset.text ?? '';
+    const mode = element.dataset.fit;
+    const cached = element.__fit;
+    const fitted = cached && cached.text === text && cached.room === room && cached.font === font && cached.mode === mode
+      ? cached.fitted
+      : cutToFit(text, room, mode, (candidate) => measure(font, candidate));
+    element.__fit = { text, room, font, mode, fitted };
     if (element.textContent !== fitted) element.textContent = fitted;
   }
 }

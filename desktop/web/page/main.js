@@ -121,7 +121,7 @@ function render() {
     sessionPanel(state, ui),
     sessionEndedNotice(ui),
   ].filter(Boolean));
-  fitTexts(root);
+  fitBeforePaint();
   if (metrics) {
     metrics.renders += 1;
     metrics.revision = revision;
@@ -132,6 +132,19 @@ function render() {
   }
   pendingSentAt = [];
   document.body.dataset.revision = String(revision);
+}
+
+// Texts are fitted at the coming frame, before it is painted: the layout
+// they read is then the one the browser makes for that frame anyway, not an
+// extra one forced in the middle of a render.
+let fitRequested = false;
+function fitBeforePaint() {
+  if (fitRequested) return;
+  fitRequested = true;
+  requestAnimationFrame(() => {
+    fitRequested = false;
+    fitTexts(root);
+  });
 }
 
 function draw() {
@@ -253,6 +266,10 @@ document.addEventListener('keydown', (event) => {
     if (key && !event.target.closest?.('button')) send({ action: 'key', key: 'return', ...key });
   }
 });
+
+// Room and fonts change the cuts: draw again, whole texts first.
+window.addEventListener('resize', () => schedule());
+document.fonts?.ready.then(() => schedule());
 
 connect();
 tickClock();

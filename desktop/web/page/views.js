@@ -146,8 +146,10 @@ function textNode(view, context, key) {
   if (view.textAlignment === 'center') classes.push('centered');
   // A one-line text is cut after layout, measured as drawn, only when it
   // does not fit.
-  const fit = oneLine ? { 'data-fit': named(truncations, view.truncation) || truncations.tail, 'data-text': text } : {};
-  return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id, ...fit }, text);
+  const mode = named(truncations, view.truncation) || truncations.tail;
+  const fit = oneLine ? { 'data-fit': mode, 'data-text': text } : {};
+  return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id, ...fit },
+    text);
 }
 
 function tapAction(view, context) {
