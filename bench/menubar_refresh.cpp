@@ -21,7 +21,6 @@
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/accessibility/FinderState.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/appkit/ChangeStream.h"
@@ -34,6 +33,7 @@
 #include "platform/workspace/InMemoryWorkspace.h"
 #include "preferences/PreferenceDefaults.h"
 #include "preferences/PreferenceKeys.h"
+#include "tracking/TrackedTransfers.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane {

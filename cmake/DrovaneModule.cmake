@@ -57,23 +57,34 @@ function(drovane_module target dir)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 
-  if(DROVANE_TESTS AND NOT DROVANE_FUZZ)
-    file(GLOB tests CONFIGURE_DEPENDS "${test_dir}/*.cpp")
-    if(APPLE)
-      # The macOS instantiations of the contract suites.
-      file(GLOB objc_tests CONFIGURE_DEPENDS "${test_dir}/*.mm")
-      set_source_files_properties(${objc_tests} PROPERTIES COMPILE_OPTIONS "-fobjc-arc")
-      list(APPEND tests ${objc_tests})
-    endif()
-    drovane_platform_sources(tests)
-    if(tests)
-      set(test_target ${target}_tests)
-      add_executable(${test_target} ${tests})
-      target_include_directories(${test_target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-      target_compile_definitions(${test_target} PRIVATE DROVANE_FIXTURES_DIR="${DROVANE_FIXTURES_DIR}")
-      target_link_libraries(${test_target} PRIVATE ${target} drovane_testing GTest::gtest GTest::gmock GTest::gtest_main)
-      gtest_discover_tests(${test_target} DISCOVERY_MODE PRE_TEST
-                           PROPERTIES ENVIRONMENT "DROVANE_FIXTURES_DIR=${DROVANE_FIXTURES_DIR}")
-    endif()
+  drovane_tests(${target}_tests FOLDER "${test_dir}" LIBS ${target})
+endfunction()
+
+# A test program: every .cpp in FOLDER (and on macOS every .mm: the macOS
+# instantiations of the contract suites) for this platform, linked with
+# LIBS, the shared test support and GoogleTest, with the fixtures' folder
+# known at build time and at run time, each test registered with CTest.
+# Nothing in a build without tests, or in the fuzz build; nothing for a
+# folder without tests.
+function(drovane_tests target)
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  if(NOT DROVANE_TESTS OR DROVANE_FUZZ)
+    return()
   endif()
+  file(GLOB tests CONFIGURE_DEPENDS "${ARG_FOLDER}/*.cpp")
+  if(APPLE)
+    file(GLOB objc_tests CONFIGURE_DEPENDS "${ARG_FOLDER}/*.mm")
+    set_source_files_properties(${objc_tests} PROPERTIES COMPILE_OPTIONS "-fobjc-arc")
+    list(APPEND tests ${objc_tests})
+  endif()
+  drovane_platform_sources(tests)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${target} ${tests})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE DROVANE_FIXTURES_DIR="${DROVANE_FIXTURES_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} drovane_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "DROVANE_FIXTURES_DIR=${DROVANE_FIXTURES_DIR}")
 endfunction()

@@ -1,5 +1,4 @@
 // drovane-desktop: runs a simulated desktop session, or (`ctl`) scripts one.
-#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -8,7 +7,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "desktop/session/ControlClient.h"
@@ -16,6 +14,7 @@
 #include "desktop/session/Session.h"
 #include "desktop/web/WebFrontEnd.h"
 #include "platform/log/StderrLogSink.h"
+#include "platform/runtime/SignalWaiter.h"
 #include "platform/runtime/ThreadedRuntime.h"
 #include "platform/session/SessionConnection.h"
 
@@ -125,11 +124,7 @@ int main(int argc, char** argv) {
 
   // SIGINT and SIGTERM are taken by one thread that stops the main loop, so
   // the session always ends through its destructor and removes its socket.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  drovane::SignalWaiter stopSignals({SIGINT, SIGTERM});
 
   drovane::ThreadedRuntime runtime;
   options.log =
@@ -164,19 +159,14 @@ int main(int argc, char** argv) {
   std::printf("home: %s  language: %s\n", session->home().root().c_str(), options.language.c_str());
   std::fflush(stdout);
 
-  std::thread waiter([&runtime, signals] {
-    int received = 0;
-    sigwait(&signals, &received);
-    runtime.stop();
-  });
+  stopSignals.start([&runtime](int) { runtime.stop(); });
   runtime.run();
   if (frontEnd) {
     session->control().removeObserver(observer);
     frontEnd.reset();
   }
   session.reset();
-  // The waiter may still be in sigwait when the loop stopped another way.
-  pthread_kill(waiter.native_handle(), SIGTERM);
-  waiter.join();
+  // The loop may have stopped another way: the waiter is still waiting.
+  stopSignals.stop();
   return 0;
 }

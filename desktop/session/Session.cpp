@@ -218,7 +218,11 @@ bool Session::listen(std::string& error) {
 }
 
 Session::~Session() {
-  loop_.reset();
+  // The I/O thread's handlers use loop_ until the loop's destructor has
+  // joined that thread: end the loop while loop_ still names it (reset
+  // would clear the pointer first, under a connection being accepted).
+  delete loop_.get();
+  loop_.release();
   std::error_code code;
   if (!socketPath_.empty()) std::filesystem::remove(socketPath_, code);
   if (ownsFolder_) std::filesystem::remove(socketPath_.parent_path(), code);

@@ -15,17 +15,14 @@ void SessionControl::markChanged() {
 void SessionControl::deliverChanges() {
   if (delivered_ == revision_) return;
   delivered_ = revision_;
-  auto observers = observers_;  // observers may remove themselves
-  for (auto& [token, observer] : observers) observer(revision_);
+  observers_.notify(revision_);
 }
 
 SessionControl::ObserverToken SessionControl::observe(std::function<void(std::uint64_t)> observer) {
-  const ObserverToken token = nextToken_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void SessionControl::removeObserver(ObserverToken token) { observers_.erase(token); }
+void SessionControl::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 json SessionControl::handle(const json& request) {
   OperationContext context{*this, nullptr, {}};

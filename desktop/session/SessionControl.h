@@ -18,6 +18,7 @@
 #include "desktop/session/SessionOperations.h"
 #include "desktop/session/TrustList.h"
 #include "desktop/session/WindowServer.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/log/Logger.h"
 
 namespace drovane::desktop {
@@ -81,7 +82,7 @@ class SessionControl {
 
   // Called on the main thread after the state changed, at most every
   // 50 ms; `revision` grows with every change.
-  using ObserverToken = std::uint64_t;
+  using ObserverToken = drovane::ObserverToken;
   ObserverToken observe(std::function<void(std::uint64_t revision)> observer);
   void removeObserver(ObserverToken token);
 
@@ -103,8 +104,7 @@ class SessionControl {
   Hooks hooks_;
   std::uint64_t revision_ = 1;
   std::uint64_t delivered_ = 1;
-  ObserverToken nextToken_ = 1;
-  std::map<ObserverToken, std::function<void(std::uint64_t)>> observers_;
+  ObserverList<std::uint64_t> observers_;
 };
 
 }  // namespace drovane::desktop

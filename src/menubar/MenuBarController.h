@@ -9,7 +9,6 @@
 #include "menubar/CompletionNoticeController.h"
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuPresentation.h"
-#include "menubar/TrackedTransfers.h"
 #include "model/FinishReport.h"
 #include "model/Transfer.h"
 #include "platform/accessibility/Accessibility.h"
@@ -19,6 +18,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/views/ViewHost.h"
 #include "platform/workspace/Workspace.h"
+#include "tracking/TrackedTransfers.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane {

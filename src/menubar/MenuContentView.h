@@ -7,8 +7,8 @@
 
 #include "menubar/MenuPresentation.h"
 #include "menubar/OnboardingView.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/views/View.h"
+#include "tracking/TrackedTransfers.h"
 #include "tracking/TransferStore.h"
 
 namespace drovane {

@@ -1,10 +1,8 @@
 #include "replay/FileOperation.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
+
+#include "platform/filesystem/SparseFile.h"
 
 namespace drovane {
 
@@ -74,14 +72,10 @@ std::optional<std::string> writeFile(const std::filesystem::path& root,
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return failure(operation, error);
 
-  const int descriptor =
-      ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (descriptor < 0) return failure(operation, std::error_code(errno, std::generic_category()));
   // A sparse file of the announced size: the disk checks read sizes, never contents.
-  const bool sized = ::ftruncate(descriptor, static_cast<off_t>(operation.size)) == 0;
-  const int sizeError = errno;
-  ::close(descriptor);
-  if (!sized) return failure(operation, std::error_code(sizeError, std::generic_category()));
+  if (const std::error_code written = writeSparseFile(file, operation.size)) {
+    return failure(operation, written);
+  }
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finder/vocabulary/FinderStrings.h"
@@ -23,6 +24,9 @@
 #include "tracking/TransferStore.h"
 
 namespace drovane {
+
+// The name a replay's `$ROOT` folder starts with, in the temporary folder.
+inline constexpr std::string_view kReplayFolderPrefix = "drovane-replay";
 
 // One line of the event stream.
 struct ReplayEvent {

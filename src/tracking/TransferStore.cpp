@@ -72,25 +72,12 @@ TransferStore::~TransferStore() {
 }
 
 TransferStore::ObserverToken TransferStore::observe(std::function<void()> observer) {
-  const ObserverToken token = nextObserver_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void TransferStore::removeObserver(ObserverToken token) { observers_.erase(token); }
+void TransferStore::removeObserver(ObserverToken token) { observers_.remove(token); }
 
-void TransferStore::notifyObservers() {
-  // Observers may add or remove observers: call only those still registered.
-  std::vector<ObserverToken> tokens;
-  tokens.reserve(observers_.size());
-  for (const auto& entry : observers_) tokens.push_back(entry.first);
-  for (const ObserverToken token : tokens) {
-    const auto found = observers_.find(token);
-    if (found == observers_.end()) continue;
-    const std::function<void()> observer = found->second;
-    if (observer) observer();
-  }
-}
+void TransferStore::notifyObservers() { observers_.notify(); }
 
 void TransferStore::setTransfers(std::vector<Transfer> transfers) {
   notifyObservers();

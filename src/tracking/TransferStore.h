@@ -15,6 +15,7 @@
 #include "model/Transfer.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/foundation/ProcessID.h"
 #include "platform/log/Logger.h"
 #include "platform/runtime/Runtime.h"
@@ -239,8 +240,7 @@ class TransferStore : public std::enable_shared_from_this<TransferStore> {
   std::optional<TimerId> timer_;
   int emptyPolls_ = 0;
   bool started_ = false;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextObserver_ = 1;
+  ObserverList<> observers_;
 };
 
 }  // namespace drovane

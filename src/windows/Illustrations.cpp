@@ -40,7 +40,7 @@ std::pair<BlobPlace, BlobPlace> blobPlaces(OnboardingStep step) {
 
 }  // namespace
 
-Decoration AnimatedBackground(OnboardingStep step) {
+Decoration animatedBackground(OnboardingStep step) {
   const auto [first, second] = blobPlaces(step);
   Decoration decoration;
   // The circles keep their ids from step to step, so a display moves them
@@ -63,7 +63,7 @@ Decoration AnimatedBackground(OnboardingStep step) {
   return decoration;
 }
 
-Decoration HeroTransportView() {
+Decoration heroTransportView() {
   Animation travel = Animation::ease(2.4);
   travel.repeatsForever = true;
   Decoration decoration;
@@ -92,7 +92,7 @@ Decoration HeroTransportView() {
   return decoration;
 }
 
-Decoration MenuBarMockup(MenuBarDisplayMode mode) {
+Decoration menuBarMockup(MenuBarDisplayMode mode) {
   // The item as the status bar shows it in each style, over two sample copies.
   std::vector<View> item;
   switch (mode) {
@@ -144,7 +144,7 @@ Decoration MenuBarMockup(MenuBarDisplayMode mode) {
   return decoration;
 }
 
-Decoration SuccessBadge() {
+Decoration successBadge() {
   Decoration decoration;
   decoration.view = image("checkmark.circle.fill")
                         .font(Font::system(72))
@@ -155,7 +155,7 @@ Decoration SuccessBadge() {
   return decoration;
 }
 
-Decoration IntroSlide(Decoration content, std::string id, double delay) {
+Decoration introSlide(Decoration content, std::string id, double delay) {
   Decoration decoration;
   decoration.view = vstack({std::move(content.view)}).id(id);
   decoration.tracks = std::move(content.tracks);

@@ -35,8 +35,8 @@ Decoration textBlock(std::string heading, std::string explanation) {
 // An illustration and a text block, sliding in one after the other.
 Decoration slides(Decoration illustration, Decoration words) {
   Decoration first =
-      IntroSlide(std::move(illustration), "slide.illustration", kIllustrationSlideDelay);
-  Decoration second = IntroSlide(std::move(words), "slide.text", kTextSlideDelay);
+      introSlide(std::move(illustration), "slide.illustration", kIllustrationSlideDelay);
+  Decoration second = introSlide(std::move(words), "slide.text", kTextSlideDelay);
   Decoration both{vstack({std::move(first.view), std::move(second.view)}, Alignment::center, 28),
                   std::move(first.tracks)};
   both.tracks.insert(both.tracks.end(), second.tracks.begin(), second.tracks.end());
@@ -134,7 +134,7 @@ View OnboardingFlowView::loginItemHint() {
 }
 
 View OnboardingFlowView::customize() {
-  const Decoration mockup = MenuBarMockup(modeOf(displayModeRaw_.get()));
+  const Decoration mockup = menuBarMockup(modeOf(displayModeRaw_.get()));
   return vstack(
       {title("How would you like to track copies?"),
        paragraph("You can change these choices later in Settings."),
@@ -155,13 +155,13 @@ View OnboardingFlowView::customize() {
 Decoration OnboardingFlowView::stepContent() const {
   switch (step_.get()) {
     case OnboardingStep::welcome:
-      return slides(HeroTransportView(),
+      return slides(heroTransportView(),
                     textBlock("Copy progress, always in sight.",
                               "Finder hides its progress window behind everything else. Drovane "
                               "pins every transfer to your menu bar."));
     case OnboardingStep::what:
       return slides(
-          MenuBarMockup(modeOf(displayModeRaw_.get())),
+          menuBarMockup(modeOf(displayModeRaw_.get())),
           textBlock("Every transfer, right where you're already looking.",
                     "The menu bar shows live progress at a glance. Click it for the full "
                     "list — each transfer with its own bar and Finder's own description."));
@@ -169,7 +169,7 @@ Decoration OnboardingFlowView::stepContent() const {
     case OnboardingStep::customize:
       return Decoration{};  // built with their controls by body()
     case OnboardingStep::finish: {
-      Decoration badge = SuccessBadge();
+      Decoration badge = successBadge();
       badge.view = vstack({std::move(badge.view), title("That's the lot. Go move something big.")},
                           Alignment::center, 20);
       return badge;
@@ -235,7 +235,7 @@ View OnboardingFlowView::body() {
   return withAnimations(std::move(flow), animations());
 }
 
-Decoration OnboardingFlowView::background() const { return AnimatedBackground(step_.get()); }
+Decoration OnboardingFlowView::background() const { return animatedBackground(step_.get()); }
 
 std::vector<AnimationTrack> OnboardingFlowView::animations() const {
   const std::string stepId = "step." + std::string(onboardingStepName(step_.get()));
@@ -245,7 +245,7 @@ std::vector<AnimationTrack> OnboardingFlowView::animations() const {
   };
   add(background());
   if (step_.get() == OnboardingStep::customize) {
-    add(MenuBarMockup(modeOf(displayModeRaw_.get())));
+    add(menuBarMockup(modeOf(displayModeRaw_.get())));
   } else {
     add(stepContent());
   }

@@ -52,8 +52,7 @@ struct Fixture {
   AppDelegate delegate;
 };
 
-TEST(AppDelegateTest,
-     launch_runs_each_step_after_what_it_needs_and_a_first_run_opens_only_the_welcome) {
+TEST(AppDelegate, LaunchRunsEachStepAfterWhatItNeedsAndAFirstRunOpensOnlyTheWelcome) {
   Fixture f;
   f.defaults.set("hideWhenIdle", DefaultsValue(true));
   f.delegate.applicationDidFinishLaunching();
@@ -83,7 +82,7 @@ TEST(AppDelegateTest,
   EXPECT_EQ(f.defaults.stringValue("finishNotice"), "menu");
 }
 
-TEST(AppDelegateTest, later_launches_open_the_popover_only_for_the_user_with_hide_when_idle) {
+TEST(AppDelegate, LaterLaunchesOpenThePopoverOnlyForTheUserWithHideWhenIdle) {
   struct Case {
     const char* name;
     std::optional<bool> hideWhenIdle;
@@ -111,14 +110,14 @@ TEST(AppDelegateTest, later_launches_open_the_popover_only_for_the_user_with_hid
   }
 }
 
-TEST(AppDelegateTest, a_completed_onboarding_of_another_kind_counts_as_a_first_run) {
+TEST(AppDelegate, ACompletedOnboardingOfAnotherKindCountsAsAFirstRun) {
   Fixture f;
   f.defaults.set("completedOnboarding", DefaultsValue("yes"));
   f.delegate.applicationDidFinishLaunching();
   EXPECT_EQ(f.steps.back(), "onboarding");
 }
 
-TEST(AppDelegateTest, reopen_opens_the_popover_once_the_menu_bar_exists_and_answers_false) {
+TEST(AppDelegate, ReopenOpensThePopoverOnceTheMenuBarExistsAndAnswersFalse) {
   Fixture f;
   f.defaults.set("completedOnboarding", DefaultsValue(true));
   EXPECT_FALSE(f.delegate.applicationShouldHandleReopen(false));
@@ -131,7 +130,7 @@ TEST(AppDelegateTest, reopen_opens_the_popover_once_the_menu_bar_exists_and_answ
   EXPECT_EQ(f.popovers, 1);
 }
 
-TEST(AppDelegateTest, notification_clicks_open_the_popover_dismissals_do_not_and_both_complete) {
+TEST(AppDelegate, NotificationClicksOpenThePopoverDismissalsDoNotAndBothComplete) {
   Fixture f;
   f.defaults.set("completedOnboarding", DefaultsValue(true));
   std::vector<std::string> completed;
@@ -155,7 +154,7 @@ TEST(AppDelegateTest, notification_clicks_open_the_popover_dismissals_do_not_and
   EXPECT_THAT(completed, ElementsAre("early click", "dismiss (0)", "click (1)"));
 }
 
-TEST(AppDelegateTest, notifications_in_front_are_shown_as_banner_list_and_sound) {
+TEST(AppDelegate, NotificationsInFrontAreShownAsBannerListAndSound) {
   Fixture f;
   unsigned answered = 0;
   f.delegate.willPresentNotification([&](unsigned options) { answered = options; });

@@ -6,7 +6,7 @@
 namespace drovane {
 namespace {
 
-TEST(AppleEventTest, every_step_of_the_manual_launch_test) {
+TEST(AppleEvent, EveryStepOfTheManualLaunchTest) {
   const FourCharCode other = fourCharCode("odoc");
   struct Case {
     const char* name;
@@ -27,7 +27,7 @@ TEST(AppleEventTest, every_step_of_the_manual_launch_test) {
   for (const Case& c : cases) EXPECT_EQ(isManualLaunch(c.event), c.manual) << c.name;
 }
 
-TEST(AppleEventTest, launch_kinds_make_the_events_the_system_would_send) {
+TEST(AppleEvent, LaunchKindsMakeTheEventsTheSystemWouldSend) {
   EXPECT_EQ(fourCharCode("oapp"), 0x6F617070u);
   EXPECT_TRUE(isManualLaunch(launchEvent(LaunchKind::manual)));
   EXPECT_FALSE(isManualLaunch(launchEvent(LaunchKind::loginItem)));

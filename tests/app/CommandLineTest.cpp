@@ -5,7 +5,7 @@
 namespace drovane {
 namespace {
 
-TEST(CommandLineTest, launch_kinds_and_modes_are_read_from_the_arguments) {
+TEST(CommandLine, LaunchKindsAndModesAreReadFromTheArguments) {
   const auto plain = std::get<CommandLine>(parseCommandLine({}));
   EXPECT_EQ(plain.launchKind, LaunchKind::manual);
   EXPECT_FALSE(plain.headless);
@@ -20,7 +20,7 @@ TEST(CommandLineTest, launch_kinds_and_modes_are_read_from_the_arguments) {
   EXPECT_EQ(service.finderTree, "t.json");
 }
 
-TEST(CommandLineTest, anything_else_is_refused_with_a_reason) {
+TEST(CommandLine, AnythingElseIsRefusedWithAReason) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--launched-as=manual"},
                                              {"--launched-as="},

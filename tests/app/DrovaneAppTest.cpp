@@ -3,7 +3,7 @@
 
 #include "app/DrovaneApp.h"
 #include "app/LaunchKind.h"
-#include "menubar/TrackedTransfers.h"
+#include "tracking/TrackedTransfers.h"
 #include "windows/WindowsTestSupport.h"
 
 namespace drovane {
@@ -36,7 +36,7 @@ struct AppFixture {
   DrovaneApp app;
 };
 
-TEST(DrovaneAppTest, launch_creates_everything_and_events_before_it_open_nothing) {
+TEST(DrovaneApp, LaunchCreatesEverythingAndEventsBeforeItOpenNothing) {
   AppFixture f;
   f.world.toolkit.application().reopen();
   f.world.settle();
@@ -62,7 +62,7 @@ TEST(DrovaneAppTest, launch_creates_everything_and_events_before_it_open_nothing
   EXPECT_EQ(f.ordinaryWindows(), windowsBefore);
 }
 
-TEST(DrovaneAppTest, notifications_show_in_front_and_a_click_opens_the_popover) {
+TEST(DrovaneApp, NotificationsShowInFrontAndAClickOpensThePopover) {
   AppFixture f;
   f.world.defaults.set("completedOnboarding", DefaultsValue(true));
   f.app.launch();
@@ -87,7 +87,7 @@ TEST(DrovaneAppTest, notifications_show_in_front_and_a_click_opens_the_popover) 
   EXPECT_TRUE(f.popoverShown());
 }
 
-TEST(DrovaneAppTest, the_popovers_settings_button_opens_the_settings_window) {
+TEST(DrovaneApp, ThePopoversSettingsButtonOpensTheSettingsWindow) {
   AppFixture f;
   f.world.defaults.set("completedOnboarding", DefaultsValue(true));
   f.app.launch();

@@ -148,7 +148,7 @@ struct Session {
   std::vector<std::string> environment;
 };
 
-TEST(DrovaneProcessTest, a_second_launch_reopens_the_running_one_and_ends) {
+TEST(DrovaneProcess, ASecondLaunchReopensTheRunningOneAndEnds) {
   Session session;
   Process first({"--headless", "--stdio"}, session.environment);
   // A first run: the welcome window, no popover.
@@ -172,7 +172,7 @@ TEST(DrovaneProcessTest, a_second_launch_reopens_the_running_one_and_ends) {
   EXPECT_EQ(first.wait(), 0);
 }
 
-TEST(DrovaneProcessTest, later_launches_open_the_popover_only_when_the_user_launched) {
+TEST(DrovaneProcess, LaterLaunchesOpenThePopoverOnlyWhenTheUserLaunched) {
   Session session;
   {
     Process firstRun({"--headless", "--stdio"}, session.environment);
@@ -229,7 +229,7 @@ std::optional<nlohmann::json> control(const std::vector<std::string>& environmen
   return reply;
 }
 
-TEST(DrovaneProcessTest, in_a_desktop_session_the_screen_and_finder_are_the_sessions) {
+TEST(DrovaneProcess, InADesktopSessionTheScreenAndFinderAreTheSessions) {
   Session session;
   session.folder.makeFolder("home");
   Process desktop(

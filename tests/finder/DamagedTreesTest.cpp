@@ -81,7 +81,7 @@ class DamagedTreesTest : public ::testing::Test {
 
 // --- the walk of a window ---
 
-TEST_F(DamagedTreesTest, aWindowWalkVisitsEachElementOnceThroughCyclesAndRepeats) {
+TEST_F(DamagedTreesTest, AWindowWalkVisitsEachElementOnceThroughCyclesAndRepeats) {
   // The window lists its group four times; the group lists itself, the
   // window and the bar, twice over.
   show({withChildren(ElementDescription(ax::kWindowRole, "w"), repeated("g", 4))},
@@ -93,7 +93,7 @@ TEST_F(DamagedTreesTest, aWindowWalkVisitsEachElementOnceThroughCyclesAndRepeats
   EXPECT_FALSE(flags.cutShort);
 }
 
-TEST_F(DamagedTreesTest, aWindowWalkStopsAtItsBudgetAndKeepsWhatItFound) {
+TEST_F(DamagedTreesTest, AWindowWalkStopsAtItsBudgetAndKeepsWhatItFound) {
   ElementDescription window(ax::kWindowRole, "w");
   window.child(bar("first"));
   for (auto& group : groups("g", static_cast<int>(kWindowWalkBudget))) window.child(group);
@@ -105,7 +105,7 @@ TEST_F(DamagedTreesTest, aWindowWalkStopsAtItsBudgetAndKeepsWhatItFound) {
   EXPECT_TRUE(flags.cutShort);
 }
 
-TEST_F(DamagedTreesTest, aProgressWindowOfFourHundredRowsIsWalkedWhole) {
+TEST_F(DamagedTreesTest, AProgressWindowOfFourHundredRowsIsWalkedWhole) {
   std::vector<testing::ProgressRowDescription> rows;
   for (int i = 0; i < 400; ++i) rows.push_back({"r" + std::to_string(i)});
   show({testing::progressWindow("p", rows)});
@@ -115,7 +115,7 @@ TEST_F(DamagedTreesTest, aProgressWindowOfFourHundredRowsIsWalkedWhole) {
 
 // --- the row around a bar ---
 
-TEST_F(DamagedTreesTest, aRowReadsASiblingListedManyTimesOnce) {
+TEST_F(DamagedTreesTest, ARowReadsASiblingListedManyTimesOnce) {
   std::vector<std::string> siblings = {"primary"};
   for (const auto& id : repeated("empty", 50)) siblings.push_back(id);
   for (const auto& id : std::vector<std::string>{"i", "stop", "stop", "secondary"}) {
@@ -132,7 +132,7 @@ TEST_F(DamagedTreesTest, aRowReadsASiblingListedManyTimesOnce) {
   EXPECT_EQ(ax.messageCount(), 10u);
 }
 
-TEST_F(DamagedTreesTest, aSiblingOnBothSidesOfTheBarLabelsBothAsBefore) {
+TEST_F(DamagedTreesTest, ASiblingOnBothSidesOfTheBarLabelsBothAsBefore) {
   show({withChildren(ElementDescription("AXGroup", "row"), {"t", "i", "t"})},
        {text("t", "Same"), bar("i").set(ax::kParent, ElementRef{"row"})});
   const IndicatorRow row = readIndicatorRow(ax, ax.element("i"));
@@ -140,7 +140,7 @@ TEST_F(DamagedTreesTest, aSiblingOnBothSidesOfTheBarLabelsBothAsBefore) {
   EXPECT_EQ(row.secondaryLabel, "Same");
 }
 
-TEST_F(DamagedTreesTest, aRowStopsReadingAtItsBudget) {
+TEST_F(DamagedTreesTest, ARowStopsReadingAtItsBudget) {
   ElementDescription row("AXGroup", "row");
   row.child(text("primary", "Copying"));
   for (auto& group : groups("g", static_cast<int>(kRowReadBudget))) row.child(group);
@@ -154,7 +154,7 @@ TEST_F(DamagedTreesTest, aRowStopsReadingAtItsBudget) {
 
 // --- the icon view of a browser window ---
 
-TEST_F(DamagedTreesTest, theIconViewIsFoundThroughACycle) {
+TEST_F(DamagedTreesTest, TheIconViewIsFoundThroughACycle) {
   show({withChildren(ElementDescription(ax::kWindowRole, "w"), {"split"})},
        {withChildren(ElementDescription(ax::kSplitGroupRole, "split"), {"split", "w", "content"}),
         ElementDescription(ax::kScrollAreaRole, "content")
@@ -162,7 +162,7 @@ TEST_F(DamagedTreesTest, theIconViewIsFoundThroughACycle) {
   EXPECT_EQ(findIconView(ax, ax.element("w")), ax.element("view"));
 }
 
-TEST_F(DamagedTreesTest, theIconViewSearchGivesUpAtItsBudget) {
+TEST_F(DamagedTreesTest, TheIconViewSearchGivesUpAtItsBudget) {
   ElementDescription window(ax::kWindowRole, "w");
   for (int i = 0; i < static_cast<int>(kIconViewSearchBudget); ++i) {
     window.child(ElementDescription(ax::kScrollAreaRole, "s" + std::to_string(i)));
@@ -175,7 +175,7 @@ TEST_F(DamagedTreesTest, theIconViewSearchGivesUpAtItsBudget) {
 
 // --- the menus ---
 
-TEST_F(DamagedTreesTest, theMenuSearchLooksAtARepeatedMenuOnce) {
+TEST_F(DamagedTreesTest, TheMenuSearchLooksAtARepeatedMenuOnce) {
   FinderState state;
   // 500 listings of the File menu (whose items repeat too), then the Window
   // menu; the preferred index is the one before the last: a File listing.
@@ -198,7 +198,7 @@ TEST_F(DamagedTreesTest, theMenuSearchLooksAtARepeatedMenuOnce) {
   EXPECT_EQ(ax.messageCount(), 9u);
 }
 
-TEST_F(DamagedTreesTest, theMenuSearchGivesUpAtItsBudget) {
+TEST_F(DamagedTreesTest, TheMenuSearchGivesUpAtItsBudget) {
   ElementDescription menuBar("AXMenuBar", "bar");
   for (auto& item : groups("top", static_cast<int>(kMenuSearchBudget))) menuBar.child(item);
   menuBar.child(testing::topMenu(
@@ -223,7 +223,7 @@ constexpr std::string_view kCyclicChildren =
     R"({"pid":1,"windows":[{"id":"w","attrs":{"AXChildren":{"elements":["g","g","g","g"]}}}],)"
     R"("unlisted":[{"id":"g","attrs":{"AXChildren":{"elements":["g","g","g","g","w"]}}}]})";
 
-TEST_F(DamagedTreesTest, aScanOfCyclicChildrenEndsAtOnce) {
+TEST_F(DamagedTreesTest, AScanOfCyclicChildrenEndsAtOnce) {
   FinderTreeLoad load = loadFinderTree(kCyclicChildren, "");
   ASSERT_TRUE(std::holds_alternative<FinderState>(load));
   show(std::get<FinderState>(std::move(load)));
@@ -235,7 +235,7 @@ TEST_F(DamagedTreesTest, aScanOfCyclicChildrenEndsAtOnce) {
   }
 }
 
-TEST_F(DamagedTreesTest, aWindowListedOverAndOverIsWalkedOnce) {
+TEST_F(DamagedTreesTest, AWindowListedOverAndOverIsWalkedOnce) {
   FinderState state = testing::finderWith({});
   state.unlisted = {testing::progressWindow("p", {{"r1"}})};
   state.applicationAttributes = {{std::string(ax::kWindows), ElementRefs{repeated("p", 1000)}}};
@@ -258,7 +258,7 @@ ElementDescription browserWith(int groupCount) {
   return window;
 }
 
-TEST_F(DamagedTreesTest, aBrowserNotWalkedWholeIsNeverCachedAsPlain) {
+TEST_F(DamagedTreesTest, ABrowserNotWalkedWholeIsNeverCachedAsPlain) {
   show(testing::finderWith({browserWith(10)}));
   ASSERT_TRUE(scanner.scan(ScanMode::idle).is<FinderScan::Rows>());
   ASSERT_TRUE(scanner.plainBrowsers().contains(ax.element("b")));
@@ -269,7 +269,7 @@ TEST_F(DamagedTreesTest, aBrowserNotWalkedWholeIsNeverCachedAsPlain) {
   EXPECT_TRUE(scanner.plainBrowsers().empty());
 }
 
-TEST_F(DamagedTreesTest, revalidationEvictsACachedBrowserThatCanNoLongerBeWalkedWhole) {
+TEST_F(DamagedTreesTest, RevalidationEvictsACachedBrowserThatCanNoLongerBeWalkedWhole) {
   show(testing::finderWith({browserWith(10)}));
   scanner.scan(ScanMode::idle);
   ASSERT_TRUE(scanner.plainBrowsers().contains(ax.element("b")));

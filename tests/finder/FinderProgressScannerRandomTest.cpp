@@ -211,7 +211,7 @@ void expectInvariants(const FinderProgressScanner& scanner, const FinderScan& sc
   }
 }
 
-TEST(FinderProgressScannerRandomTest, survivesRandomDamagedTreesAndKeepsItsInvariants) {
+TEST(FinderProgressScannerRandom, SurvivesRandomDamagedTreesAndKeepsItsInvariants) {
   std::set<std::size_t> seen;
   bool sawRows = false;
   std::size_t fullestCache = 0;

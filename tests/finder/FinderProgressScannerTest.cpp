@@ -62,7 +62,7 @@ FinderState withUndo(std::vector<ElementDescription> windows, const std::string&
   return finderWith(std::move(windows), finderMenuBar(EditMenu{undoTitle, true, "Redo", false}));
 }
 
-TEST_F(FinderProgressScannerTest, reportsAnExitedFinderAndProceedsOnceItRuns) {
+TEST_F(FinderProgressScannerTest, ReportsAnExitedFinderAndProceedsOnceItRuns) {
   FinderState stopped = finderWith({progressWindow("p", {{"r1"}})});
   stopped.running = false;
   show(stopped);
@@ -84,7 +84,7 @@ TEST_F(FinderProgressScannerTest, reportsAnExitedFinderAndProceedsOnceItRuns) {
   EXPECT_NE(afterRelaunch[0].id, first[0].id);
 }
 
-TEST_F(FinderProgressScannerTest, anUnreadableWindowListIsUnavailableAndClearsTheTracker) {
+TEST_F(FinderProgressScannerTest, AnUnreadableWindowListIsUnavailableAndClearsTheTracker) {
   show(withUndo({}, "Undo"));
   EXPECT_TRUE(isEmptyRows(scanAt(0)));
   show(withUndo({}, kCopyA));
@@ -98,7 +98,7 @@ TEST_F(FinderProgressScannerTest, anUnreadableWindowListIsUnavailableAndClearsTh
   EXPECT_FALSE(scanner.settledEmpty());
 }
 
-TEST_F(FinderProgressScannerTest, aHungFinderCostsOneTimeoutAndIsUnavailable) {
+TEST_F(FinderProgressScannerTest, AHungFinderCostsOneTimeoutAndIsUnavailable) {
   FinderState hung = finderWith({progressWindow("p", {{"r1"}})});
   hung.hung = true;
   show(hung);
@@ -106,7 +106,7 @@ TEST_F(FinderProgressScannerTest, aHungFinderCostsOneTimeoutAndIsUnavailable) {
   EXPECT_DOUBLE_EQ(clock.uptime(), 10 + ax::kScanMessagingTimeout);
 }
 
-TEST_F(FinderProgressScannerTest, readsRowsBesideADialogWithoutWalkingIt) {
+TEST_F(FinderProgressScannerTest, ReadsRowsBesideADialogWithoutWalkingIt) {
   show(finderWith({testing::dialogWindow("conflict"), progressWindow("p", {{"r1"}, {"r2"}})}));
   const auto rows = rowsOf(scanAt(0));
   ASSERT_EQ(rows.size(), 2u);
@@ -119,7 +119,7 @@ TEST_F(FinderProgressScannerTest, readsRowsBesideADialogWithoutWalkingIt) {
   EXPECT_EQ(idsOf(scanner.progressWindows().roots), std::vector<std::string>{"p"});
 }
 
-TEST_F(FinderProgressScannerTest, readsAWindowFinderStoppedListingUntilTwoQuietScans) {
+TEST_F(FinderProgressScannerTest, ReadsAWindowFinderStoppedListingUntilTwoQuietScans) {
   show(finderWith({progressWindow("p", {{"r1"}})}));
   const auto listed = rowsOf(scanAt(0));
   ASSERT_EQ(listed.size(), 1u);
@@ -152,7 +152,7 @@ struct MenuCase {
   bool isUnavailable;
 };
 
-TEST_F(FinderProgressScannerTest, withoutRowsTheProgressMenuItemDecides) {
+TEST_F(FinderProgressScannerTest, WithoutRowsTheProgressMenuItemDecides) {
   const MenuCase cases[] = {
       {"enabled", finderMenuBar({}, WindowMenu{std::string(testing::kProgressItemTitle), true}),
        true, false},
@@ -177,7 +177,7 @@ TEST_F(FinderProgressScannerTest, withoutRowsTheProgressMenuItemDecides) {
   }
 }
 
-TEST_F(FinderProgressScannerTest, findsTheProgressItemInAnyMenuAndRemembersWhere) {
+TEST_F(FinderProgressScannerTest, FindsTheProgressItemInAnyMenuAndRemembersWhere) {
   FinderState state = finderWith({});
   // Move the item from the Window menu to the View menu.
   auto& windowMenu = state.menuBar->children[6].children[0].children;
@@ -199,7 +199,7 @@ TEST_F(FinderProgressScannerTest, findsTheProgressItemInAnyMenuAndRemembersWhere
   EXPECT_LT(remembered, ax.messageCount());
 }
 
-TEST_F(FinderProgressScannerTest, aCopyTitledWindowWithoutADocumentIsHiddenProgress) {
+TEST_F(FinderProgressScannerTest, ACopyTitledWindowWithoutADocumentIsHiddenProgress) {
   ElementDescription bare("AXWindow", "progress");
   bare.title("Copy");
   show(finderWith({bare}));
@@ -210,7 +210,7 @@ TEST_F(FinderProgressScannerTest, aCopyTitledWindowWithoutADocumentIsHiddenProgr
   EXPECT_TRUE(isEmptyRows(scanAt(1)));
 }
 
-TEST_F(FinderProgressScannerTest, aListedProgressWindowWithoutRowsIsHiddenProgress) {
+TEST_F(FinderProgressScannerTest, AListedProgressWindowWithoutRowsIsHiddenProgress) {
   show(finderWith({progressWindow("p", {{"r1"}})}));
   ASSERT_EQ(rowsOf(scanAt(0)).size(), 1u);
   ElementDescription between = progressWindow("p", {});
@@ -219,7 +219,7 @@ TEST_F(FinderProgressScannerTest, aListedProgressWindowWithoutRowsIsHiddenProgre
   EXPECT_TRUE(scanAt(1).is<FinderScan::Hidden>());
 }
 
-TEST_F(FinderProgressScannerTest, rowIdsSurviveOneQuietScanButNotTwo) {
+TEST_F(FinderProgressScannerTest, RowIdsSurviveOneQuietScanButNotTwo) {
   const FinderState copying = finderWith({progressWindow("p", {{"r1"}})});
   const FinderState quiet = finderWith({});
   show(copying);
@@ -235,7 +235,7 @@ TEST_F(FinderProgressScannerTest, rowIdsSurviveOneQuietScanButNotTwo) {
   EXPECT_NE(rowsOf(scanAt(5)).at(0).id, id);
 }
 
-TEST_F(FinderProgressScannerTest, givesRowsADestinationUnlessTheyAreStopping) {
+TEST_F(FinderProgressScannerTest, GivesRowsADestinationUnlessTheyAreStopping) {
   const BrowserDescription documents{
       "docs", "Documents", "/Users/me/Documents", {"Report.pdf", "Notes.txt"}, {}};
   const BrowserDescription desktop{
@@ -263,7 +263,7 @@ struct QuickCopyCase {
   bool reported;
 };
 
-TEST_F(FinderProgressScannerTest, reportsAQuickCopyOnlyWithASourceAndOnlyOnce) {
+TEST_F(FinderProgressScannerTest, ReportsAQuickCopyOnlyWithASourceAndOnlyOnce) {
   const QuickCopyCase cases[] = {{"selected in another window", "a.txt", true},
                                  {"selected nowhere", std::nullopt, false}};
   for (const auto& c : cases) {
@@ -297,7 +297,7 @@ TEST_F(FinderProgressScannerTest, reportsAQuickCopyOnlyWithASourceAndOnlyOnce) {
   }
 }
 
-TEST_F(FinderProgressScannerTest, aScanWithRowsClearsThePendingQuickCopy) {
+TEST_F(FinderProgressScannerTest, AScanWithRowsClearsThePendingQuickCopy) {
   show(withUndo({}, "Undo"));
   scanAt(0);
   show(withUndo({}, kCopyA));
@@ -317,7 +317,7 @@ std::vector<ElementDescription> browsers(int count) {
   return windows;
 }
 
-TEST_F(FinderProgressScannerTest, cachesAtMost64BrowsersAndNoneTitledLikeTheProgressWindow) {
+TEST_F(FinderProgressScannerTest, CachesAtMost64BrowsersAndNoneTitledLikeTheProgressWindow) {
   std::vector<ElementDescription> windows = browsers(70);
   windows.insert(windows.begin(), plainBrowser("copyTitled", "Copy"));
   show(finderWith(windows));
@@ -330,7 +330,7 @@ TEST_F(FinderProgressScannerTest, cachesAtMost64BrowsersAndNoneTitledLikeTheProg
   EXPECT_EQ(scanner.plainBrowsers().windows().size(), PlainBrowsers<AXUIElement>::kCapacity);
 }
 
-TEST_F(FinderProgressScannerTest, settledIdleScansSkipCachedBrowsersUntilAScanIsActive) {
+TEST_F(FinderProgressScannerTest, SettledIdleScansSkipCachedBrowsersUntilAScanIsActive) {
   show(finderWith(browsers(2)));
   EXPECT_TRUE(isEmptyRows(scanAt(0, ScanMode::idle)));
   EXPECT_EQ(idsOf(scanner.plainBrowsers().windows()), (std::vector<std::string>{"b0", "b1"}));
@@ -346,7 +346,7 @@ TEST_F(FinderProgressScannerTest, settledIdleScansSkipCachedBrowsersUntilAScanIs
   EXPECT_TRUE(scanner.plainBrowsers().empty());
 }
 
-TEST_F(FinderProgressScannerTest, forgetsCachedBrowsersThatFinderNoLongerLists) {
+TEST_F(FinderProgressScannerTest, ForgetsCachedBrowsersThatFinderNoLongerLists) {
   show(finderWith(browsers(3)));
   scanAt(0, ScanMode::idle);
   std::vector<ElementDescription> remaining = browsers(3);
@@ -356,7 +356,7 @@ TEST_F(FinderProgressScannerTest, forgetsCachedBrowsersThatFinderNoLongerLists) 
   EXPECT_EQ(idsOf(scanner.plainBrowsers().windows()), (std::vector<std::string>{"b0", "b2"}));
 }
 
-TEST_F(FinderProgressScannerTest, aSheetOnACachedBrowserShowsAsAnAlertWhileRowsAreRead) {
+TEST_F(FinderProgressScannerTest, ASheetOnACachedBrowserShowsAsAnAlertWhileRowsAreRead) {
   show(finderWith(browsers(2)));
   scanAt(0, ScanMode::idle);
   std::vector<ElementDescription> windows = browsers(2);
@@ -367,7 +367,7 @@ TEST_F(FinderProgressScannerTest, aSheetOnACachedBrowserShowsAsAnAlertWhileRowsA
   EXPECT_TRUE(scanner.alertShowing());
 }
 
-TEST_F(FinderProgressScannerTest, revalidationEvictsBrowsersThatShowASheetOrABar) {
+TEST_F(FinderProgressScannerTest, RevalidationEvictsBrowsersThatShowASheetOrABar) {
   EXPECT_EQ(scanner.revalidateBrowsers(100, 60), 0u);
 
   show(finderWith(browsers(3)));
@@ -393,7 +393,7 @@ TEST_F(FinderProgressScannerTest, revalidationEvictsBrowsersThatShowASheetOrABar
   EXPECT_EQ(scanner.lastRevalidated(), 100);
 }
 
-TEST_F(FinderProgressScannerTest, resetForgetsEverything) {
+TEST_F(FinderProgressScannerTest, ResetForgetsEverything) {
   show(withUndo({plainBrowser("b0")}, kCopyA));
   scanAt(0, ScanMode::idle);
   scanAt(1, ScanMode::idle);
@@ -442,7 +442,7 @@ ScannerMemory memoryOf(const FinderProgressScanner& scanner) {
           scanner.idleUndoTitle()};
 }
 
-TEST_F(FinderProgressScannerTest, findsAStopButtonByRowIdWithoutChangingWhatTheScansKeep) {
+TEST_F(FinderProgressScannerTest, FindsAStopButtonByRowIdWithoutChangingWhatTheScansKeep) {
   // Scans 1 and 2 show r1 and r2, scan 3 a quiet Finder with the undo item
   // naming a copy: r1 and r2 are then one gap old and the watch is running.
   show(finderWith({progressWindow("p", {{"r1"}, {"r2"}})}));
@@ -471,7 +471,7 @@ TEST_F(FinderProgressScannerTest, findsAStopButtonByRowIdWithoutChangingWhatTheS
   }
 }
 
-TEST_F(FinderProgressScannerTest, findsNoStopButtonOutsideTheWindowsFinderListsOrAfterARelaunch) {
+TEST_F(FinderProgressScannerTest, FindsNoStopButtonOutsideTheWindowsFinderListsOrAfterARelaunch) {
   show(finderWith({progressWindow("p", {{"r1"}})}));
   const auto rows = rowsOf(scanAt(0));
   ASSERT_EQ(rows.size(), 1u);

@@ -36,7 +36,7 @@ struct Sequence {
 
 class QuickCopySequenceTest : public ::testing::TestWithParam<Sequence> {};
 
-TEST_P(QuickCopySequenceTest, reportsACopyTitleOnlyOnceItHasHeld) {
+TEST_P(QuickCopySequenceTest, ReportsACopyTitleOnlyOnceItHasHeld) {
   const FinderStrings strings = testing::englishStrings();
   QuickCopyTracker tracker;
   for (const Observation& o : GetParam().observations) {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"the first observation only records the title",
                  {{0, kCopyA, {}}, {1, kCopyA, {}}, {2, kCopyA, {}}, {3, kCopyA, {}}}}));
 
-TEST(QuickCopyTracker, aClearedTrackerWatchesLikeANewOne) {
+TEST(QuickCopyTracker, AClearedTrackerWatchesLikeANewOne) {
   // Cleared with a copy pending: the pending copy is gone, and what follows
   // is judged exactly as by a tracker that never saw anything.
   const FinderStrings strings = testing::englishStrings();

@@ -25,7 +25,7 @@ struct TitleCase {
 
 class ReadUndoTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(ReadUndoTitleTest, readsTheTitleOnlyWhileNothingIsThereToRedo) {
+TEST_P(ReadUndoTitleTest, ReadsTheTitleOnlyWhileNothingIsThereToRedo) {
   const TitleCase& c = GetParam();
   ManualClock clock;
   FinderState state = testing::finderWith({}, testing::finderMenuBar(c.edit));
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{
             "an undo item without a title", {std::nullopt, true, "Redo", false}, std::nullopt}));
 
-TEST(ReadUndoTitle, givesNothingWhenTheMenusCannotBeRead) {
+TEST(ReadUndoTitle, GivesNothingWhenTheMenusCannotBeRead) {
   ManualClock clock;
   const EditMenu enabledCopy{kCopyTitle, true, "Redo", false};
 
@@ -82,7 +82,7 @@ struct ClassifyCase {
   std::optional<UndoState> expected;
 };
 
-TEST(ClassifyUndo, tellsCopiesBareTitlesAndOtherActionsApart) {
+TEST(ClassifyUndo, TellsCopiesBareTitlesAndOtherActionsApart) {
   const ClassifyCase cases[] = {
       {std::nullopt, std::nullopt},
       {"", std::nullopt},
@@ -100,7 +100,7 @@ TEST(ClassifyUndo, tellsCopiesBareTitlesAndOtherActionsApart) {
   }
 }
 
-TEST(ClassifyUndo, aSingleItemExpressionWithoutANameHandsOverToTheCountExpressions) {
+TEST(ClassifyUndo, ASingleItemExpressionWithoutANameHandsOverToTheCountExpressions) {
   FinderStrings strings = englishStrings();
   // The first single-item expression matches but its name group does not
   // take part; later single-item expressions are not tried.
@@ -112,7 +112,7 @@ TEST(ClassifyUndo, aSingleItemExpressionWithoutANameHandsOverToTheCountExpressio
   EXPECT_EQ(classifyUndo("Undo Copy of 3 Items", strings), UndoState::other());
 }
 
-TEST(UndoMemo, classifiesAnUnchangedTitleOnce) {
+TEST(UndoMemo, ClassifiesAnUnchangedTitleOnce) {
   const FinderStrings strings = englishStrings();
   int classifications = 0;
   const UndoMemo::Classifier counting = [&](const std::optional<std::string>& title,

@@ -155,7 +155,7 @@ TEST_F(CompletionNoticeControllerTest, AReplacedNoticesTimerNeverDismissesItsSuc
   EXPECT_EQ(title(), "next");
 }
 
-TEST_F(CompletionNoticeControllerTest, WorkLeftBehindByAGoneControllerDoesNothing) {
+TEST_F(CompletionNoticeControllerTest, WorkLeftBehindByAGoneControllerDoesNothingUnderAddressSanitizer) {
   notices->showFinish(single(complete), "x", 1, NoticeDuration::timed);
   const auto tap = notices->shownView()->onTap;
   notices.reset();

@@ -530,7 +530,7 @@ TEST_F(MenuBarControllerTest, CountsTrackedTransfersOnceEachAndQuickCopiesOnThei
   EXPECT_EQ(h.tracked.count(), 3u);
 }
 
-TEST_F(MenuBarControllerTest, ControllerGoneLeavesTheStoreCallbacksHarmless) {
+TEST_F(MenuBarControllerTest, ControllerGoneLeavesTheStoreCallbacksHarmlessUnderAddressSanitizer) {
   h.start();
   h.controller.reset();
   h.showRows({copyRow("r1", 10)});

@@ -12,7 +12,7 @@
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
 #include "menubar/SystemNotificationClient.h"
-#include "menubar/TrackedTransfers.h"
+#include "tracking/TrackedTransfers.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/appkit/InputDispatch.h"
 #include "platform/appkit/Toolkit.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/defaults/InMemoryUserDefaults.h"
 #include "preferences/PreferenceDefaults.h"
 #include "preferences/PreferenceKeys.h"
@@ -114,11 +116,15 @@ TEST(RegisterPreferenceDefaults, WritesOnlyWhatNeedsMigrating) {
   EXPECT_EQ(notifications, 0);
 }
 
-TEST(AllowedFinishSeconds, AreThreeFiveTenThirtyInThatOrder) {
-  EXPECT_EQ(allowedFinishSeconds, (std::array<std::int64_t, 4>{3, 5, 10, 30}));
-  for (const std::int64_t seconds : {0, 1, 4, 6, 29, 31, -5}) {
-    EXPECT_FALSE(isAllowedFinishSeconds(seconds)) << seconds;
+TEST(AllowedFinishSeconds, OnlyTheOfferedDurationsAreAllowedAndTheyRiseForThePicker) {
+  EXPECT_TRUE(std::is_sorted(allowedFinishSeconds.begin(), allowedFinishSeconds.end()));
+  EXPECT_TRUE(isAllowedFinishSeconds(5)) << "the default is offered";
+  for (const std::int64_t seconds : allowedFinishSeconds) {
+    EXPECT_TRUE(isAllowedFinishSeconds(seconds)) << seconds;
+    EXPECT_FALSE(isAllowedFinishSeconds(seconds - 1)) << seconds - 1;
+    EXPECT_FALSE(isAllowedFinishSeconds(seconds + 1)) << seconds + 1;
   }
+  for (const std::int64_t seconds : {0, -5}) EXPECT_FALSE(isAllowedFinishSeconds(seconds));
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ class FinishPipelineTest : public ::testing::Test {
   std::shared_ptr<FinishPipeline> pipeline;
 };
 
-TEST_F(FinishPipelineTest, eachTimingReportsAStoppedTransferAtOnceAndAnotherAfterItsCheck) {
+TEST_F(FinishPipelineTest, EachTimingReportsAStoppedTransferAtOnceAndAnotherAfterItsCheck) {
   answers[kIdB] = Answer{0.25, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({stoppedTransfer(kIdA), finished(kIdB), finished(kIdC, false)},
                            std::nullopt, FinishTiming::each);
@@ -151,7 +151,7 @@ TEST_F(FinishPipelineTest, eachTimingReportsAStoppedTransferAtOnceAndAnotherAfte
                           "notice mode=each title=\"Transfer complete\" rows=1 quick=0"));
 }
 
-TEST_F(FinishPipelineTest, allTimingWaitsForEveryCheckOrItsDeadline) {
+TEST_F(FinishPipelineTest, AllTimingWaitsForEveryCheckOrItsDeadline) {
   answers[kIdA] = Answer{0.5, CheckResult::proof(TransferOutcome::complete)};
   answers[kIdB] = Answer{3.0, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({finished(kIdA), finished(kIdB), stoppedTransfer(kIdC)}, quickCopy(),
@@ -172,7 +172,7 @@ TEST_F(FinishPipelineTest, allTimingWaitsForEveryCheckOrItsDeadline) {
   EXPECT_EQ(delivered.size(), 1u);
 }
 
-TEST_F(FinishPipelineTest, allTimingBatchHoldsFourTransfersWithAConfirmedQuickCopy) {
+TEST_F(FinishPipelineTest, AllTimingBatchHoldsFourTransfersWithAConfirmedQuickCopy) {
   pipeline->reportFinishes({finished(kIdA), finished(kIdB), stoppedTransfer(kIdC)}, quickCopy(),
                            FinishTiming::all);
   runtime.advanceBy(0.25);
@@ -185,7 +185,7 @@ TEST_F(FinishPipelineTest, allTimingBatchHoldsFourTransfersWithAConfirmedQuickCo
   EXPECT_DOUBLE_EQ(*quickProbedAt, 1'700'000'000.0 + 0.2);
 }
 
-TEST_F(FinishPipelineTest, allTimingWithAnUnconfirmedQuickCopyReportsTheOneTransferAsABatch) {
+TEST_F(FinishPipelineTest, AllTimingWithAnUnconfirmedQuickCopyReportsTheOneTransferAsABatch) {
   quickAnswer = Answer{0.4, CheckResult{}};
   pipeline->reportFinishes({stoppedTransfer(kIdA)}, quickCopy(), FinishTiming::all);
   runtime.advanceBy(0.3);
@@ -197,7 +197,7 @@ TEST_F(FinishPipelineTest, allTimingWithAnUnconfirmedQuickCopyReportsTheOneTrans
   EXPECT_DOUBLE_EQ(delivered[0].at, 100.4);
 }
 
-TEST_F(FinishPipelineTest, batchesOfDifferentScansAreReportedApart) {
+TEST_F(FinishPipelineTest, BatchesOfDifferentScansAreReportedApart) {
   pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::all);
   runtime.advanceBy(0.05);
   pipeline->reportFinishes({finished(kIdB)}, std::nullopt, FinishTiming::all);
@@ -208,7 +208,7 @@ TEST_F(FinishPipelineTest, batchesOfDifferentScansAreReportedApart) {
   EXPECT_THAT(probed, ElementsAre(kIdA, kIdB));
 }
 
-TEST_F(FinishPipelineTest, aProbeAnsweringAfterTheDeadlineChangesNothing) {
+TEST_F(FinishPipelineTest, AProbeAnsweringAfterTheDeadlineChangesNothing) {
   answers[kIdA] = Answer{2.5, CheckResult::proof(TransferOutcome::complete)};
   pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::each);
 
@@ -226,7 +226,7 @@ TEST_F(FinishPipelineTest, aProbeAnsweringAfterTheDeadlineChangesNothing) {
                           "notice mode=each title=\"Copy ended\" rows=1 quick=0"));
 }
 
-TEST_F(FinishPipelineTest, aMissStillReportsTheTransferOnSigns) {
+TEST_F(FinishPipelineTest, AMissStillReportsTheTransferOnSigns) {
   answers[kIdA] = Answer{0.1, CheckResult::unproven(CheckMiss::size)};
   pipeline->reportFinishes({finished(kIdA)}, std::nullopt, FinishTiming::each);
   runtime.advanceBy(0.2);
@@ -234,7 +234,7 @@ TEST_F(FinishPipelineTest, aMissStillReportsTheTransferOnSigns) {
   EXPECT_EQ(messages("Trace").front(), "check id=" + kIdA + " result=none miss=size ms=100");
 }
 
-TEST_F(FinishPipelineTest, noticesOffSkipTheChecksAndTheNoticeLineButStillReport) {
+TEST_F(FinishPipelineTest, NoticesOffSkipTheChecksAndTheNoticeLineButStillReport) {
   defaults.set(key::kFinishNotice, std::string("off"));
   pipeline->reportFinishes({finished(kIdA), stoppedTransfer(kIdB)}, std::nullopt,
                            FinishTiming::each);
@@ -245,7 +245,7 @@ TEST_F(FinishPipelineTest, noticesOffSkipTheChecksAndTheNoticeLineButStillReport
   EXPECT_EQ(runtime.pendingCount(), 0u);
 }
 
-TEST_F(FinishPipelineTest, aConfirmedQuickCopyIsReportedAsACompletedTransfer) {
+TEST_F(FinishPipelineTest, AConfirmedQuickCopyIsReportedAsACompletedTransfer) {
   pipeline->reportFinishes({}, quickCopy(), FinishTiming::each);
   runtime.advanceBy(0.5);
   ASSERT_EQ(delivered.size(), 1u);
@@ -266,7 +266,7 @@ struct QuickCase {
   bool confirmed;
 };
 
-TEST_F(FinishPipelineTest, aQuickCopyIsConfirmedOnlyByATimelyProofWhileNothingElseClaimsIt) {
+TEST_F(FinishPipelineTest, AQuickCopyIsConfirmedOnlyByATimelyProofWhileNothingElseClaimsIt) {
   const Answer proof{0.1, CheckResult::proof(TransferOutcome::complete)};
   const QuickCase cases[] = {
       {"proven while nothing is shown", proof, true, true, {}, true},
@@ -292,7 +292,7 @@ TEST_F(FinishPipelineTest, aQuickCopyIsConfirmedOnlyByATimelyProofWhileNothingEl
   }
 }
 
-TEST_F(FinishPipelineTest, runCheckCompletesExactlyOnceAtTheDeadlineWhenTheProbeIsSlow) {
+TEST_F(FinishPipelineTest, RunCheckCompletesExactlyOnceAtTheDeadlineWhenTheProbeIsSlow) {
   std::vector<std::pair<double, CheckResult>> completions;
   pipeline->runCheck(
       [this](double deadline) {
@@ -310,7 +310,7 @@ TEST_F(FinishPipelineTest, runCheckCompletesExactlyOnceAtTheDeadlineWhenTheProbe
   EXPECT_EQ(completions[0].second, CheckResult::unproven(CheckMiss::deadline));
 }
 
-TEST_F(FinishPipelineTest, checksStillPendingWhenThePipelineGoesAwayReportNothing) {
+TEST_F(FinishPipelineTest, ChecksStillPendingWhenThePipelineGoesAwayReportNothing) {
   pipeline->reportFinishes({finished(kIdA)}, quickCopy(), FinishTiming::all);
   pipeline.reset();
   runtime.advanceBy(3);

@@ -153,7 +153,7 @@ class TransferStoreTest : public ::testing::Test {
   std::shared_ptr<TransferStore> store;
 };
 
-TEST_F(TransferStoreTest, startsWithoutPermissionPollingEverySecondWithoutScanning) {
+TEST_F(TransferStoreTest, StartsWithoutPermissionPollingEverySecondWithoutScanning) {
   finder.setTrusted(false);
   store->start();
   const auto timer = store->timer();
@@ -175,7 +175,7 @@ TEST_F(TransferStoreTest, startsWithoutPermissionPollingEverySecondWithoutScanni
   EXPECT_THAT(events, ElementsAre("change 0 denied", "change 0 denied"));
 }
 
-TEST_F(TransferStoreTest, onlyTheFirstStartCounts) {
+TEST_F(TransferStoreTest, OnlyTheFirstStartCounts) {
   store->start();
   const auto timer = store->timer();
   store->start();
@@ -185,7 +185,7 @@ TEST_F(TransferStoreTest, onlyTheFirstStartCounts) {
   EXPECT_TRUE(store->started());
 }
 
-TEST_F(TransferStoreTest, reportsStartsBeforeThePublishedListChanges) {
+TEST_F(TransferStoreTest, ReportsStartsBeforeThePublishedListChanges) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
@@ -204,7 +204,7 @@ struct FinishOrderCase {
   std::vector<std::string> events;
 };
 
-TEST_F(TransferStoreTest, finishesWithoutACheckComeBeforeTheListEmptiesAndCheckedOnesAfter) {
+TEST_F(TransferStoreTest, FinishesWithoutACheckComeBeforeTheListEmptiesAndCheckedOnesAfter) {
   const FinishOrderCase cases[] = {
       {"no destination, no check", {}, {"finish Copy ended", "change 1 granted"}},
       {"checked on disk", {plainBrowser("docs")}, {"change 1 granted", "finish Transfer complete"}},
@@ -228,7 +228,7 @@ TEST_F(TransferStoreTest, finishesWithoutACheckComeBeforeTheListEmptiesAndChecke
   }
 }
 
-TEST_F(TransferStoreTest, withoutStartNoticesFinishesAreStillReported) {
+TEST_F(TransferStoreTest, WithoutStartNoticesFinishesAreStillReported) {
   defaults.set(key::kShowNotices, false);
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
@@ -238,7 +238,7 @@ TEST_F(TransferStoreTest, withoutStartNoticesFinishesAreStillReported) {
   EXPECT_THAT(events, ElementsAre("change 0 granted", "finish Copy ended", "change 1 granted"));
 }
 
-TEST_F(TransferStoreTest, losingPermissionMidScanDropsTheResultAndResetsOnce) {
+TEST_F(TransferStoreTest, LosingPermissionMidScanDropsTheResultAndResetsOnce) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);  // 100.5: the row is shown
@@ -297,7 +297,7 @@ Transfer rowAt(std::optional<double> fraction, bool indeterminate = false) {
   return transfer;
 }
 
-TEST(TransferStorePollIntervalTest, followsWhatFinderIsDoing) {
+TEST(TransferStorePollInterval, FollowsWhatFinderIsDoing) {
   const IntervalCase cases[] = {
       {"a row at 95 %", FinderScan::rows({rowAt(0.95)}), false, 0, 0.15},
       {"exactly 90 %", FinderScan::rows({rowAt(0.9)}), false, 0, 0.15},
@@ -318,7 +318,7 @@ TEST(TransferStorePollIntervalTest, followsWhatFinderIsDoing) {
   }
 }
 
-TEST_F(TransferStoreTest, aNearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKeepsItsTimer) {
+TEST_F(TransferStoreTest, ANearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKeepsItsTimer) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1", 95)})}));
   runtime.advanceBy(0.5);
@@ -334,7 +334,7 @@ TEST_F(TransferStoreTest, aNearlyDoneRowSpeedsPollingUpAndAnUnchangedIntervalKee
   EXPECT_EQ(runtime.timerCount(), 1u);
 }
 
-TEST_F(TransferStoreTest, sixEmptyResultsSlowPollingAndUnreadableScansDoNotCount) {
+TEST_F(TransferStoreTest, SixEmptyResultsSlowPollingAndUnreadableScansDoNotCount) {
   store->start();
   runtime.runUntilIdle();  // 100.0: one empty result
   runtime.advanceBy(1.0);  // 100.5, 101.0
@@ -368,7 +368,7 @@ ElementDescription browserWithSheet() {
   return window;
 }
 
-TEST_F(TransferStoreTest, idleScansRevalidateCachedBrowsersAndLogEvictions) {
+TEST_F(TransferStoreTest, IdleScansRevalidateCachedBrowsersAndLogEvictions) {
   defaults.set(key::kQaTrace, true);
   show(finderWith({plainBrowser("docs")}));
   store->start();
@@ -386,7 +386,7 @@ TEST_F(TransferStoreTest, idleScansRevalidateCachedBrowsersAndLogEvictions) {
   }
 }
 
-TEST_F(TransferStoreTest, withoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
+TEST_F(TransferStoreTest, WithoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
   show(finderWith({plainBrowser("docs")}));
   store->start();
   runtime.advanceBy(3.5);
@@ -398,7 +398,7 @@ TEST_F(TransferStoreTest, withoutTheTraceBrowsersAreRevalidatedOnceAMinute) {
   EXPECT_THAT(messages("Trace"), IsEmpty());
 }
 
-TEST_F(TransferStoreTest, tracesAndLogsACopyFromFirstRowToNotice) {
+TEST_F(TransferStoreTest, TracesAndLogsACopyFromFirstRowToNotice) {
   defaults.set(key::kQaTrace, true);
   startQuiet();
   show(finderWith({plainBrowser("docs"), progressWindow("p", {rowDescription("r1")})}));
@@ -424,7 +424,7 @@ TEST_F(TransferStoreTest, tracesAndLogsACopyFromFirstRowToNotice) {
   EXPECT_THAT(finish[0], Not(HasSubstr("/Users/me")));
 }
 
-TEST_F(TransferStoreTest, noticesOffReportFinishesWithoutChecks) {
+TEST_F(TransferStoreTest, NoticesOffReportFinishesWithoutChecks) {
   defaults.set(key::kFinishNotice, std::string("off"));
   startQuiet();
   show(finderWith({plainBrowser("docs"), progressWindow("p", {rowDescription("r1")})}));
@@ -455,7 +455,7 @@ class QuickCopyStoreTest : public TransferStoreTest {
   }
 };
 
-TEST_F(QuickCopyStoreTest, aQuickCopyIsLoggedVerifiedAndReported) {
+TEST_F(QuickCopyStoreTest, AQuickCopyIsLoggedVerifiedAndReported) {
   playQuickCopy();
   const std::vector<std::string> lines = quickLines();
   ASSERT_EQ(lines.size(), 2u);
@@ -471,7 +471,7 @@ TEST_F(QuickCopyStoreTest, aQuickCopyIsLoggedVerifiedAndReported) {
   EXPECT_EQ(reports[0].detail, std::string(kQuickCopyLabel));
 }
 
-TEST_F(QuickCopyStoreTest, noticesOffDropAQuickCopyWithoutALogLine) {
+TEST_F(QuickCopyStoreTest, NoticesOffDropAQuickCopyWithoutALogLine) {
   defaults.set(key::kFinishNotice, std::string("off"));
   playQuickCopy();
   EXPECT_THAT(quickLines(), IsEmpty());
@@ -479,7 +479,7 @@ TEST_F(QuickCopyStoreTest, noticesOffDropAQuickCopyWithoutALogLine) {
   EXPECT_THAT(reports, IsEmpty());
 }
 
-TEST_F(QuickCopyStoreTest, aQuickCopyRepeatingAReleasedTransferIsOnlyLogged) {
+TEST_F(QuickCopyStoreTest, AQuickCopyRepeatingAReleasedTransferIsOnlyLogged) {
   const std::string copyingA = "Copying \u201ca.txt\u201d to \u201cDocuments\u201d";
   std::vector<ElementDescription> copying = quickCopyWindows();
   copying.push_back(progressWindow("p", {rowDescription("r1", 25, copyingA)}));
@@ -509,7 +509,7 @@ struct QuickAfterRowCase {
   std::vector<std::string> titles;
 };
 
-TEST_F(QuickCopyStoreTest, aQuickCopyRightAfterATransferJoinsItsBatchOnlyWithTheAllTiming) {
+TEST_F(QuickCopyStoreTest, AQuickCopyRightAfterATransferJoinsItsBatchOnlyWithTheAllTiming) {
   const QuickAfterRowCase cases[] = {
       {"each", 2, {"Transfer complete", "Transfer complete"}},
       {"all", 2, {"All 2 copies finished"}},
@@ -546,7 +546,7 @@ ScanResult resultOf(FinderScan scan) {
   return result;
 }
 
-TEST_F(QuickCopyStoreTest, withEachTimingAQuickCopyInTheScanThatFinishesATransferIsDropped) {
+TEST_F(QuickCopyStoreTest, WithEachTimingAQuickCopyInTheScanThatFinishesATransferIsDropped) {
   // Fed scan by scan, with the clock moved without running the poll timer
   // that applying a scan installs: with real polling the scanner seldom
   // lets the grace period and the quick copy's settling end in one scan.
@@ -580,7 +580,7 @@ class CancelTest : public TransferStoreTest {
   }
 };
 
-TEST_F(CancelTest, pressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
+TEST_F(CancelTest, PressesTheRowsStopButtonAfterAMomentAndGivesTheFocusBack) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
@@ -611,7 +611,7 @@ struct GoneRowCase {
   std::vector<Activation> activations;
 };
 
-TEST_F(CancelTest, aRowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
+TEST_F(CancelTest, ARowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
   const GoneRowCase cases[] = {
       {"focus recorded",
        true,
@@ -637,7 +637,7 @@ TEST_F(CancelTest, aRowThatIsGoneIsNotPressedButTheFocusStillGoesBack) {
   }
 }
 
-TEST_F(CancelTest, aRefusedPressLeavesTheTransferRunning) {
+TEST_F(CancelTest, ARefusedPressLeavesTheTransferRunning) {
   startQuiet();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));
   runtime.advanceBy(0.5);
@@ -738,7 +738,7 @@ TEST_F(TransferStoreTest, WithoutPermissionFinderIsNeverSaidToBeSilent) {
   EXPECT_TRUE(store->finderResponding());
 }
 
-TEST_F(QuickCopyStoreTest, cancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToThePolls) {
+TEST_F(QuickCopyStoreTest, CancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToThePolls) {
   // The undo item names the copy just after a poll and just before two
   // cancels of a transfer that has gone, the second one read as the title
   // has held for two seconds. Their looks at Finder must not feed the
@@ -760,7 +760,7 @@ TEST_F(QuickCopyStoreTest, cancelsWhileTheUndoItemSettlesLeaveTheQuickCopyToTheP
   EXPECT_EQ(store->stopsInFlight(), 0);
 }
 
-TEST_F(CancelTest, aCancelsLookAtFinderDoesNotAgeTheRowIds) {
+TEST_F(CancelTest, ACancelsLookAtFinderDoesNotAgeTheRowIds) {
   // A row may be missing from one quiet scan and keep its id. A cancel's
   // read in that gap is no second gap: the row comes back as the same
   // transfer, not as a new one.
@@ -781,7 +781,7 @@ TEST_F(CancelTest, aCancelsLookAtFinderDoesNotAgeTheRowIds) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "started"), 1);
 }
 
-TEST_F(TransferStoreTest, workLeftBehindByAStoreThatIsGoneDoesNothing) {
+TEST_F(TransferStoreTest, WorkLeftBehindByAStoreThatIsGoneDoesNothing) {
   store->start();
   events.clear();
   show(finderWith({progressWindow("p", {rowDescription("r1")})}));

@@ -129,7 +129,7 @@ class TransferStoreThreadedTest : public ::testing::Test {
   std::shared_ptr<TransferStore> store;
 };
 
-TEST_F(TransferStoreThreadedTest, startsScansStopsAndReportsAcrossItsQueues) {
+TEST_F(TransferStoreThreadedTest, StartsScansStopsAndReportsAcrossItsQueues) {
   store->start();
   ASSERT_TRUE(runUntil([&] { return store->emptyPolls() > 0; }));
 
@@ -148,7 +148,7 @@ TEST_F(TransferStoreThreadedTest, startsScansStopsAndReportsAcrossItsQueues) {
   EXPECT_TRUE(runUntil([&] { return store->transfers().empty(); }));
 }
 
-TEST_F(TransferStoreThreadedTest, aCopyThatFinishesIsCheckedOnTheChecksQueueAndReported) {
+TEST_F(TransferStoreThreadedTest, ACopyThatFinishesIsCheckedOnTheChecksQueueAndReported) {
   store->start();
   ASSERT_TRUE(runUntil([&] { return store->emptyPolls() > 0; }));
   show(finderWith({progressWindow(
@@ -161,7 +161,7 @@ TEST_F(TransferStoreThreadedTest, aCopyThatFinishesIsCheckedOnTheChecksQueueAndR
   EXPECT_EQ(events[1].rfind("finish ", 0), 0u);
 }
 
-TEST_F(TransferStoreThreadedTest, droppedDuringAHungScanTheStoreGoesAtOnceOnTheMainThread) {
+TEST_F(TransferStoreThreadedTest, DroppedDuringAHungScanTheStoreGoesAtOnceOnTheMainThread) {
   door.close();
   store->start();  // the first scan now waits at the door on the scan queue
   ASSERT_TRUE(door.awaitReader());

@@ -43,7 +43,7 @@ struct KindCase {
   std::string kind;
 };
 
-TEST(TransferTraceTest, namesTheLabelKindWithoutItsContent) {
+TEST(TransferTrace, NamesTheLabelKindWithoutItsContent) {
   const KindCase cases[] = {
       {"one named item", kNamed, kSizeLine, "name"},
       {"an item count", kCounted, kSizeLine, "count"},
@@ -58,7 +58,7 @@ TEST(TransferTraceTest, namesTheLabelKindWithoutItsContent) {
   }
 }
 
-TEST(TransferTraceTest, tracesOnlyUuidsAndOnlyInUpperCase) {
+TEST(TransferTrace, TracesOnlyUuidsAndOnlyInUpperCase) {
   const std::pair<std::string, std::string> cases[] = {
       {kIdA, kIdA},
       {"0a1b2c3d-0000-4000-8000-00000000000a", kIdA},
@@ -72,7 +72,7 @@ TEST(TransferTraceTest, tracesOnlyUuidsAndOnlyInUpperCase) {
   for (const auto& [id, traced] : cases) EXPECT_EQ(traceID(id), traced) << id;
 }
 
-TEST(TransferTraceTest, writesTheUndoStateByKindOnly) {
+TEST(TransferTrace, WritesTheUndoStateByKindOnly) {
   EXPECT_EQ(undoLine(std::nullopt), "undo state=none");
   EXPECT_EQ(undoLine(UndoState::bare()), "undo state=bare");
   EXPECT_EQ(undoLine(UndoState::other()), "undo state=other");
@@ -80,7 +80,7 @@ TEST(TransferTraceTest, writesTheUndoStateByKindOnly) {
   EXPECT_EQ(undoLine(UndoState::copy()), "undo state=copy");
 }
 
-TEST(TransferTraceTest, formatsRowCheckAndNoticeLinesExactly) {
+TEST(TransferTrace, FormatsRowCheckAndNoticeLinesExactly) {
   EXPECT_EQ(rowLine(kIdA, RowEvent::first, Sample{"name", 0.25, false}),
             "row id=" + kIdA + " event=first labels=name frac=0.250000 hidden=0");
   EXPECT_EQ(rowLine("hidden-progress", RowEvent::gone, Sample{"none", -1, true}),
@@ -95,7 +95,7 @@ TEST(TransferTraceTest, formatsRowCheckAndNoticeLinesExactly) {
             "notice mode=each title=\"Transfer complete\" rows=0 quick=1");
 }
 
-TEST(TransferTraceTest, releaseLineDescribesTheFinishedTransfer) {
+TEST(TransferTrace, ReleaseLineDescribesTheFinishedTransfer) {
   Transfer plain = row(kIdA, kNamed, std::nullopt);
   plain.isIndeterminate = true;
   EXPECT_EQ(releaseLine(plain, testing::builtInVocabulary()),
@@ -118,7 +118,7 @@ TEST(TransferTraceTest, releaseLineDescribesTheFinishedTransfer) {
             "alert=true");
 }
 
-TEST(TransferTraceTest, anIndeterminateRowTracesMinusOneWhateverFinderReported) {
+TEST(TransferTrace, AnIndeterminateRowTracesMinusOneWhateverFinderReported) {
   Transfer transfer = row(kIdA, kNamed, 0.7);
   transfer.isIndeterminate = true;
   EXPECT_EQ(sampleOf(transfer, false, testing::builtInVocabulary()), (Sample{"name", -1, false}));
@@ -138,7 +138,7 @@ class ScanTraceTest : public ::testing::Test {
   ScanTrace memory;
 };
 
-TEST_F(ScanTraceTest, aReadableRowGivesOneFirstLineInItsLifeAndOneGoneLine) {
+TEST_F(ScanTraceTest, AReadableRowGivesOneFirstLineInItsLifeAndOneGoneLine) {
   EXPECT_THAT(rows({row(kIdA)}),
               ElementsAre("undo state=bare",
                           "row id=" + kIdA + " event=first labels=name frac=0.250000 hidden=0"));
@@ -150,7 +150,7 @@ TEST_F(ScanTraceTest, aReadableRowGivesOneFirstLineInItsLifeAndOneGoneLine) {
   EXPECT_TRUE(memory.lastRows().empty());
 }
 
-TEST_F(ScanTraceTest, degradedIsWrittenEachTimeReadableLabelsTurnUnreadable) {
+TEST_F(ScanTraceTest, DegradedIsWrittenEachTimeReadableLabelsTurnUnreadable) {
   const Transfer readable = row(kIdA);
   const Transfer unreadable = row(kIdA, "", 0.3, std::nullopt);
   const std::string degraded =
@@ -162,7 +162,7 @@ TEST_F(ScanTraceTest, degradedIsWrittenEachTimeReadableLabelsTurnUnreadable) {
   EXPECT_THAT(rows({unreadable}), ElementsAre(degraded));
 }
 
-TEST_F(ScanTraceTest, finderExitingEndsEveryTracedRowAndHiddenScansSayNothingAboutRows) {
+TEST_F(ScanTraceTest, FinderExitingEndsEveryTracedRowAndHiddenScansSayNothingAboutRows) {
   rows({row(kIdA), row(kIdB, kCounted, 0.5)}, true);
   EXPECT_EQ(memory.lastRows().at(kIdB), (Sample{"count", 0.5, true}));
 
@@ -176,13 +176,13 @@ TEST_F(ScanTraceTest, finderExitingEndsEveryTracedRowAndHiddenScansSayNothingAbo
   EXPECT_TRUE(memory.lastRows().empty());
 }
 
-TEST_F(ScanTraceTest, quickCopyScansCountAsScansWithoutRows) {
+TEST_F(ScanTraceTest, QuickCopyScansCountAsScansWithoutRows) {
   rows({row(kIdA)});
   EXPECT_THAT(trace(FinderScan::pendingQuickCopy()),
               ElementsAre("row id=" + kIdA + " event=gone labels=name frac=0.250000 hidden=0"));
 }
 
-TEST_F(ScanTraceTest, theUndoLineIsWrittenOncePerChangeAndAgainAfterClearing) {
+TEST_F(ScanTraceTest, TheUndoLineIsWrittenOncePerChangeAndAgainAfterClearing) {
   EXPECT_THAT(trace(FinderScan::rows({}), std::nullopt), ElementsAre("undo state=none"));
   EXPECT_THAT(trace(FinderScan::rows({}), std::nullopt), IsEmpty());
   EXPECT_THAT(trace(FinderScan::rows({}), UndoState::copy("a")), ElementsAre("undo state=copy"));

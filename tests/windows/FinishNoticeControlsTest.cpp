@@ -27,7 +27,7 @@ struct Controls {
   std::shared_ptr<ViewHost> host;
 };
 
-TEST(FinishNoticeControlsTest, the_controls_follow_the_style_and_the_fallback) {
+TEST(FinishNoticeControls, TheControlsFollowTheStyleAndTheFallback) {
   struct Case {
     FinishNotice style;
     std::optional<Fallback> fallback;
@@ -71,7 +71,7 @@ TEST(FinishNoticeControlsTest, the_controls_follow_the_style_and_the_fallback) {
   }
 }
 
-TEST(FinishNoticeControlsTest, choosing_macos_waits_for_the_permission_then_falls_back_on_refusal) {
+TEST(FinishNoticeControls, ChoosingMacosWaitsForThePermissionThenFallsBackOnRefusal) {
   WindowsWorld world;
   world.centre.setPromptAnswer(PromptAnswer::refuse, 2.0);
   Controls controls(world);
@@ -99,7 +99,7 @@ TEST(FinishNoticeControlsTest, choosing_macos_waits_for_the_permission_then_fall
   EXPECT_TRUE(testing::showsText(&controls.host->view(), kDeniedNote));
 }
 
-TEST(FinishNoticeControlsTest, turning_auto_dismiss_back_on_shows_the_stored_seconds) {
+TEST(FinishNoticeControls, TurningAutoDismissBackOnShowsTheStoredSeconds) {
   WindowsWorld world;
   world.defaults.set("finishSeconds", DefaultsValue(10));
   Controls controls(world);
@@ -121,7 +121,7 @@ TEST(FinishNoticeControlsTest, turning_auto_dismiss_back_on_shows_the_stored_sec
   EXPECT_EQ(world.defaults.integerValue("finishSeconds"), 30);
 }
 
-TEST(FinishNoticeControlsTest, the_settings_button_falls_back_to_the_older_pane) {
+TEST(FinishNoticeControls, TheSettingsButtonFallsBackToTheOlderPane) {
   WindowsWorld world;
   world.notifications->setStyle(FinishNotice::macOS, std::nullopt);
   Controls controls(world);
@@ -137,7 +137,7 @@ TEST(FinishNoticeControlsTest, the_settings_button_falls_back_to_the_older_pane)
                           std::string(kLegacyNotificationsPaneURL)));
 }
 
-TEST(FinishNoticeControlsTest, the_permission_is_rechecked_on_appearing_and_on_each_activation) {
+TEST(FinishNoticeControls, ThePermissionIsRecheckedOnAppearingAndOnEachActivation) {
   WindowsWorld world;
   world.centre.setStatus(AuthorizationStatus::authorized);
   world.notifications->setStyle(FinishNotice::macOS, std::nullopt);

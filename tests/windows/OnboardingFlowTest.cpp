@@ -42,7 +42,7 @@ const View* findById(const View* view, std::string_view id) {
   return nullptr;
 }
 
-TEST(OnboardingFlowTest, opening_marks_the_flow_shown_and_builds_the_window_as_described) {
+TEST(OnboardingFlow, OpeningMarksTheFlowShownAndBuildsTheWindowAsDescribed) {
   FlowFixture f;
   EXPECT_FALSE(f.world.defaults.hasStoredValue("completedOnboarding"));
   f.onboarding.show();
@@ -62,7 +62,7 @@ TEST(OnboardingFlowTest, opening_marks_the_flow_shown_and_builds_the_window_as_d
   EXPECT_TRUE(f.onboarding.flow()->openAtLogin());  // a first run starts with the switch on
 }
 
-TEST(OnboardingFlowTest, every_step_with_back_continue_and_return_to_done) {
+TEST(OnboardingFlow, EveryStepWithBackContinueAndReturnToDone) {
   FlowFixture f;
   f.onboarding.show();
   // Back on the first step is invisible and does nothing.
@@ -102,7 +102,7 @@ TEST(OnboardingFlowTest, every_step_with_back_continue_and_return_to_done) {
   EXPECT_EQ(f.content(), nullptr);
 }
 
-TEST(OnboardingFlowTest, the_close_box_registers_nothing_and_the_next_opening_starts_fresh) {
+TEST(OnboardingFlow, TheCloseBoxRegistersNothingAndTheNextOpeningStartsFresh) {
   FlowFixture f;
   f.onboarding.show();
   f.tap("Continue");
@@ -122,7 +122,7 @@ TEST(OnboardingFlowTest, the_close_box_registers_nothing_and_the_next_opening_st
   EXPECT_EQ(f.step(), OnboardingStep::what);
 }
 
-TEST(OnboardingFlowTest, granting_access_replaces_the_buttons_at_the_stores_next_poll) {
+TEST(OnboardingFlow, GrantingAccessReplacesTheButtonsAtTheStoresNextPoll) {
   FlowFixture f("/opt/Drovane", /*trusted=*/false);
   f.world.store->start();
   f.onboarding.show();
@@ -140,7 +140,7 @@ TEST(OnboardingFlowTest, granting_access_replaces_the_buttons_at_the_stores_next
   EXPECT_EQ(f.find(ViewType::button, "Grant Access"), nullptr);
 }
 
-TEST(OnboardingFlowTest, the_startup_hint_follows_its_precedence) {
+TEST(OnboardingFlow, TheStartupHintFollowsItsPrecedence) {
   {
     FlowFixture image("/Volumes/Drovane/Drovane");
     image.world.loginRecord.setStatus(kLoginItemRequiresApproval);
@@ -169,7 +169,7 @@ TEST(OnboardingFlowTest, the_startup_hint_follows_its_precedence) {
   }
 }
 
-TEST(OnboardingFlowTest, the_customize_step_writes_the_preferences_and_checks_the_permission) {
+TEST(OnboardingFlow, TheCustomizeStepWritesThePreferencesAndChecksThePermission) {
   FlowFixture f;
   f.onboarding.show();
   for (int i = 0; i < 3; ++i) f.tap("Continue");
@@ -183,7 +183,7 @@ TEST(OnboardingFlowTest, the_customize_step_writes_the_preferences_and_checks_th
   EXPECT_TRUE(testing::showsText(f.content(), "2 "));  // the mock menu bar in bar style
 }
 
-TEST(OnboardingFlowTest, steps_change_on_the_spring_and_the_first_two_slide_in) {
+TEST(OnboardingFlow, StepsChangeOnTheSpringAndTheFirstTwoSlideIn) {
   FlowFixture f;
   f.onboarding.show();
   const auto tracks = f.onboarding.flow()->animations();

@@ -28,7 +28,7 @@ struct SettingsFixture {
   SettingsWindowController settings;
 };
 
-TEST(SettingsWindowTest, the_window_is_built_once_with_its_attributes_and_sections) {
+TEST(SettingsWindow, TheWindowIsBuiltOnceWithItsAttributesAndSections) {
   SettingsFixture f;
   f.settings.show();
   const auto window = f.settings.window();
@@ -61,7 +61,7 @@ TEST(SettingsWindowTest, the_window_is_built_once_with_its_attributes_and_sectio
   EXPECT_EQ(f.settings.window(), window);
 }
 
-TEST(SettingsWindowTest, the_login_switch_springs_back_when_the_system_refuses) {
+TEST(SettingsWindow, TheLoginSwitchSpringsBackWhenTheSystemRefuses) {
   SettingsFixture f;
   f.world.loginRecord.setRefuse(true);
   f.settings.show();
@@ -130,7 +130,7 @@ TEST(SettingsWindow, NoApprovalHintWhileTheLoginItemIsEnabledOrAbsent) {
   }
 }
 
-TEST(SettingsWindowTest, reopening_rereads_the_login_item_and_the_update_setting) {
+TEST(SettingsWindow, ReopeningRereadsTheLoginItemAndTheUpdateSetting) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(f.world.input.toggle("Check for updates automatically", false));
@@ -149,7 +149,7 @@ TEST(SettingsWindowTest, reopening_rereads_the_login_item_and_the_update_setting
   EXPECT_FALSE(f.world.defaults.hasStoredValue(kAutomaticChecksKey));
 }
 
-TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
+TEST(SettingsWindow, CheckForUpdatesWaitsForTheFramework) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
@@ -161,7 +161,7 @@ TEST(SettingsWindowTest, check_for_updates_waits_for_the_framework) {
   EXPECT_FALSE(f.find(ViewType::button, "Check for Updates…")->enabledValue);
 }
 
-TEST(SettingsWindowTest, ABuildWithoutTheUpdateFrameworkSaysSoInsteadOfOfferingChecks) {
+TEST(SettingsWindow, ABuildWithoutTheUpdateFrameworkSaysSoInsteadOfOfferingChecks) {
   WindowsWorld world;
   UnavailableUpdater none;
   UpdaterController noUpdates(none);
@@ -181,7 +181,7 @@ TEST(SettingsWindowTest, ABuildWithoutTheUpdateFrameworkSaysSoInsteadOfOfferingC
   EXPECT_NE(testing::element(content, ViewType::text, "1.2 (34)"), nullptr) << "the version stays";
 }
 
-TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {
+TEST(SettingsWindow, TheVersionShowsQuestionMarksForMissingValues) {
   struct Case {
     std::optional<std::string> shortVersion;
     std::optional<std::string> build;
@@ -199,7 +199,7 @@ TEST(SettingsWindowTest, the_version_shows_question_marks_for_missing_values) {
   EXPECT_TRUE(testing::showsText(f.content(), "1.2 (34)"));
 }
 
-TEST(SettingsWindowTest, hide_when_idle_shows_its_note_and_controls_follow_other_writers) {
+TEST(SettingsWindow, HideWhenIdleShowsItsNoteAndControlsFollowOtherWriters) {
   SettingsFixture f;
   f.settings.show();
   EXPECT_FALSE(testing::showsText(f.content(), kHiddenIconNote));
@@ -215,7 +215,7 @@ TEST(SettingsWindowTest, hide_when_idle_shows_its_note_and_controls_follow_other
   EXPECT_EQ(f.world.defaults.boolValue("showNotices"), false);
 }
 
-TEST(SettingsWindowTest, replay_welcome_opens_the_flow_and_marks_it_shown) {
+TEST(SettingsWindow, ReplayWelcomeOpensTheFlowAndMarksItShown) {
   SettingsFixture f;
   f.world.defaults.set("completedOnboarding", DefaultsValue(true));
   f.settings.show();

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "DiagCommand.h"
+#include "platform/filesystem/ScratchFolder.h"
 #include "replay/Replay.h"
 #include "replay/ReplayTimeline.h"
 #include "replay/Scenario.h"
-#include "replay/ScratchFolder.h"
 
 namespace drovane::diag {
 
@@ -67,7 +67,7 @@ int runReplay(Arguments arguments) {
   // A reader that goes away (`| head`) must not kill the run before its
   // folder is removed: writes then just fail.
   ::signal(SIGPIPE, SIG_IGN);
-  ScratchFolder root;
+  ScratchFolder root(kReplayFolderPrefix);
   if (root.path().empty()) {
     printError("replay: cannot make a temporary folder");
     return 1;

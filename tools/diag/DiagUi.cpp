@@ -12,7 +12,7 @@
 #include <string>
 
 #include "DiagCommand.h"
-#include "replay/ScratchFolder.h"
+#include "platform/filesystem/ScratchFolder.h"
 #include "replay/app/AppReplay.h"
 #include "replay/app/AppScenario.h"
 
@@ -58,7 +58,7 @@ int runUi(Arguments arguments) {
   // A reader that goes away (`| head`) must not kill the run before its
   // folder is removed: writes then just fail.
   ::signal(SIGPIPE, SIG_IGN);
-  ScratchFolder root;
+  ScratchFolder root(kReplayFolderPrefix);
   if (root.path().empty()) {
     printError("ui: cannot make a temporary folder");
     return 1;

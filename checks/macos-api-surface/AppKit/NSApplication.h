@@ -6,9 +6,7 @@
 @class NSAppearance, NSNotification;
 
 typedef NS_ENUM(NSInteger, NSApplicationActivationPolicy) {
-  NSApplicationActivationPolicyRegular = 0,
   NSApplicationActivationPolicyAccessory = 1,
-  NSApplicationActivationPolicyProhibited = 2,
 };
 
 @protocol NSApplicationDelegate;
@@ -36,4 +34,3 @@ extern NSApplication* NSApp;
 extern NSNotificationName const NSApplicationDidBecomeActiveNotification;
 extern NSNotificationName const NSApplicationDidResignActiveNotification;
 extern NSNotificationName const NSApplicationDidChangeScreenParametersNotification;
-int NSApplicationMain(int argc, const char* _Nonnull argv[_Nonnull]);

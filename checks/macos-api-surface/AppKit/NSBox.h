@@ -4,9 +4,7 @@
 #import <AppKit/NSView.h>
 
 typedef NS_ENUM(NSUInteger, NSBoxType) {
-  NSBoxPrimary = 0,
   NSBoxSeparator = 2,
-  NSBoxCustom = 4,
 };
 
 @interface NSBox : NSView

@@ -7,9 +7,7 @@
 @class NSColor, NSImage;
 
 typedef NS_ENUM(NSUInteger, NSBezelStyle) {
-  NSBezelStyleAutomatic = 0,
   NSBezelStylePush = 1,
-  NSBezelStyleFlexiblePush = 2,
 };
 
 @interface NSButton : NSControl

@@ -3,20 +3,10 @@
 
 #import <Foundation/Foundation.h>
 
-typedef NS_ENUM(NSUInteger, NSCellImagePosition) {
-  NSNoImage = 0,
-  NSImageOnly = 1,
-  NSImageLeft = 2,
-  NSImageRight = 3,
-  NSImageBelow = 4,
-  NSImageAbove = 5,
-  NSImageOverlaps = 6,
-  NSImageLeading = 7,
-  NSImageTrailing = 8,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_ENUM(NSUInteger, NSCellImagePosition) {};
 
 typedef NSInteger NSControlStateValue;
-static const NSControlStateValue NSControlStateValueMixed = -1;
 static const NSControlStateValue NSControlStateValueOff = 0;
 static const NSControlStateValue NSControlStateValueOn = 1;
 

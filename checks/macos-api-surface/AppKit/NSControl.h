@@ -11,15 +11,13 @@
 typedef NS_ENUM(NSUInteger, NSControlSize) {
   NSControlSizeRegular = 0,
   NSControlSizeSmall = 1,
-  NSControlSizeMini = 2,
-  NSControlSizeLarge = 3,
 };
 
 @interface NSControl : NSView
 @property(weak) id target;
 @property SEL action;
 @property(getter=isEnabled) BOOL enabled;
-@property(strong) NSFont* font;
+@property(copy) NSFont* font;
 @property NSTextAlignment alignment;
 @property NSLineBreakMode lineBreakMode;
 @property NSControlSize controlSize;

@@ -11,5 +11,4 @@ typedef NS_OPTIONS(unsigned long long, NSEventMask) {
 @property(readonly, copy) NSString* charactersIgnoringModifiers;
 + (id)addLocalMonitorForEventsMatchingMask:(NSEventMask)mask
                                    handler:(NSEvent* (^)(NSEvent* event))block;
-+ (void)removeMonitor:(id)eventMonitor;
 @end

@@ -7,7 +7,6 @@
 typedef float NSLayoutPriority;
 static const NSLayoutPriority NSLayoutPriorityRequired = 1000;
 static const NSLayoutPriority NSLayoutPriorityDefaultHigh = 750;
-static const NSLayoutPriority NSLayoutPriorityDefaultLow = 250;
 
 typedef NS_ENUM(NSInteger, NSLayoutConstraintOrientation) {
   NSLayoutConstraintOrientationHorizontal = 0,
@@ -15,19 +14,12 @@ typedef NS_ENUM(NSInteger, NSLayoutConstraintOrientation) {
 };
 
 typedef NS_ENUM(NSInteger, NSLayoutAttribute) {
-  NSLayoutAttributeLeft = 1,
-  NSLayoutAttributeRight,
-  NSLayoutAttributeTop,
-  NSLayoutAttributeBottom,
-  NSLayoutAttributeLeading,
-  NSLayoutAttributeTrailing,
-  NSLayoutAttributeWidth,
-  NSLayoutAttributeHeight,
-  NSLayoutAttributeCenterX,
-  NSLayoutAttributeCenterY,
-  NSLayoutAttributeLastBaseline,
-  NSLayoutAttributeFirstBaseline,
-  NSLayoutAttributeNotAnAttribute = 0,
+  NSLayoutAttributeTop = 3,
+  NSLayoutAttributeBottom = 4,
+  NSLayoutAttributeLeading = 5,
+  NSLayoutAttributeTrailing = 6,
+  NSLayoutAttributeCenterX = 9,
+  NSLayoutAttributeCenterY = 10,
 };
 
 @interface NSLayoutConstraint : NSObject <NSAnimatablePropertyContainer>

@@ -5,9 +5,8 @@
 
 typedef NS_ENUM(NSUInteger, NSLineBreakMode) {
   NSLineBreakByWordWrapping = 0,
-  NSLineBreakByCharWrapping,
-  NSLineBreakByClipping,
-  NSLineBreakByTruncatingHead,
-  NSLineBreakByTruncatingTail,
-  NSLineBreakByTruncatingMiddle,
+  NSLineBreakByClipping = 2,
+  NSLineBreakByTruncatingHead = 3,
+  NSLineBreakByTruncatingTail = 4,
+  NSLineBreakByTruncatingMiddle = 5,
 };

@@ -7,11 +7,8 @@
 @class NSView, NSViewController;
 @protocol NSPopoverDelegate;
 
-typedef NS_ENUM(NSInteger, NSPopoverBehavior) {
-  NSPopoverBehaviorApplicationDefined = 0,
-  NSPopoverBehaviorTransient = 1,
-  NSPopoverBehaviorSemitransient = 2,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_ENUM(NSInteger, NSPopoverBehavior) {};
 
 @interface NSPopover : NSResponder
 @property NSPopoverBehavior behavior;

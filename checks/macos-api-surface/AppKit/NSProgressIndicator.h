@@ -6,7 +6,6 @@
 
 typedef NS_ENUM(NSUInteger, NSProgressIndicatorStyle) {
   NSProgressIndicatorStyleBar = 0,
-  NSProgressIndicatorStyleSpinning = 1,
 };
 
 @interface NSProgressIndicator : NSView

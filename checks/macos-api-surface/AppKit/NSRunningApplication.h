@@ -4,10 +4,8 @@
 #import <Foundation/Foundation.h>
 #include <sys/types.h>
 
-typedef NS_OPTIONS(NSUInteger, NSApplicationActivationOptions) {
-  NSApplicationActivateAllWindows = 1 << 0,
-  NSApplicationActivateIgnoringOtherApps = 1 << 1,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_OPTIONS(NSUInteger, NSApplicationActivationOptions) {};
 
 @interface NSRunningApplication : NSObject
 @property(class, readonly, strong) NSRunningApplication* currentApplication;

@@ -5,8 +5,6 @@
 
 typedef NS_ENUM(NSUInteger, NSSegmentSwitchTracking) {
   NSSegmentSwitchTrackingSelectOne = 0,
-  NSSegmentSwitchTrackingSelectAny = 1,
-  NSSegmentSwitchTrackingMomentary = 2,
 };
 
 @interface NSSegmentedControl : NSControl

@@ -12,13 +12,8 @@
 @class CALayer, NSAppearance, NSGestureRecognizer, NSWindow;
 
 typedef NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions) {
-  NSViewNotSizable = 0,
-  NSViewMinXMargin = 1,
   NSViewWidthSizable = 2,
-  NSViewMaxXMargin = 4,
-  NSViewMinYMargin = 8,
   NSViewHeightSizable = 16,
-  NSViewMaxYMargin = 32,
 };
 
 @interface NSView : NSResponder <NSAccessibility, NSAnimatablePropertyContainer>

@@ -4,13 +4,9 @@
 #import <AppKit/NSView.h>
 
 typedef NS_ENUM(NSInteger, NSVisualEffectMaterial) {
-  NSVisualEffectMaterialTitlebar = 3,
-  NSVisualEffectMaterialSelection = 4,
   NSVisualEffectMaterialMenu = 5,
   NSVisualEffectMaterialPopover = 6,
-  NSVisualEffectMaterialSidebar = 7,
   NSVisualEffectMaterialWindowBackground = 12,
-  NSVisualEffectMaterialHUDWindow = 13,
 };
 
 typedef NS_ENUM(NSInteger, NSVisualEffectBlendingMode) {
@@ -19,9 +15,7 @@ typedef NS_ENUM(NSInteger, NSVisualEffectBlendingMode) {
 };
 
 typedef NS_ENUM(NSInteger, NSVisualEffectState) {
-  NSVisualEffectStateFollowsWindowActiveState = 0,
   NSVisualEffectStateActive = 1,
-  NSVisualEffectStateInactive = 2,
 };
 
 @interface NSVisualEffectView : NSView

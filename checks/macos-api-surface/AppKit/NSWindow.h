@@ -9,27 +9,13 @@
 @class NSColor, NSView;
 @protocol NSWindowDelegate;
 
-typedef NS_OPTIONS(NSUInteger, NSWindowStyleMask) {
-  NSWindowStyleMaskBorderless = 0,
-  NSWindowStyleMaskTitled = 1 << 0,
-  NSWindowStyleMaskClosable = 1 << 1,
-  NSWindowStyleMaskMiniaturizable = 1 << 2,
-  NSWindowStyleMaskResizable = 1 << 3,
-  NSWindowStyleMaskNonactivatingPanel = 1 << 7,
-  NSWindowStyleMaskFullSizeContentView = 1 << 15,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_OPTIONS(NSUInteger, NSWindowStyleMask) {};
 
-typedef NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior) {
-  NSWindowCollectionBehaviorDefault = 0,
-  NSWindowCollectionBehaviorCanJoinAllSpaces = 1 << 0,
-  NSWindowCollectionBehaviorMoveToActiveSpace = 1 << 1,
-  NSWindowCollectionBehaviorIgnoresCycle = 1 << 6,
-  NSWindowCollectionBehaviorFullScreenAuxiliary = 1 << 8,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior) {};
 
 typedef NS_ENUM(NSUInteger, NSBackingStoreType) {
-  NSBackingStoreRetained = 0,
-  NSBackingStoreNonretained = 1,
   NSBackingStoreBuffered = 2,
 };
 

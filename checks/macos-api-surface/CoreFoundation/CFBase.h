@@ -5,12 +5,10 @@ typedef unsigned char Boolean;
 typedef long CFIndex;
 typedef unsigned long CFHashCode;
 typedef unsigned long CFTypeID;
-typedef unsigned long CFOptionFlags;
 typedef const void* CFTypeRef;
 
 typedef const struct __CFAllocator* CFAllocatorRef;
 typedef const struct __CFString* CFStringRef;
-typedef struct __CFString* CFMutableStringRef;
 
 extern const CFAllocatorRef kCFAllocatorDefault;
 

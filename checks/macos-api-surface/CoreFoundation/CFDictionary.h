@@ -4,5 +4,3 @@
 #include <CoreFoundation/CFBase.h>
 
 typedef const struct __CFDictionary* CFDictionaryRef;
-
-CFTypeID CFDictionaryGetTypeID(void);

@@ -4,14 +4,13 @@
 #include <CoreFoundation/CFBase.h>
 
 typedef unsigned int CFStringEncoding;
-static const CFStringEncoding kCFStringEncodingUTF8 = 0x08000100;
+// The built-in encodings are cases of an enumeration of CFStringEncoding.
+typedef enum : CFStringEncoding {
+  kCFStringEncodingUTF8 = 0x08000100,
+} CFStringBuiltInEncodings;
 
 CFTypeID CFStringGetTypeID(void);
 CFIndex CFStringGetLength(CFStringRef theString);
-CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
-Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
-                           CFStringEncoding encoding);
-const char* CFStringGetCStringPtr(CFStringRef theString, CFStringEncoding encoding);
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const unsigned char* bytes,
                                     CFIndex numBytes, CFStringEncoding encoding,
                                     Boolean isExternalRepresentation);

@@ -20,14 +20,3 @@ struct CGRect {
   CGSize size;
 };
 typedef struct CGRect CGRect;
-
-extern const CGRect CGRectZero;
-CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height);
-CGPoint CGPointMake(CGFloat x, CGFloat y);
-CGSize CGSizeMake(CGFloat width, CGFloat height);
-CGFloat CGRectGetMinX(CGRect rect);
-CGFloat CGRectGetMinY(CGRect rect);
-CGFloat CGRectGetMaxX(CGRect rect);
-CGFloat CGRectGetMaxY(CGRect rect);
-CGFloat CGRectGetWidth(CGRect rect);
-CGFloat CGRectGetHeight(CGRect rect);

@@ -10,7 +10,6 @@
 @property(readonly) NSUInteger count;
 + (instancetype)array;
 + (instancetype)arrayWithObjects:(const ObjectType[])objects count:(NSUInteger)cnt;
-- (ObjectType)objectAtIndex:(NSUInteger)index;
 - (ObjectType)objectAtIndexedSubscript:(NSUInteger)idx;
 @property(readonly) ObjectType firstObject;
 @end

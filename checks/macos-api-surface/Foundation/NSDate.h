@@ -8,7 +8,6 @@ typedef double NSTimeInterval;
 
 @interface NSDate : NSObject <NSCopying>
 + (instancetype)date;
-+ (instancetype)dateWithTimeIntervalSince1970:(NSTimeInterval)secs;
 + (instancetype)dateWithTimeIntervalSinceNow:(NSTimeInterval)secs;
 + (instancetype)dateWithTimeIntervalSinceReferenceDate:(NSTimeInterval)ti;
 @property(readonly) NSTimeInterval timeIntervalSinceReferenceDate;

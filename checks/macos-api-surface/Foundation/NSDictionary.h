@@ -9,15 +9,12 @@
 
 @interface NSDictionary<__covariant KeyType, __covariant ObjectType>
     : NSObject <NSCopying, NSMutableCopying, NSFastEnumeration>
-@property(readonly) NSUInteger count;
-@property(readonly, copy) NSArray<KeyType>* allKeys;
 + (instancetype)dictionary;
 + (instancetype)dictionaryWithObjects:(const ObjectType[])objects
                               forKeys:(const id<NSCopying>[])keys
                                 count:(NSUInteger)cnt;
 - (ObjectType)objectForKey:(KeyType)aKey;
 - (ObjectType)objectForKeyedSubscript:(KeyType)key;
-- (void)enumerateKeysAndObjectsUsingBlock:(void (^)(KeyType key, ObjectType obj, BOOL* stop))block;
 @end
 
 @interface NSMutableDictionary<KeyType, ObjectType> : NSDictionary <KeyType, ObjectType>

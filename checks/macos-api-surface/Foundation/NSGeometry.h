@@ -16,12 +16,8 @@ extern const NSRect NSZeroRect;
 CGFloat NSMaxY(NSRect aRect);
 CGFloat NSHeight(NSRect aRect);
 
-typedef NS_ENUM(NSUInteger, NSRectEdge) {
-  NSRectEdgeMinX = 0,
-  NSRectEdgeMinY = 1,
-  NSRectEdgeMaxX = 2,
-  NSRectEdgeMaxY = 3,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_ENUM(NSUInteger, NSRectEdge) {};
 
 typedef struct NSEdgeInsets {
   CGFloat top;

@@ -10,9 +10,7 @@ typedef NSString* NSKeyValueChangeKey;
 
 typedef NS_OPTIONS(NSUInteger, NSKeyValueObservingOptions) {
   NSKeyValueObservingOptionNew = 0x01,
-  NSKeyValueObservingOptionOld = 0x02,
   NSKeyValueObservingOptionInitial = 0x04,
-  NSKeyValueObservingOptionPrior = 0x08,
 };
 
 extern NSKeyValueChangeKey const NSKeyValueChangeNewKey;

@@ -10,8 +10,6 @@ typedef NSString* NSNotificationName;
 
 @interface NSNotification : NSObject <NSCopying>
 @property(readonly, copy) NSNotificationName name;
-@property(readonly) id object;
-@property(readonly, copy) NSDictionary* userInfo;
 @end
 
 @interface NSNotificationCenter : NSObject

@@ -17,7 +17,5 @@ typedef unsigned long NSUInteger;
 #define NS_TYPED_EXTENSIBLE_ENUM
 #define NS_TYPED_ENUM
 
-static const NSInteger NSNotFound = 0x7fffffffffffffffL;
-
 @class NSString;
 void NSLog(NSString* format, ...) __attribute__((format(__NSString__, 1, 2)));

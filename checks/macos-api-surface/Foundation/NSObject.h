@@ -1,4 +1,4 @@
-// Copying protocols and the Core Foundation bridging calls.
+// Copying protocols.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>
@@ -16,10 +16,4 @@
 
 @interface NSObject (NSCopyingConveniences)
 - (id)copy;
-- (id)mutableCopy;
 @end
-
-// Hands a +1 Core Foundation reference to ARC.
-id CFBridgingRelease(CFTypeRef X);
-// Takes a +1 Core Foundation reference out of ARC.
-CFTypeRef CFBridgingRetain(id X);

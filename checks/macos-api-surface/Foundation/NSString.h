@@ -5,17 +5,17 @@
 #include <Foundation/NSObject.h>
 
 typedef NSUInteger NSStringEncoding;
-static const NSStringEncoding NSUTF8StringEncoding = 4;
+// An encoding is a case of the string encodings enumeration.
+enum : NSStringEncoding {
+  NSUTF8StringEncoding = 4,
+};
 
 @interface NSString : NSObject <NSCopying, NSMutableCopying>
 @property(readonly) NSUInteger length;
 @property(readonly) const char* UTF8String;
 + (instancetype)stringWithUTF8String:(const char*)nullTerminatedCString;
-+ (instancetype)stringWithFormat:(NSString*)format, ... __attribute__((format(__NSString__, 1, 2)));
 - (instancetype)initWithBytes:(const void*)bytes
                        length:(NSUInteger)len
                      encoding:(NSStringEncoding)encoding;
-- (NSUInteger)lengthOfBytesUsingEncoding:(NSStringEncoding)enc;
 - (BOOL)isEqualToString:(NSString*)aString;
-- (BOOL)hasPrefix:(NSString*)str;
 @end

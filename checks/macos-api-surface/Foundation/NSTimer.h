@@ -9,6 +9,4 @@
                           repeats:(BOOL)repeats
                             block:(void (^)(NSTimer* timer))block;
 - (void)invalidate;
-@property(readonly, getter=isValid) BOOL valid;
-@property NSTimeInterval tolerance;
 @end

@@ -8,8 +8,6 @@
 
 @interface NSURL : NSObject <NSCopying>
 + (instancetype)URLWithString:(NSString*)URLString;
-+ (NSURL*)fileURLWithPath:(NSString*)path;
-@property(readonly, copy) NSString* absoluteString;
 @property(readonly, copy) NSString* path;
 @property(readonly, getter=isFileURL) BOOL fileURL;
 @end

@@ -16,5 +16,3 @@
 - (NSDictionary<NSString*, id>*)persistentDomainForName:(NSString*)domainName;
 - (void)removePersistentDomainForName:(NSString*)domainName;
 @end
-
-extern NSString* const NSUserDefaultsDidChangeNotification;

@@ -3,12 +3,8 @@
 
 #import <Foundation/Foundation.h>
 
-typedef NS_ENUM(NSInteger, SMAppServiceStatus) {
-  SMAppServiceStatusNotRegistered = 0,
-  SMAppServiceStatusEnabled = 1,
-  SMAppServiceStatusRequiresApproval = 2,
-  SMAppServiceStatusNotFound = 3,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_ENUM(NSInteger, SMAppServiceStatus) {};
 
 @interface SMAppService : NSObject
 @property(class, readonly) SMAppService* mainAppService;

@@ -24,6 +24,3 @@
 @property(readonly, copy) UNNotification* notification;
 @property(readonly, copy) NSString* actionIdentifier;
 @end
-
-extern NSString* const UNNotificationDefaultActionIdentifier;
-extern NSString* const UNNotificationDismissActionIdentifier;

@@ -3,19 +3,11 @@
 
 #import <Foundation/Foundation.h>
 
-typedef NS_ENUM(NSInteger, UNAuthorizationStatus) {
-  UNAuthorizationStatusNotDetermined = 0,
-  UNAuthorizationStatusDenied = 1,
-  UNAuthorizationStatusAuthorized = 2,
-  UNAuthorizationStatusProvisional = 3,
-  UNAuthorizationStatusEphemeral = 4,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_ENUM(NSInteger, UNAuthorizationStatus) {};
 
-typedef NS_OPTIONS(NSUInteger, UNAuthorizationOptions) {
-  UNAuthorizationOptionBadge = 1 << 0,
-  UNAuthorizationOptionSound = 1 << 1,
-  UNAuthorizationOptionAlert = 1 << 2,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_OPTIONS(NSUInteger, UNAuthorizationOptions) {};
 
 @interface UNNotificationSettings : NSObject <NSCopying>
 @property(readonly) UNAuthorizationStatus authorizationStatus;

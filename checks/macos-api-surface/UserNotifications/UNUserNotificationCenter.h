@@ -5,17 +5,10 @@
 #import <UserNotifications/UNNotificationRequest.h>
 #import <UserNotifications/UNNotificationSettings.h>
 
-typedef NS_OPTIONS(NSUInteger, UNNotificationPresentationOptions) {
-  UNNotificationPresentationOptionBadge = 1 << 0,
-  UNNotificationPresentationOptionSound = 1 << 1,
-  UNNotificationPresentationOptionList = 1 << 3,
-  UNNotificationPresentationOptionBanner = 1 << 4,
-};
+// Only converted from raw values: the sources name no case.
+typedef NS_OPTIONS(NSUInteger, UNNotificationPresentationOptions) {};
 
 extern NSErrorDomain const UNErrorDomain;
-typedef NS_ENUM(NSInteger, UNErrorCode) {
-  UNErrorCodeNotificationsNotAllowed = 1,
-};
 
 @protocol UNUserNotificationCenterDelegate;
 

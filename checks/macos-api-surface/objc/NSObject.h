@@ -6,10 +6,8 @@
 @class NSString;
 
 @protocol NSObject
-- (BOOL)isEqual:(id)object;
 @property(readonly) unsigned long hash;
 - (BOOL)isKindOfClass:(Class)aClass;
-- (BOOL)respondsToSelector:(SEL)aSelector;
 @property(readonly, copy) NSString* description;
 @end
 

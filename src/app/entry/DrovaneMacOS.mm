@@ -14,7 +14,6 @@
 #include "app/SystemServices.h"
 #include "finder/vocabulary/FinderStrings.h"
 #include "menubar/MenuContentView.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/appkit/AppKitDisplay.h"
 #include "platform/appkit/Toolkit.h"
 #include "platform/bundle/BundleInfo.h"
@@ -23,6 +22,7 @@
 #include "platform/log/LogCategory.h"
 #include "platform/views/TextMetrics.h"
 #include "platform/workspace/SystemWorkspace.h"
+#include "tracking/TrackedTransfers.h"
 
 namespace drovane {
 namespace {

@@ -1,7 +1,6 @@
 // drovane: the application. One instance per user session; a second launch
 // forwards how it was launched to the running one (which reopens only for
 // a launch the user made) and ends.
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,7 +21,6 @@
 #include "app/LaunchKind.h"
 #include "app/UpdateWindowPresenter.h"
 #include "finder/vocabulary/FinderStrings.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/accessibility/FinderTreeJSON.h"
 #include "platform/accessibility/InMemoryAccessibility.h"
 #include "platform/appkit/HeadlessConsole.h"
@@ -36,6 +34,7 @@
 #include "platform/log/StderrLogSink.h"
 #include "platform/loginitem/XdgAutostartService.h"
 #include "platform/notifications/InMemoryNotificationCenter.h"
+#include "platform/runtime/SignalWaiter.h"
 #include "platform/runtime/ThreadedRuntime.h"
 #include "platform/session/RemoteAccessibility.h"
 #include "platform/session/RemoteWorkspace.h"
@@ -44,6 +43,7 @@
 #include "platform/session/SessionNotificationCenter.h"
 #include "platform/updater/LocalFeedUpdater.h"
 #include "platform/workspace/InMemoryWorkspace.h"
+#include "tracking/TrackedTransfers.h"
 
 namespace drovane {
 namespace {
@@ -90,6 +90,62 @@ std::optional<std::filesystem::path> updateFeed() {
   return std::filesystem::path(feed);
 }
 
+// The platform services of the way the application runs: the in-process
+// stand-ins or the desktop session's.
+struct Surroundings {
+  const CommandLine& line;
+  ThreadedRuntime& runtime;
+  Toolkit& toolkit;
+  Accessibility& accessibility;
+  Workspace& workspace;
+  NotificationCenter& centre;
+  const FinderStrings& strings;
+  const BundleInfo& bundle;
+  const Logger& finish;
+  std::function<bool(std::string_view url)> openURL;
+  // Where the preferences, the updater's state and the login item live;
+  // none: settings last only until quit.
+  std::optional<std::filesystem::path> configuration;
+};
+
+// The application and the services it owns; destroyed in reverse order,
+// the application first.
+struct OwnedApp {
+  std::unique_ptr<UserDefaults> defaults;
+  std::unique_ptr<UserDefaults> frameworkDefaults;
+  std::unique_ptr<XdgAutostartService> loginRecord;
+  std::unique_ptr<LocalFeedUpdater> updater;
+  std::unique_ptr<TrackedTransfers> tracked;
+  std::unique_ptr<DrovaneApp> app;
+};
+
+// The one place the application's platform is put together.
+std::unique_ptr<OwnedApp> makeApp(const Surroundings& around) {
+  const auto& configuration = around.configuration;
+  auto owned = std::make_unique<OwnedApp>();
+  owned->defaults =
+      configuration ? std::make_unique<FileUserDefaults>(
+                          *configuration / "drovane" / (std::string(kBundleIdentifier) + ".plist"))
+                    : makeStandardUserDefaults();
+  owned->frameworkDefaults = updaterDefaults(configuration);
+  owned->loginRecord = std::make_unique<XdgAutostartService>(
+      XdgAutostartService::Settings{configuration ? *configuration / "autostart"
+                                                  : std::filesystem::path("/nonexistent/autostart"),
+                                    std::string(kBundleIdentifier), around.bundle.executablePath,
+                                    [openURL = around.openURL] { openURL(kLoginItemsPaneURL); }});
+  owned->updater = std::make_unique<LocalFeedUpdater>(LocalFeedUpdater::Settings{
+      around.runtime, *owned->frameworkDefaults, updateFeed(), around.bundle.shortVersion,
+      around.bundle.buildVersion, 0.0, toolkitUpdateWindow(around.toolkit)});
+  owned->tracked = std::make_unique<TrackedTransfers>(TrackedTransfers::defaultFile());
+  owned->app = std::make_unique<DrovaneApp>(DrovaneApp::Platform{
+      around.runtime, around.toolkit, *owned->defaults, around.accessibility, around.workspace,
+      around.centre, *owned->loginRecord, *owned->updater, around.strings, around.finish,
+      around.finish.withCategory("Trace"), around.bundle, around.openURL,
+      [](std::string_view message) { std::cerr << message << "\n"; }, *owned->tracked,
+      launchEvent(around.line.launchKind)});
+  return owned;
+}
+
 // Runs the application over the in-process stand-ins until it is asked to
 // terminate, a signal arrives, or (with --stdio) the input ends.
 int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& toolkit,
@@ -99,8 +155,6 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
   if (!state) return fail(error);
   const auto finderPID = state->finderProcess();
 
-  auto defaults = makeStandardUserDefaults();
-  auto frameworkDefaults = updaterDefaults();
   InMemoryAccessibility accessibility(runtime.clock(), std::move(*state));
   accessibility.setTrusted(true);
   InMemoryWorkspace workspace(static_cast<ProcessID>(::getpid()));
@@ -119,23 +173,14 @@ int runHeadless(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& tool
     }
     return true;
   };
-  XdgAutostartService loginRecord({autostartFolder().value_or("/nonexistent/autostart"),
-                                   std::string(kBundleIdentifier), bundle.executablePath,
-                                   [openURL] { openURL(kLoginItemsPaneURL); }});
-  LocalFeedUpdater updater({runtime, *frameworkDefaults, updateFeed(), bundle.shortVersion,
-                            bundle.buildVersion, 0.0, toolkitUpdateWindow(toolkit)});
   auto sink = std::make_shared<StderrLogSink>();
   const Logger finish(std::string(kBundleIdentifier), "Finish", {sink});
-  TrackedTransfers tracked(TrackedTransfers::defaultFile());
-
-  DrovaneApp app(DrovaneApp::Platform{
-      runtime, toolkit, *defaults, accessibility, workspace, centre, loginRecord, updater,
-      FinderStrings::shared(), finish, finish.withCategory("Trace"), bundle, openURL,
-      [](std::string_view message) { std::cerr << message << "\n"; }, tracked,
-      launchEvent(line.launchKind)});
+  const auto owned =
+      makeApp({line, runtime, toolkit, accessibility, workspace, centre, FinderStrings::shared(),
+               bundle, finish, openURL, userConfigurationFolder()});
   toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
 
-  runtime.postToMain([&app] { app.launch(); });
+  runtime.postToMain([&owned] { owned->app->launch(); });
   // The input's reader blocks on a pipe and is left behind when the program
   // ends: it reaches the main thread only through the inbox, which is closed
   // once the run is over.
@@ -191,16 +236,8 @@ int runInSession(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& too
     return true;
   };
 
-  struct Launched {
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<UserDefaults> frameworkDefaults;
-    std::unique_ptr<XdgAutostartService> loginRecord;
-    std::unique_ptr<LocalFeedUpdater> updater;
-    std::unique_ptr<FinderStrings> strings;
-    std::unique_ptr<TrackedTransfers> tracked;
-    std::unique_ptr<DrovaneApp> app;
-  };
-  std::unique_ptr<Launched> launched;
+  std::unique_ptr<FinderStrings> strings;
+  std::unique_ptr<OwnedApp> launched;
   session->onConnectionChange([&](bool connected) {
     if (!connected || launched) return;
     const nlohmann::json& welcome = session->welcome();
@@ -208,31 +245,12 @@ int runInSession(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& too
     if (welcome.contains("configHome") && welcome["configHome"].is_string()) {
       configuration = std::filesystem::path(welcome["configHome"].get<std::string>());
     }
-    launched = std::make_unique<Launched>();
-    launched->defaults =
-        configuration
-            ? std::make_unique<FileUserDefaults>(*configuration / "drovane" /
-                                                 (std::string(kBundleIdentifier) + ".plist"))
-            : makeStandardUserDefaults();
-    launched->frameworkDefaults = updaterDefaults(configuration);
-    launched->loginRecord = std::make_unique<XdgAutostartService>(XdgAutostartService::Settings{
-        configuration ? *configuration / "autostart" : std::filesystem::path("/nonexistent"),
-        std::string(kBundleIdentifier), bundle.executablePath,
-        [openURL] { openURL(kLoginItemsPaneURL); }});
-    launched->updater = std::make_unique<LocalFeedUpdater>(LocalFeedUpdater::Settings{
-        runtime, *launched->frameworkDefaults, updateFeed(), bundle.shortVersion,
-        bundle.buildVersion, 0.0, toolkitUpdateWindow(toolkit)});
-    launched->strings = std::make_unique<FinderStrings>(
+    strings = std::make_unique<FinderStrings>(
         welcome.contains("finderResources") && welcome["finderResources"].is_string()
             ? loadFinderStrings(welcome["finderResources"].get<std::string>())
             : FinderStrings::shared());
-    launched->tracked = std::make_unique<TrackedTransfers>(TrackedTransfers::defaultFile());
-    launched->app = std::make_unique<DrovaneApp>(DrovaneApp::Platform{
-        runtime, toolkit, *launched->defaults, session->accessibility(), session->workspace(),
-        centre, *launched->loginRecord, *launched->updater, *launched->strings, finish,
-        finish.withCategory("Trace"), bundle, openURL,
-        [](std::string_view message) { std::cerr << message << "\n"; }, *launched->tracked,
-        launchEvent(line.launchKind)});
+    launched = makeApp({line, runtime, toolkit, session->accessibility(), session->workspace(),
+                        centre, *strings, bundle, finish, openURL, configuration});
     launched->app->launch();
   });
   toolkit.application().onTerminate = [&runtime] { runtime.stop(); };
@@ -248,11 +266,7 @@ int runInSession(const CommandLine& line, ThreadedRuntime& runtime, Toolkit& too
 
 int run(const CommandLine& line) {
   // Signals end the run through one waiting thread, never in a handler.
-  sigset_t stopping;
-  sigemptyset(&stopping);
-  sigaddset(&stopping, SIGINT);
-  sigaddset(&stopping, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+  SignalWaiter stopSignals({SIGINT, SIGTERM});
 
   ThreadedRuntime runtime;
   Toolkit toolkit(runtime);
@@ -266,11 +280,7 @@ int run(const CommandLine& line) {
   if (claim.result == InstanceClaim::Result::reopenedRunning) return 0;
   if (claim.result == InstanceClaim::Result::failed) return fail(claim.error);
 
-  std::thread signals([&runtime, stopping] {
-    int received = 0;
-    sigwait(&stopping, &received);
-    runtime.stop();
-  });
+  stopSignals.start([&runtime](int) { runtime.stop(); });
 
   // In a desktop session (DROVANE_DESKTOP_SOCKET) unless asked to run
   // headless; without one, headless.
@@ -278,8 +288,7 @@ int run(const CommandLine& line) {
   const int status = socket ? runInSession(line, runtime, toolkit, mainBundleInfo(), *socket)
                             : runHeadless(line, runtime, toolkit, mainBundleInfo());
   claim.instance.reset();
-  pthread_kill(signals.native_handle(), SIGTERM);
-  signals.join();
+  stopSignals.stop();
   return status;
 }
 

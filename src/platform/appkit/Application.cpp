@@ -20,16 +20,7 @@ void Application::activate() {
   });
 }
 
-void Application::notifyDidBecomeActive() {
-  std::vector<ObserverToken> tokens;
-  for (const auto& [token, observer] : observers_) tokens.push_back(token);
-  for (ObserverToken token : tokens) {
-    auto found = observers_.find(token);
-    if (found == observers_.end()) continue;
-    auto observer = found->second;
-    observer();
-  }
-}
+void Application::notifyDidBecomeActive() { observers_.notify(); }
 
 void Application::deactivate() {
   if (!active_) return;
@@ -63,11 +54,9 @@ bool Application::reopen() {
 }
 
 Application::ObserverToken Application::observeDidBecomeActive(std::function<void()> observer) {
-  ObserverToken token = nextObserver_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void Application::removeObserver(ObserverToken token) { observers_.erase(token); }
+void Application::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 }  // namespace drovane

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/foundation/ObserverList.h"
+
 namespace drovane {
 
 class Toolkit;
@@ -64,8 +66,7 @@ class Application {
   bool active_ = false;
   bool terminateRequested_ = false;
   Delegate delegate_;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextObserver_ = 1;
+  ObserverList<> observers_;
 };
 
 }  // namespace drovane

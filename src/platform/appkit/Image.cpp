@@ -9,7 +9,7 @@ constexpr double kSymbolSide = 16;
 }
 
 std::optional<Image> Image::symbol(std::string_view name) {
-  if (!symbolGlyph(name)) return std::nullopt;
+  if (!isKnownSymbol(name)) return std::nullopt;
   Image image;
   image.symbol_ = std::string(name);
   image.size_ = {kSymbolSide, kSymbolSide};
@@ -24,7 +24,7 @@ Image Image::drawn(Size size, DrawingHandler handler) {
 }
 
 std::vector<DrawOp> Image::draw() const {
-  if (symbol_) return symbolGlyph(*symbol_).value_or(std::vector<DrawOp>{});
+  if (symbol_) return {};  // the display draws a symbol by its name
   GraphicsContext context;
   if (handler_ && *handler_) (*handler_)(context, Rect(Point{0, 0}, size_));
   return context.operations();

@@ -35,8 +35,8 @@ class Image {
   bool isTemplate() const { return template_; }
   void setTemplate(bool isTemplate) { template_ = isTemplate; }
 
-  // Runs the drawing handler (for a drawn image) or draws the symbol's glyph
-  // and returns what was drawn.
+  // Runs the drawing handler and returns what it drew; nothing for a
+  // symbol, which a display draws by its name.
   std::vector<DrawOp> draw() const;
 
   // True for a symbol with the same name and template flag; a drawn image

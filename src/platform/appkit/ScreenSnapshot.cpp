@@ -3,7 +3,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "platform/appkit/SymbolCatalog.h"
 #include "platform/appkit/ToolkitVocabulary.h"
 #include "platform/views/ViewJSON.h"
 
@@ -119,14 +118,6 @@ json imageJSON(const Image& image) {
   return {{"size", json::array({number(image.size().width), number(image.size().height)})},
           {"template", image.isTemplate()},
           {"drawing", drawingJSON(image.draw())}};
-}
-
-json symbolCatalogJSON() {
-  json catalogue = json::object();
-  for (const std::string& name : symbolNames()) {
-    catalogue[name] = drawingJSON(symbolGlyph(name).value_or(std::vector<DrawOp>{}));
-  }
-  return catalogue;
 }
 
 json screenSnapshot(const Toolkit& toolkit) {

@@ -7,8 +7,8 @@
 
 namespace drovane {
 
-// The whole screen as JSON (the screen snapshot format of the architecture
-// document):
+// The whole screen as JSON (the screen snapshot format of
+// docs/architecture.md):
 //
 //   {"active": bool,
 //    "statusItems": [{"visible", "title", "imagePosition", "toolTip",
@@ -31,8 +31,5 @@ nlohmann::json screenSnapshot(const Toolkit& toolkit);
 // ...], "closed": bool}.
 nlohmann::json imageJSON(const Image& image);
 nlohmann::json drawingJSON(const std::vector<DrawOp>& operations);
-
-// The symbol catalogue as {name: [OP]}: what a display draws for a symbol.
-nlohmann::json symbolCatalogJSON();
 
 }  // namespace drovane

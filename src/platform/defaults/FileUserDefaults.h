@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/defaults/DefaultsObservers.h"
 #include "platform/defaults/DomainFile.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/plist/PropertyList.h"
 
 namespace drovane {
@@ -125,7 +125,7 @@ class FileUserDefaults final : public UserDefaults {
   // applied again over every version read until a write stores them.
   std::map<std::string, std::optional<DefaultsValue>, std::less<>> pending_;
   std::optional<std::string> lastWriteError_;
-  DefaultsObservers observers_;
+  ObserverList<> observers_;
 };
 
 }  // namespace drovane

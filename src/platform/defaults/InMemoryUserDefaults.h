@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/defaults/DefaultsObservers.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/foundation/ObserverList.h"
 
 namespace drovane {
 
@@ -31,7 +31,7 @@ class InMemoryUserDefaults final : public UserDefaults {
   mutable std::mutex mutex_;
   DefaultsDictionary stored_;
   DefaultsDictionary registered_;
-  DefaultsObservers observers_;
+  ObserverList<> observers_;
 };
 
 }  // namespace drovane

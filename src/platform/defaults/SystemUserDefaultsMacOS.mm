@@ -1,10 +1,10 @@
 #import <Foundation/Foundation.h>
 
-#include "platform/defaults/DefaultsObservers.h"
 #include "platform/defaults/SystemDefaultsValues.h"
 #include "platform/defaults/SystemUserDefaults.h"
 #include "platform/foundation/AppleText.h"
 #include "platform/foundation/BundleIdentifier.h"
+#include "platform/foundation/ObserverList.h"
 
 namespace drovane {
 
@@ -156,7 +156,7 @@ class SystemUserDefaults final : public UserDefaults {
   NSString* domain_;
   std::mutex mutex_;
   DefaultsDictionary seen_;
-  DefaultsObservers observers_;
+  ObserverList<> observers_;
 };
 
 }  // namespace

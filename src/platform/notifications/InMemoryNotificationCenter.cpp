@@ -100,23 +100,12 @@ std::vector<DeliveredNotification> InMemoryNotificationCenter::delivered() const
 
 NotificationCenter::ObserverToken InMemoryNotificationCenter::observeDelivered(
     std::function<void()> observer) {
-  ObserverToken token = nextObserver_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void InMemoryNotificationCenter::removeObserver(ObserverToken token) { observers_.erase(token); }
+void InMemoryNotificationCenter::removeObserver(ObserverToken token) { observers_.remove(token); }
 
-void InMemoryNotificationCenter::notifyObservers() {
-  std::vector<ObserverToken> tokens;
-  for (const auto& [token, observer] : observers_) tokens.push_back(token);
-  for (ObserverToken token : tokens) {
-    auto found = observers_.find(token);
-    if (found == observers_.end()) continue;
-    auto observer = found->second;
-    observer();
-  }
-}
+void InMemoryNotificationCenter::notifyObservers() { observers_.notify(); }
 
 bool InMemoryNotificationCenter::respond(std::size_t index, std::string_view actionIdentifier) {
   if (index >= delivered_.size()) return false;

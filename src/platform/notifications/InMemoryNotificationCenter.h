@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ObserverList.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 
@@ -84,8 +85,7 @@ class InMemoryNotificationCenter final : public NotificationCenter {
   NotificationCenterDelegate delegate_;
   std::vector<DeliveredNotification> delivered_;
   std::vector<NotificationRequest> posted_;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextObserver_ = 1;
+  ObserverList<> observers_;
   // Lets answers posted for later find out whether the centre still exists.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

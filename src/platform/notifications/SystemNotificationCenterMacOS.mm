@@ -1,10 +1,10 @@
 #import <Foundation/Foundation.h>
 #import <UserNotifications/UserNotifications.h>
 
-#include <map>
 #include <mutex>
 
 #include "platform/foundation/AppleText.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/notifications/SystemNotificationCenter.h"
 
 namespace drovane {
@@ -157,12 +157,10 @@ class SystemNotificationCenter final : public NotificationCenter {
   }
 
   ObserverToken observeDelivered(std::function<void()> observer) override {
-    const ObserverToken token = ++lastToken_;
-    observers_.emplace(token, std::move(observer));
-    return token;
+    return observers_.add(std::move(observer));
   }
 
-  void removeObserver(ObserverToken token) override { observers_.erase(token); }
+  void removeObserver(ObserverToken token) override { observers_.remove(token); }
 
  private:
   struct Shared {
@@ -194,8 +192,7 @@ class SystemNotificationCenter final : public NotificationCenter {
         }
         runtime->postToMain([alive, self] {
           if (!alive.lock()) return;
-          auto observers = self->observers_;
-          for (auto& [token, observer] : observers) observer();
+          self->observers_.notify();
         });
       }];
     };
@@ -205,8 +202,7 @@ class SystemNotificationCenter final : public NotificationCenter {
   std::shared_ptr<Forwarding> forwarding_;
   DrovaneNotificationDelegate* delegate_ = nil;
   std::shared_ptr<Shared> state_ = std::make_shared<Shared>();
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken lastToken_ = 0;
+  ObserverList<> observers_;
 };
 
 }  // namespace

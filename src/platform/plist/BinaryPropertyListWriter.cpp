@@ -8,6 +8,7 @@
 #include "platform/plist/BinaryPropertyList.h"
 #include "platform/plist/DocumentText.h"
 #include "platform/plist/PlistIntegers.h"
+#include "platform/text/Utf8.h"
 
 namespace drovane {
 
@@ -29,15 +30,9 @@ void appendBigEndian(std::string& out, std::uint64_t value, std::size_t size) {
 std::vector<char32_t> codePoints(std::string_view text) {
   std::vector<char32_t> points;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1F
-                 : length == 3 ? lead & 0x0F
-                               : lead & 0x07;
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (text[i + k] & 0x3F);
-    points.push_back(c);
-    i += length;
+    const Utf8Sequence sequence = decodeUtf8(text.substr(i));
+    points.push_back(sequence.codePoint);
+    i += sequence.length;
   }
   return points;
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "platform/text/Utf8.h"
+
 namespace drovane {
 
 // What to do with bytes that are not valid UTF-8 in a document read as UTF-8.
@@ -18,9 +20,5 @@ enum class InvalidUtf8 { refuse, replace };
 // or UTF-8 is invalid under InvalidUtf8::refuse; InvalidUtf8::replace puts
 // U+FFFD for each invalid sequence instead.
 std::optional<std::string> documentText(std::span<const std::uint8_t> bytes, InvalidUtf8 invalid);
-
-// Whether the text is valid UTF-8 (no overlong forms, surrogates or values
-// above U+10FFFF).
-bool isValidUtf8(std::string_view text);
 
 }  // namespace drovane

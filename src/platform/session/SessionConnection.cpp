@@ -142,8 +142,7 @@ void SessionConnection::welcomed(const json& welcome) {
                      options_.socketPath.string());
   notifyMain([welcome](SessionConnection& self) {
     self.welcome_ = welcome;
-    auto observers = self.connectionObservers_;
-    for (auto& [token, observer] : observers) observer(true);
+    self.connectionObservers_.notify(true);
   });
 }
 
@@ -188,21 +187,8 @@ void SessionConnection::applyEvent(const json& event) {
     }
     trusted_.store(*trusted);
   }
-  notifyMain([event, name = *name](SessionConnection& self) {
-    auto observers = self.eventObservers_;
-    for (auto& [token, observer] : observers) {
-      if (observer.first != name) continue;
-      try {
-        observer.second(event);
-      } catch (const json::exception& error) {
-        // A member of an unexpected type met deep inside a reader of the
-        // event: the session's fault, never the application's end.
-        self.options_.log.write(LogLevel::defaultLevel,
-                                "session %{public}s event ignored: %{public}s", name,
-                                std::string(error.what()));
-      }
-    }
-  });
+  notifyMain(
+      [event, name = *name](SessionConnection& self) { self.eventObservers_.notify(name, event); });
 }
 
 void SessionConnection::onClosed(IoLoop::ChannelId channel, const std::string& reason) {
@@ -227,31 +213,36 @@ void SessionConnection::onClosed(IoLoop::ChannelId channel, const std::string& r
       notifyMain([onReply = std::move(onReply)](SessionConnection&) { onReply(std::nullopt); });
   }
   if (wasConnected) {
-    notifyMain([](SessionConnection& self) {
-      auto observers = self.connectionObservers_;
-      for (auto& [token, observer] : observers) observer(false);
-    });
+    notifyMain([](SessionConnection& self) { self.connectionObservers_.notify(false); });
   }
   scheduleAttempt();
 }
 
 SessionConnection::ObserverToken SessionConnection::onConnectionChange(
     std::function<void(bool)> observer) {
-  const ObserverToken token = nextToken_++;
-  connectionObservers_.emplace(token, std::move(observer));
-  return token;
+  return connectionObservers_.add(std::move(observer));
 }
 
 SessionConnection::ObserverToken SessionConnection::onEvent(
     std::string name, std::function<void(const json&)> observer) {
-  const ObserverToken token = nextToken_++;
-  eventObservers_.emplace(token, std::make_pair(std::move(name), std::move(observer)));
-  return token;
+  return eventObservers_.add([this, name = std::move(name), observer = std::move(observer)](
+                                 const std::string& event, const json& body) {
+    if (event != name) return;
+    try {
+      observer(body);
+    } catch (const json::exception& error) {
+      // A member of an unexpected type met deep inside a reader of the
+      // event: the session's fault, never the application's end.
+      options_.log.write(LogLevel::defaultLevel, "session %{public}s event ignored: %{public}s",
+                         name, std::string(error.what()));
+    }
+  });
 }
 
 void SessionConnection::removeObserver(ObserverToken token) {
-  connectionObservers_.erase(token);
-  eventObservers_.erase(token);
+  // Tokens are unique across lists: removing from both takes back only this one.
+  connectionObservers_.remove(token);
+  eventObservers_.remove(token);
 }
 
 void SessionConnection::request(json body, std::function<void(std::optional<json>)> onReply) {

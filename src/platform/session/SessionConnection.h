@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ObserverList.h"
 #include "platform/foundation/ProcessID.h"
 #include "platform/log/Logger.h"
 #include "platform/runtime/Runtime.h"
@@ -134,10 +135,9 @@ class SessionConnection : public std::enable_shared_from_this<SessionConnection>
 
   // Main thread.
   nlohmann::json welcome_;
-  ObserverToken nextToken_ = 1;
-  std::map<ObserverToken, std::function<void(bool)>> connectionObservers_;
-  std::map<ObserverToken, std::pair<std::string, std::function<void(const nlohmann::json&)>>>
-      eventObservers_;
+  ObserverList<bool> connectionObservers_;
+  // Each event by its name; an observer of one name ignores the others.
+  ObserverList<const std::string&, const nlohmann::json&> eventObservers_;
 
   std::unique_ptr<IoLoop> loop_;  // last: stopped first
 };

@@ -82,17 +82,12 @@ std::vector<DeliveredNotification> SessionNotificationCenter::delivered() const 
 
 NotificationCenter::ObserverToken SessionNotificationCenter::observeDelivered(
     std::function<void()> observer) {
-  const ObserverToken token = nextToken_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void SessionNotificationCenter::removeObserver(ObserverToken token) { observers_.erase(token); }
+void SessionNotificationCenter::removeObserver(ObserverToken token) { observers_.remove(token); }
 
-void SessionNotificationCenter::deliveredChanged() {
-  auto observers = observers_;
-  for (auto& [token, observer] : observers) observer();
-}
+void SessionNotificationCenter::deliveredChanged() { observers_.notify(); }
 
 void SessionNotificationCenter::responded(const json& event) {
   const std::optional<std::string> id = stringMember(event, "id");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/ObserverList.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/session/SessionConnection.h"
@@ -43,8 +44,7 @@ class SessionNotificationCenter final : public NotificationCenter {
   SessionConnection& connection_;
   NotificationCenterDelegate delegate_;
   std::vector<DeliveredNotification> delivered_;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextToken_ = 1;
+  ObserverList<> observers_;
   SessionConnection::ObserverToken responseToken_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,8 +1,7 @@
 #import <Foundation/Foundation.h>
 #import <Sparkle/Sparkle.h>
 
-#include <map>
-
+#include "platform/foundation/ObserverList.h"
 #include "platform/updater/FrameworkUpdater.h"
 
 namespace drovane {
@@ -11,8 +10,7 @@ namespace {
 // The last value seen and the observers, shared with the key-value observer.
 struct CanCheck {
   bool value = false;
-  std::map<SelfUpdater::ObserverToken, std::function<void(bool)>> observers;
-  SelfUpdater::ObserverToken lastToken = 0;
+  ObserverList<bool> observers;
 };
 
 }  // namespace
@@ -49,8 +47,7 @@ struct CanCheck {
     auto state = weak.lock();
     if (!state || state->value == canCheck) return;
     state->value = canCheck;
-    auto observers = state->observers;
-    for (auto& [token, observer] : observers) observer(canCheck);
+    state->observers.notify(canCheck);
   });
 }
 
@@ -86,12 +83,10 @@ class FrameworkUpdater final : public SelfUpdater {
   bool canCheckForUpdates() const override { return state_->value; }
 
   ObserverToken observeCanCheckForUpdates(std::function<void(bool)> observer) override {
-    const ObserverToken token = ++state_->lastToken;
-    state_->observers.emplace(token, std::move(observer));
-    return token;
+    return state_->observers.add(std::move(observer));
   }
 
-  void removeObserver(ObserverToken token) override { state_->observers.erase(token); }
+  void removeObserver(ObserverToken token) override { state_->observers.remove(token); }
 
   void checkForUpdates() override {
     if (controller_ == nil || !state_->value) return;

@@ -86,20 +86,15 @@ void LocalFeedUpdater::becomeReady() {
 
 LocalFeedUpdater::ObserverToken LocalFeedUpdater::observeCanCheckForUpdates(
     std::function<void(bool)> observer) {
-  const ObserverToken token = nextToken_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void LocalFeedUpdater::removeObserver(ObserverToken token) { observers_.erase(token); }
+void LocalFeedUpdater::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 void LocalFeedUpdater::setCanCheck(bool value) {
   if (canCheck_ == value) return;
   canCheck_ = value;
-  const auto observers = observers_;
-  for (const auto& [token, observer] : observers) {
-    if (observers_.contains(token)) observer(value);
-  }
+  observers_.notify(value);
 }
 
 void LocalFeedUpdater::checkForUpdates() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/defaults/UserDefaults.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/updater/SelfUpdater.h"
 #include "platform/updater/UpdateWindow.h"
@@ -103,8 +104,7 @@ class LocalFeedUpdater final : public SelfUpdater {
   SerialQueue& feedQueue_;
   bool canCheck_ = false;
   std::optional<TimerId> dailyCheck_;
-  std::map<ObserverToken, std::function<void(bool)>> observers_;
-  ObserverToken nextToken_ = 1;
+  ObserverList<bool> observers_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

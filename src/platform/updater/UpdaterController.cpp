@@ -14,19 +14,14 @@ UpdaterController::~UpdaterController() { framework_.removeObserver(subscription
 void UpdaterController::receive(bool canCheck) {
   if (canCheckForUpdates_ == canCheck) return;
   canCheckForUpdates_ = canCheck;
-  const auto observers = observers_;
-  for (const auto& [token, observer] : observers) {
-    if (observers_.contains(token)) observer();
-  }
+  observers_.notify();
 }
 
 UpdaterController::ObserverToken UpdaterController::observe(std::function<void()> observer) {
-  const ObserverToken token = nextToken_++;
-  observers_.emplace(token, std::move(observer));
-  return token;
+  return observers_.add(std::move(observer));
 }
 
-void UpdaterController::removeObserver(ObserverToken token) { observers_.erase(token); }
+void UpdaterController::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 void UpdaterController::checkForUpdates() { framework_.checkForUpdates(); }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/foundation/ObserverList.h"
 #include "platform/updater/SelfUpdater.h"
 
 namespace drovane {
@@ -48,8 +49,7 @@ class UpdaterController {
   SelfUpdater& framework_;
   bool canCheckForUpdates_ = false;
   SelfUpdater::ObserverToken subscription_ = 0;
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken nextToken_ = 1;
+  ObserverList<> observers_;
 };
 
 }  // namespace drovane

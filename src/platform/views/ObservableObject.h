@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/foundation/ObserverList.h"
+
 namespace drovane {
 
 // The change announcement of an observable object (the platform's
@@ -26,8 +28,7 @@ class ChangeAnnouncer {
   std::size_t observerCount() const { return observers_.size(); }
 
  private:
-  std::map<ObserverToken, std::function<void()>> observers_;
-  ObserverToken next_ = 1;
+  ObserverList<> observers_;
 };
 
 // A value cell that views observe: view state (a step in a flow, a toggle's

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/text/Utf8.h"
+
 namespace drovane {
 
 namespace {
@@ -27,24 +29,9 @@ double advance(std::uint32_t c) {
 double estimatedTextWidth(std::string_view text, double pointSize) {
   double width = 0;
   for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    std::uint32_t c = byte;
-    std::size_t length = 1;
-    if (byte >= 0xF0) {
-      length = 4;
-      c = byte & 0x07;
-    } else if (byte >= 0xE0) {
-      length = 3;
-      c = byte & 0x0F;
-    } else if (byte >= 0xC0) {
-      length = 2;
-      c = byte & 0x1F;
-    }
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    width += advance(c) * pointSize;
-    i += length;
+    const Utf8Sequence sequence = decodeUtf8(text.substr(i));
+    width += advance(sequence.codePoint) * pointSize;
+    i += sequence.length;
   }
   return width;
 }

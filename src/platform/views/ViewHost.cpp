@@ -61,14 +61,7 @@ void ViewHost::renderIfNeeded() {
   if (!renderPending_) return;
   renderPending_ = false;
   render();
-  std::vector<ObserverToken> tokens;
-  for (const auto& [token, observer] : renderObservers_) tokens.push_back(token);
-  for (ObserverToken token : tokens) {
-    auto found = renderObservers_.find(token);
-    if (found == renderObservers_.end()) continue;
-    auto observer = found->second;
-    observer();
-  }
+  renderObservers_.notify();
 }
 
 void ViewHost::render() {
@@ -88,11 +81,9 @@ Size ViewHost::fittingSize() const {
 }
 
 ViewHost::ObserverToken ViewHost::observeRenders(std::function<void()> observer) {
-  ObserverToken token = nextRenderObserver_++;
-  renderObservers_.emplace(token, std::move(observer));
-  return token;
+  return renderObservers_.add(std::move(observer));
 }
 
-void ViewHost::removeRenderObserver(ObserverToken token) { renderObservers_.erase(token); }
+void ViewHost::removeRenderObserver(ObserverToken token) { renderObservers_.remove(token); }
 
 }  // namespace drovane

@@ -10,6 +10,7 @@
 
 #include "platform/defaults/DefaultsValue.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/views/Geometry.h"
 #include "platform/views/Observation.h"
@@ -101,8 +102,7 @@ class ViewHost : public std::enable_shared_from_this<ViewHost> {
   std::vector<Subscription> subscriptions_;
   std::vector<WatchedDefault> watchedDefaults_;
   std::map<UserDefaults*, UserDefaults::ObserverToken> defaultsTokens_;
-  std::map<ObserverToken, std::function<void()>> renderObservers_;
-  ObserverToken nextRenderObserver_ = 1;
+  ObserverList<> renderObservers_;
 };
 
 }  // namespace drovane

@@ -10,12 +10,12 @@
 
 #include "menubar/FinishNotifications.h"
 #include "menubar/MenuBarController.h"
-#include "menubar/TrackedTransfers.h"
 #include "platform/appkit/InputDispatch.h"
 #include "platform/appkit/Toolkit.h"
 #include "platform/notifications/InMemoryNotificationCenter.h"
 #include "replay/Replay.h"
 #include "replay/ui/UiScenario.h"
+#include "tracking/TrackedTransfers.h"
 
 namespace drovane {
 

@@ -88,7 +88,7 @@ class EndToEndTest : public ::testing::Test {
   std::vector<FinishReport> reports;
 };
 
-TEST_F(EndToEndTest, a_copy_shows_in_drovane_finishes_is_verified_on_disk_and_announced) {
+TEST_F(EndToEndTest, ACopyShowsInDrovaneFinishesIsVerifiedOnDiskAndAnnounced) {
   session.ask({{"op", "notifications.set"},
                {"bundleIdentifier", kBundleIdentifier},
                {"status", "authorized"}});
@@ -113,8 +113,7 @@ TEST_F(EndToEndTest, a_copy_shows_in_drovane_finishes_is_verified_on_disk_and_an
   EXPECT_EQ(session.state()["notifications"]["delivered"][0]["title"], reports[0].title);
 }
 
-TEST_F(EndToEndTest,
-       a_copy_stopped_from_drovane_presses_finders_stop_button_and_leaves_no_partial_item) {
+TEST_F(EndToEndTest, ACopyStoppedFromDrovanePressesFindersStopButtonAndLeavesNoPartialItem) {
   session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
   copy("Movies/Long.mov", "Backups");
   ASSERT_TRUE(
@@ -128,7 +127,7 @@ TEST_F(EndToEndTest,
   EXPECT_TRUE(session.state()["finder"]["operations"].empty());
 }
 
-TEST_F(EndToEndTest, a_hung_finder_fails_scans_by_timeout_while_drovane_stays_responsive) {
+TEST_F(EndToEndTest, AHungFinderFailsScansByTimeoutWhileDrovaneStaysResponsive) {
   session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
   const int operation = copy("Movies/Long.mov", "Backups");
   ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));
@@ -226,7 +225,7 @@ TEST_F(EndToEndTest, AStopFinderRefusesIsShownAtOnceAndASecondTryStopsTheCopy) {
   EXPECT_EQ(reports[0].outcome, TransferOutcome::stopped);
 }
 
-TEST_F(EndToEndTest, drovane_reconnects_to_a_restarted_session) {
+TEST_F(EndToEndTest, DrovaneReconnectsToARestartedSession) {
   session.homeFolder().writeFileOfSize("Movies/Long.mov", 40'000'000);
   const int operation = copy("Movies/Long.mov", "Backups");
   ASSERT_TRUE(runUntil([&] { return !store->transfers().empty(); }));

@@ -24,7 +24,7 @@ class SessionHomeTest : public ::testing::Test {
   SessionHome home;
 };
 
-TEST_F(SessionHomeTest, paths_that_leave_the_home_are_refused) {
+TEST_F(SessionHomeTest, PathsThatLeaveTheHomeAreRefused) {
   std::string error;
   const std::vector<std::string> refused = {
       "../outside",        "Documents/../../outside",
@@ -38,7 +38,7 @@ TEST_F(SessionHomeTest, paths_that_leave_the_home_are_refused) {
   EXPECT_FALSE(home.resolveFolder("Escape", error));
 }
 
-TEST_F(SessionHomeTest, paths_inside_are_accepted_relative_or_absolute_and_links_are_not_followed) {
+TEST_F(SessionHomeTest, PathsInsideAreAcceptedRelativeOrAbsoluteAndLinksAreNotFollowed) {
   std::string error;
   EXPECT_EQ(home.resolve("Documents/a.txt", error), home.root() / "Documents/a.txt");
   EXPECT_EQ(home.resolve((home.root() / "Documents/a.txt").string(), error),

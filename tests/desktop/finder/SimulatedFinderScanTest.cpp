@@ -82,8 +82,7 @@ class SimulatedFinderScanTest : public ::testing::Test {
   FinderProgressScanner scanner;
 };
 
-TEST_F(SimulatedFinderScanTest,
-       a_running_copy_reads_as_a_row_with_its_label_button_and_destination) {
+TEST_F(SimulatedFinderScanTest, ARunningCopyReadsAsARowWithItsLabelButtonAndDestination) {
   ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/Report.pdf"}, "Backups")));
   // The source is paired through the new item the destination window lists.
   ASSERT_TRUE(targetMade("Backups/Report.pdf"));
@@ -107,7 +106,7 @@ TEST_F(SimulatedFinderScanTest,
 }
 
 TEST_F(SimulatedFinderScanTest,
-       a_language_switch_relabels_a_running_row_and_the_undo_item_and_the_scanner_still_reads_it) {
+       ALanguageSwitchRelabelsARunningRowAndTheUndoItemAndTheScannerStillReadsIt) {
   ASSERT_TRUE(std::holds_alternative<int>(finder.copy({"Documents/Report.pdf"}, "Backups")));
   ASSERT_TRUE(targetMade("Backups/Report.pdf"));  // shown as written at the end
   advance(0.2);
@@ -140,8 +139,7 @@ TEST_F(SimulatedFinderScanTest,
   EXPECT_TRUE(fs::exists(home.root() / "Backups/Report.pdf"));
 }
 
-TEST_F(SimulatedFinderScanTest,
-       pressing_the_rows_stop_button_stops_the_copy_and_removes_the_partial_item) {
+TEST_F(SimulatedFinderScanTest, PressingTheRowsStopButtonStopsTheCopyAndRemovesThePartialItem) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
   advance(0.2);
   const std::vector<Transfer> found = rows();
@@ -162,7 +160,7 @@ TEST_F(SimulatedFinderScanTest,
 }
 
 TEST_F(SimulatedFinderScanTest,
-       a_closed_progress_window_still_answers_and_its_menu_item_says_progress_is_hidden) {
+       AClosedProgressWindowStillAnswersAndItsMenuItemSaysProgressIsHidden) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
   advance(0.2);
   ASSERT_EQ(rows().size(), 1u);
@@ -183,8 +181,7 @@ TEST_F(SimulatedFinderScanTest,
   EXPECT_FALSE(scanner.rowsHidden());
 }
 
-TEST_F(SimulatedFinderScanTest,
-       a_name_conflict_shows_a_sheet_and_keep_both_copies_under_a_new_name) {
+TEST_F(SimulatedFinderScanTest, ANameConflictShowsASheetAndKeepBothCopiesUnderANewName) {
   folder.writeFile("Backups/Report.pdf", "older");
   finder.copy({"Documents/Report.pdf"}, "Backups");
   const std::vector<Transfer> asking = rows();
@@ -200,8 +197,7 @@ TEST_F(SimulatedFinderScanTest,
   EXPECT_EQ(fs::file_size(home.root() / "Backups/Report.pdf"), 5u);
 }
 
-TEST_F(SimulatedFinderScanTest,
-       quitting_finder_mid_copy_abandons_the_copy_and_removes_what_it_wrote) {
+TEST_F(SimulatedFinderScanTest, QuittingFinderMidCopyAbandonsTheCopyAndRemovesWhatItWrote) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
   advance(0.2);
   ASSERT_EQ(rows().size(), 1u);
@@ -212,7 +208,7 @@ TEST_F(SimulatedFinderScanTest,
   EXPECT_TRUE(std::holds_alternative<Failure>(finder.copy({"Documents/Report.pdf"}, "Backups")));
 }
 
-TEST_F(SimulatedFinderScanTest, duplicates_and_copies_into_their_own_folder_take_copy_names) {
+TEST_F(SimulatedFinderScanTest, DuplicatesAndCopiesIntoTheirOwnFolderTakeCopyNames) {
   rate.setBytesPerSecond(1e9);
   finder.duplicate({"Documents/Report.pdf"});
   finder.copy({"Documents/Report.pdf"}, "Documents");
@@ -228,7 +224,7 @@ class QuickFinderScanTest : public SimulatedFinderScanTest {
   QuickFinderScanTest() : SimulatedFinderScanTest("ja", 1e9) {}
 };
 
-TEST_F(QuickFinderScanTest, a_finished_copy_is_named_by_the_undo_item_in_finders_language) {
+TEST_F(QuickFinderScanTest, AFinishedCopyIsNamedByTheUndoItemInFindersLanguage) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
   ASSERT_TRUE(copiesEnded());
   advance(0.3);
@@ -240,8 +236,7 @@ TEST_F(QuickFinderScanTest, a_finished_copy_is_named_by_the_undo_item_in_finders
   EXPECT_EQ(undo->name, "Report.pdf");
 }
 
-TEST_F(QuickFinderScanTest,
-       a_language_switch_rewords_the_undo_item_and_the_scanner_still_reads_it) {
+TEST_F(QuickFinderScanTest, ALanguageSwitchRewordsTheUndoItemAndTheScannerStillReadsIt) {
   finder.copy({"Documents/Report.pdf"}, "Backups");
   // The copy writes on a real thread: virtual time alone does not end it.
   ASSERT_TRUE(copiesEnded());
@@ -257,7 +252,7 @@ TEST_F(QuickFinderScanTest,
   EXPECT_EQ(undo->name, "Report.pdf");
 }
 
-TEST_F(QuickFinderScanTest, a_relaunched_finder_is_a_new_process_with_new_elements) {
+TEST_F(QuickFinderScanTest, ARelaunchedFinderIsANewProcessWithNewElements) {
   EXPECT_TRUE(scanner.scan(ScanMode::active).is<FinderScan::Rows>());
   const AXUIElement oldMenuBar = ax.element("f1.menubar");
   std::optional<AXValue> value;

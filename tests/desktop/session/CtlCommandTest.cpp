@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(CtlCommandTest, commands_become_control_requests) {
+TEST(CtlCommand, CommandsBecomeControlRequests) {
   struct Case {
     std::vector<std::string> arguments;
     json request;
@@ -57,7 +57,7 @@ TEST(CtlCommandTest, commands_become_control_requests) {
   }
 }
 
-TEST(CtlCommandTest, wrong_arguments_are_refused_with_the_usage) {
+TEST(CtlCommand, WrongArgumentsAreRefusedWithTheUsage) {
   const std::vector<std::vector<std::string>> refused = {{},
                                                          {"format"},
                                                          {"copy", "a"},

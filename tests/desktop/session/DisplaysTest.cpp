@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(Displays, stand_side_by_side_with_their_tops_level_and_the_first_as_the_main_screen) {
+TEST(Displays, StandSideBySideWithTheirTopsLevelAndTheFirstAsTheMainScreen) {
   std::string error;
   auto displays = Displays::parse("1512x982,1280x800,800x1280", error);
   ASSERT_TRUE(displays) << error;
@@ -17,7 +17,7 @@ TEST(Displays, stand_side_by_side_with_their_tops_level_and_the_first_as_the_mai
   EXPECT_EQ(Displays().framesJSON(), json::parse("[[0, 0, 1512, 982]]"));
 }
 
-TEST(Displays, refuse_what_is_not_a_list_of_sizes) {
+TEST(Displays, RefuseWhatIsNotAListOfSizes) {
   for (const char* text :
        {"", "1512", "1512x", "x982", "1512x982,", ",1512x982", "1512X982", "1512x982x3",
         "-1512x982", "319x982", "1512x8193", "1e3x982", "1512 x 982", "99999999999x982",

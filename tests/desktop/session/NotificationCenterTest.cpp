@@ -32,7 +32,7 @@ class NotificationCenterTest : public ::testing::Test {
   NotificationCenter centre{runtime, [this] { ++changes; }};
 };
 
-TEST_F(NotificationCenterTest, a_banner_ends_after_its_time_and_the_notification_stays_listed) {
+TEST_F(NotificationCenterTest, ABannerEndsAfterItsTimeAndTheNotificationStaysListed) {
   ASSERT_TRUE(post("N1", "Transfer complete"));
   runtime.advanceBy(kBannerSeconds - 0.1);
   EXPECT_TRUE(banner("N1"));
@@ -43,8 +43,7 @@ TEST_F(NotificationCenterTest, a_banner_ends_after_its_time_and_the_notification
   EXPECT_EQ(centre.delivered().size(), 1u);
 }
 
-TEST_F(NotificationCenterTest,
-       a_repost_shows_for_the_whole_time_again_and_a_removed_one_is_left_alone) {
+TEST_F(NotificationCenterTest, ARepostShowsForTheWholeTimeAgainAndARemovedOneIsLeftAlone) {
   ASSERT_TRUE(post("N1", "Transfer started"));
   ASSERT_TRUE(post("N2", "Another"));
   runtime.advanceBy(3);
@@ -58,7 +57,7 @@ TEST_F(NotificationCenterTest,
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(NotificationCenterTest, nothing_is_delivered_or_timed_for_an_application_not_allowed) {
+TEST_F(NotificationCenterTest, NothingIsDeliveredOrTimedForAnApplicationNotAllowed) {
   centre.setStatus(kBundle, NotificationAuthorization::denied);
   EXPECT_FALSE(post("N1", "Transfer complete"));
   runtime.advanceBy(kBannerSeconds * 2);

@@ -44,7 +44,7 @@ class RemoteAccessibilityTest : public ::testing::Test {
   std::shared_ptr<SessionConnection> connection;
 };
 
-TEST_F(RemoteAccessibilityTest, reads_answer_only_once_the_application_is_trusted) {
+TEST_F(RemoteAccessibilityTest, ReadsAnswerOnlyOnceTheApplicationIsTrusted) {
   ASSERT_TRUE(finderPid());
   RemoteAccessibility& ax = connection->accessibility();
   const AXUIElement finder = ax.createApplication(*finderPid());
@@ -72,7 +72,7 @@ TEST_F(RemoteAccessibilityTest, reads_answer_only_once_the_application_is_truste
 }
 
 TEST_F(RemoteAccessibilityTest,
-       a_hung_or_slow_finder_fails_reads_at_the_elements_timeout_and_late_replies_are_dropped) {
+       AHungOrSlowFinderFailsReadsAtTheElementsTimeoutAndLateRepliesAreDropped) {
   session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", true}});
   ASSERT_TRUE(eventually([&] { return connection->accessibility().isProcessTrusted(); }));
   RemoteAccessibility& ax = connection->accessibility();
@@ -103,8 +103,7 @@ TEST_F(RemoteAccessibilityTest,
   EXPECT_EQ(role(finder), "AXApplication");
 }
 
-TEST_F(RemoteAccessibilityTest,
-       a_lost_session_fails_everything_at_once_and_a_restarted_one_is_found_again) {
+TEST_F(RemoteAccessibilityTest, ALostSessionFailsEverythingAtOnceAndARestartedOneIsFoundAgain) {
   session.ask({{"op", "trust"}, {"bundleIdentifier", kBundle}, {"trusted", true}});
   ASSERT_TRUE(eventually([&] { return connection->accessibility().isProcessTrusted(); }));
   const AXUIElement finder = connection->accessibility().createApplication(*finderPid());
@@ -126,7 +125,7 @@ TEST_F(RemoteAccessibilityTest,
   EXPECT_EQ(role(connection->accessibility().createApplication(*finderPid())), "AXApplication");
 }
 
-TEST_F(RemoteAccessibilityTest, the_workspace_lists_the_sessions_applications_and_activates_them) {
+TEST_F(RemoteAccessibilityTest, TheWorkspaceListsTheSessionsApplicationsAndActivatesThem) {
   RemoteWorkspace& workspace = connection->workspace();
   ASSERT_TRUE(eventually([&] { return workspace.runningApplications().size() == 2; }));
   EXPECT_EQ(workspace.currentProcess(), ::getpid());

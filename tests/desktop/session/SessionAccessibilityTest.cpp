@@ -32,8 +32,7 @@ class SessionAccessibilityTest : public ::testing::Test {
   std::vector<std::string> pressed;
 };
 
-TEST_F(SessionAccessibilityTest,
-       a_press_reaches_finder_and_the_fault_makes_it_report_failure_anyway) {
+TEST_F(SessionAccessibilityTest, APressReachesFinderAndTheFaultMakesItReportFailureAnyway) {
   const std::uint64_t stop = ax.element("stop").identity();
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::success);
   ax.setPressFails(true);
@@ -47,7 +46,7 @@ TEST_F(SessionAccessibilityTest, APressFinderCannotTakeNowFails) {
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), true)).result, AXError::failure);
 }
 
-TEST_F(SessionAccessibilityTest, untrusted_hung_and_slow_answers) {
+TEST_F(SessionAccessibilityTest, UntrustedHungAndSlowAnswers) {
   const std::uint64_t stop = ax.element("stop").identity();
   // Untrusted: a failure, and Finder never hears of it.
   EXPECT_EQ(reply(ax.answer(pressFrame(stop), false)).result, AXError::failure);

@@ -43,7 +43,7 @@ class SessionControlTest : public ::testing::Test {
   std::unique_ptr<Session> session;
 };
 
-TEST_F(SessionControlTest, the_state_names_finder_in_the_sessions_language_and_follows_relaunches) {
+TEST_F(SessionControlTest, TheStateNamesFinderInTheSessionsLanguageAndFollowsRelaunches) {
   json state = session->control().state();
   EXPECT_EQ(state["language"], "fr");
   EXPECT_EQ(state["finder"]["undo"]["title"], "Annuler");
@@ -59,7 +59,7 @@ TEST_F(SessionControlTest, the_state_names_finder_in_the_sessions_language_and_f
   EXPECT_EQ(state["applications"][0]["pid"], second);
 }
 
-TEST_F(SessionControlTest, observers_hear_of_changes_once_per_batch) {
+TEST_F(SessionControlTest, ObserversHearOfChangesOncePerBatch) {
   std::vector<std::uint64_t> revisions;
   session->control().observe([&](std::uint64_t revision) { revisions.push_back(revision); });
   ok({{"op", "fault"}, {"slow", 0.5}});
@@ -74,7 +74,7 @@ TEST_F(SessionControlTest, observers_hear_of_changes_once_per_batch) {
             (json{{"hung", false}, {"slow", 0.5}, {"pressFails", true}}));
 }
 
-TEST_F(SessionControlTest, refusals_say_why_and_unknown_ops_are_marked) {
+TEST_F(SessionControlTest, RefusalsSayWhyAndUnknownOpsAreMarked) {
   const std::vector<json> refused = {
       {{"op", "copy"}, {"sources", {"nothing"}}, {"destination", "."}},
       {{"op", "copy"}, {"sources", "a"}, {"destination", "."}},
@@ -174,7 +174,7 @@ TEST_F(SessionControlTest, StoredClientValuesStayBoundedAndTheStateFitsInAFrame)
   EXPECT_FALSE(deepInput.value("ok", true));
 }
 
-TEST_F(SessionControlTest, the_language_switches_to_a_sample_localization_and_refuses_others) {
+TEST_F(SessionControlTest, TheLanguageSwitchesToASampleLocalizationAndRefusesOthers) {
   const json languages = session->control().state()["languages"];
   EXPECT_EQ(languages, (json{"ar", "de", "en", "es", "fr", "ja"}));
 
@@ -209,7 +209,7 @@ TEST_F(SessionControlTest, the_language_switches_to_a_sample_localization_and_re
   EXPECT_GT(session->control().revision(), before);
 }
 
-TEST_F(SessionControlTest, a_session_does_not_start_in_a_language_it_lacks) {
+TEST_F(SessionControlTest, ASessionDoesNotStartInALanguageItLacks) {
   SessionOptions options;
   options.home = home.path();
   options.finderResources = drovane::testing::fixturePath("FinderResources");
@@ -222,7 +222,7 @@ TEST_F(SessionControlTest, a_session_does_not_start_in_a_language_it_lacks) {
   }
 }
 
-TEST_F(SessionControlTest, login_items_of_the_home_are_listed_and_can_be_switched_off) {
+TEST_F(SessionControlTest, LoginItemsOfTheHomeAreListedAndCanBeSwitchedOff) {
   home.writeFile(".config/autostart/drovane.desktop",
                  "[Desktop Entry]\nType=Application\nName=Drovane\nExec=/opt/drovane --login\n"
                  "X-GNOME-Autostart-enabled=true\n");

@@ -54,7 +54,7 @@ class SessionDisplayTest : public ::testing::Test {
   std::shared_ptr<SessionConnection> connection;
 };
 
-TEST_F(SessionDisplayTest, the_status_item_reaches_the_window_server_and_a_click_comes_back) {
+TEST_F(SessionDisplayTest, TheStatusItemReachesTheWindowServerAndAClickComesBack) {
   Toolkit toolkit(runtime);
   SessionDisplay display(toolkit, *connection);
   auto item = toolkit.statusBar().statusItem(kVariableStatusItemLength);
@@ -75,7 +75,7 @@ TEST_F(SessionDisplayTest, the_status_item_reaches_the_window_server_and_a_click
   EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
 }
 
-TEST_F(SessionDisplayTest, the_sessions_displays_become_the_toolkits_screens) {
+TEST_F(SessionDisplayTest, TheSessionsDisplaysBecomeTheToolkitsScreens) {
   Toolkit toolkit(runtime);
   SessionDisplay display(toolkit, *connection);
   // The welcome reaches the main thread after the connection counts as up.
@@ -85,7 +85,7 @@ TEST_F(SessionDisplayTest, the_sessions_displays_become_the_toolkits_screens) {
             json::parse("[[0, 0, 1512, 982], [1512, 182, 1280, 800]]"));
 }
 
-TEST_F(SessionDisplayTest, the_screen_is_sent_again_after_the_session_restarts) {
+TEST_F(SessionDisplayTest, TheScreenIsSentAgainAfterTheSessionRestarts) {
   Toolkit toolkit(runtime);
   SessionDisplay display(toolkit, *connection);
   auto item = toolkit.statusBar().statusItem(kVariableStatusItemLength);
@@ -101,7 +101,7 @@ TEST_F(SessionDisplayTest, the_screen_is_sent_again_after_the_session_restarts) 
       [&] { return screen().is_object() && screen()["statusItems"][0]["title"] == "meanwhile"; }));
 }
 
-TEST_F(SessionDisplayTest, notifications_ask_the_user_are_delivered_and_report_clicks) {
+TEST_F(SessionDisplayTest, NotificationsAskTheUserAreDeliveredAndReportClicks) {
   SessionNotificationCenter centre(runtime, *connection);
   std::vector<std::string> received;
   centre.setDelegate(

@@ -108,7 +108,7 @@ bool closesAfter(const std::filesystem::path& socket, const std::string& bytes) 
   return !stream.isOpen();
 }
 
-TEST(SessionServerTest, control_requests_round_trip_and_wrong_arguments_get_an_error_reply) {
+TEST(SessionServer, ControlRequestsRoundTripAndWrongArgumentsGetAnErrorReply) {
   RunningSession session;
   session.homeFolder().writeFileOfSize("Documents/a.txt", 10);
   session.homeFolder().makeFolder("Backups");
@@ -132,7 +132,7 @@ TEST(SessionServerTest, control_requests_round_trip_and_wrong_arguments_get_an_e
   EXPECT_EQ(apps[0]["bundleIdentifier"], "com.apple.finder");
 }
 
-TEST(SessionServerTest, bad_input_closes_only_that_connection_with_a_logged_reason) {
+TEST(SessionServer, BadInputClosesOnlyThatConnectionWithALoggedReason) {
   RunningSession session;
   ControlClient bystander = session.control();
   const std::string hello = frameBytes(FrameType::hello, kControlHello);

@@ -203,7 +203,7 @@ TEST_F(RequestGuardTest, TheCookieIsHttpOnlyStrictNamedAfterThePortAndNotTheToke
   EXPECT_EQ(guard_.origin(), "http://127.0.0.1:4242");
 }
 
-TEST(RequestGuard, cookie_values_are_found_among_others) {
+TEST(RequestGuard, CookieValuesAreFoundAmongOthers) {
   EXPECT_EQ(cookieValue("a=1; b=2", "b"), "2");
   EXPECT_EQ(cookieValue("a=1;b=2 ", "b"), "2");
   EXPECT_EQ(cookieValue("b=first; b=second", "b"), "first");
@@ -213,7 +213,7 @@ TEST(RequestGuard, cookie_values_are_found_among_others) {
   EXPECT_EQ(cookieValue("b=", "b"), "");
 }
 
-TEST(SessionToken, is_128_random_bits_in_hex) {
+TEST(SessionToken, Is128RandomBitsInHex) {
   std::optional<SessionToken> first = SessionToken::random();
   std::optional<SessionToken> second = SessionToken::random();
   ASSERT_TRUE(first && second);
@@ -222,7 +222,7 @@ TEST(SessionToken, is_128_random_bits_in_hex) {
   EXPECT_NE(first->text(), second->text());
 }
 
-TEST(SessionToken, accepts_only_32_hex_digits_and_matches_exactly) {
+TEST(SessionToken, AcceptsOnly32HexDigitsAndMatchesExactly) {
   EXPECT_FALSE(SessionToken::fromText("0011"));
   EXPECT_FALSE(SessionToken::fromText("00112233445566778899aabbccddeefg"));
   EXPECT_FALSE(SessionToken::fromText(std::string(kToken) + "0"));

@@ -79,7 +79,7 @@ HomeReader fakeHome() {
   return reader;
 }
 
-TEST(SessionPage, shows_the_session_as_the_page_draws_it) {
+TEST(SessionPage, ShowsTheSessionAsThePageDrawsIt) {
   PageLocalState local;
   local.selections["f1.w2"] = {"f1.w2/Old", "f1.w2/Gone"};
   json page = pageStateOf(sessionState(), local, fakeHome());
@@ -148,7 +148,7 @@ TEST(SessionPage, AWindowOnTheHomeShowsTheHomesOwnPath) {
   EXPECT_EQ(page["finder"]["windows"][1]["folder"], "/tmp/home");
 }
 
-TEST(SessionPage, a_closed_progress_window_and_a_damaged_state_show_what_they_can) {
+TEST(SessionPage, AClosedProgressWindowAndADamagedStateShowWhatTheyCan) {
   json session = sessionState();
   session["finder"]["windows"][0]["open"] = false;
   session["finder"]["dialog"] = nullptr;
@@ -165,7 +165,7 @@ TEST(SessionPage, a_closed_progress_window_and_a_damaged_state_show_what_they_ca
   }
 }
 
-TEST(SessionPage, lays_out_the_sessions_displays_and_falls_back_to_one_screen) {
+TEST(SessionPage, LaysOutTheSessionsDisplaysAndFallsBackToOneScreen) {
   json session = sessionState();
   session["displays"] = json::parse("[[0, 0, 1512, 982], [1512, 182, 1280, 800]]");
   EXPECT_EQ(pageStateOf(session, {}, fakeHome())["screens"], session["displays"]);
@@ -177,7 +177,7 @@ TEST(SessionPage, lays_out_the_sessions_displays_and_falls_back_to_one_screen) {
   }
 }
 
-TEST(SessionPage, settings_open_at_a_pane_an_application_asks_for) {
+TEST(SessionPage, SettingsOpenAtAPaneAnApplicationAsksFor) {
   json session = sessionState();
   PageLocalState local;
   followSettingsURL(session, local);
@@ -204,7 +204,7 @@ struct InputCase {
   InputOutcome refusal = InputOutcome::accepted;
 };
 
-TEST(SessionPage, page_input_becomes_session_requests_and_unknown_ids_are_refused) {
+TEST(SessionPage, PageInputBecomesSessionRequestsAndUnknownIdsAreRefused) {
   const InputCase cases[] = {
       {R"({"action": "click", "app": 4242, "target": "statusItem", "index": 0})",
        R"({"op": "statusItem.click", "pid": 4242, "index": 0})"},
@@ -313,7 +313,7 @@ TEST(SessionPage, page_input_becomes_session_requests_and_unknown_ids_are_refuse
   }
 }
 
-TEST(SessionPage, selection_and_settings_change_only_the_page) {
+TEST(SessionPage, SelectionAndSettingsChangeOnlyThePage) {
   PageLocalState local;
   PageInput select = translatePageInput(
       json::parse(R"({"action": "finder.select", "window": "f1.w2", "items": ["f1.w2/Old"]})"),
@@ -371,7 +371,7 @@ TEST(SessionPage, InputNestedTooDeepIsRefusedBeforeAnythingCopiesIt) {
   EXPECT_FALSE(translated.request);
 }
 
-TEST(SessionPage, replies_become_verdicts) {
+TEST(SessionPage, RepliesBecomeVerdicts) {
   EXPECT_EQ(verdictOfReply(json::parse(R"({"ok": true, "operation": 2})")).outcome,
             InputOutcome::accepted);
   EXPECT_EQ(verdictOfReply(json::parse(R"({"ok": false, "error": "no such row"})")).outcome,
@@ -383,7 +383,7 @@ TEST(SessionPage, replies_become_verdicts) {
   EXPECT_EQ(verdictOfReply(json("garbage")).outcome, InputOutcome::unknownTarget);
 }
 
-TEST(SessionPage, the_home_reader_sees_kinds_sizes_and_folders_without_following_links) {
+TEST(SessionPage, TheHomeReaderSeesKindsSizesAndFoldersWithoutFollowingLinks) {
   drovane::testing::TemporaryFolder home;
   home.writeFileOfSize("Movies/Clip.mov", 1234);
   home.makeFolder("Backups");

@@ -15,7 +15,7 @@ json dataOf(const std::string& frame) {
   return json::parse(frame.substr(start + 6, frame.find('\n', start) - start - 6));
 }
 
-TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) {
+TEST(StateBroadcast, AListenerGetsTheWholeStateThenEachChangeInOrder) {
   StateBroadcast broadcast(json{{"n", 0}});
   std::shared_ptr<StateListener> listener = broadcast.listen();
   broadcast.publish(json{{"n", 1}});
@@ -45,7 +45,7 @@ TEST(StateBroadcast, a_listener_gets_the_whole_state_then_each_change_in_order) 
   EXPECT_EQ(later["revision"], 3);
 }
 
-TEST(StateBroadcast, a_listener_that_falls_behind_is_ended_not_waited_for) {
+TEST(StateBroadcast, AListenerThatFallsBehindIsEndedNotWaitedFor) {
   StateBroadcast broadcast(json{{"n", 0}}, 3);
   std::shared_ptr<StateListener> slow = broadcast.listen();
   for (int n = 1; n <= 5; ++n) broadcast.publish(json{{"n", n}});
@@ -53,7 +53,7 @@ TEST(StateBroadcast, a_listener_that_falls_behind_is_ended_not_waited_for) {
   EXPECT_EQ(broadcast.listenerCount(), 0u);
 }
 
-TEST(StateBroadcast, closing_wakes_a_waiting_listener) {
+TEST(StateBroadcast, ClosingWakesAWaitingListener) {
   StateBroadcast broadcast(json::object());
   std::shared_ptr<StateListener> listener = broadcast.listen();
   ASSERT_EQ(listener->next(0ms).wait, StateListener::Wait::frame);
@@ -63,7 +63,7 @@ TEST(StateBroadcast, closing_wakes_a_waiting_listener) {
   EXPECT_EQ(broadcast.listen()->next(0ms).wait, StateListener::Wait::ended);
 }
 
-TEST(EventFrame, keeps_newlines_inside_strings_on_one_data_line) {
+TEST(EventFrame, KeepsNewlinesInsideStringsOnOneDataLine) {
   std::string frame = eventFrame("state", json{{"title", "two\nlines"}});
   EXPECT_EQ(frame, "event: state\ndata: {\"title\":\"two\\nlines\"}\n\n");
 }

@@ -134,7 +134,7 @@ class WebServerTest : public ::testing::Test {
   std::string pageSecret_;
 };
 
-TEST_F(WebServerTest, first_load_trades_the_token_for_a_strict_cookie) {
+TEST_F(WebServerTest, FirstLoadTradesTheTokenForAStrictCookie) {
   EXPECT_EQ(server_->url(), origin() + "/?token=" + kToken);
   auto result = client_->Get(std::string("/?token=") + kToken);
   ASSERT_TRUE(result);
@@ -162,7 +162,7 @@ TEST_F(WebServerTest, first_load_trades_the_token_for_a_strict_cookie) {
   EXPECT_FALSE(page->has_header("Access-Control-Allow-Origin"));
 }
 
-TEST_F(WebServerTest, refuses_requests_without_token_from_foreign_hosts_or_origins) {
+TEST_F(WebServerTest, RefusesRequestsWithoutTokenFromForeignHostsOrOrigins) {
   struct Case {
     const char* name;
     std::string path;
@@ -212,7 +212,7 @@ TEST_F(WebServerTest, refuses_requests_without_token_from_foreign_hosts_or_origi
   EXPECT_GE(log_.size(), 11u);
 }
 
-TEST_F(WebServerTest, serves_only_the_page_files_found_at_start) {
+TEST_F(WebServerTest, ServesOnlyThePageFilesFoundAtStart) {
   EXPECT_EQ(client_->Get("/app.js", withCookie())->status, 200);
   EXPECT_EQ(client_->Get("/app.js", withCookie())->get_header_value("Content-Type"),
             "text/javascript; charset=utf-8");
@@ -227,7 +227,7 @@ TEST_F(WebServerTest, serves_only_the_page_files_found_at_start) {
   EXPECT_EQ(client_->Get("/late.js", withCookie())->status, 404);
 }
 
-TEST_F(WebServerTest, input_reaches_the_sink_and_bad_input_is_a_400) {
+TEST_F(WebServerTest, InputReachesTheSinkAndBadInputIsA400) {
   auto accepted = post(R"({"action": "click", "element": "statusItem"})", inputHeaders());
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->status, 200);
@@ -258,7 +258,7 @@ TEST_F(WebServerTest, input_reaches_the_sink_and_bad_input_is_a_400) {
   EXPECT_EQ(client_->Get("/state", pageHeaders())->status, 200);
 }
 
-TEST_F(WebServerTest, the_event_stream_sends_the_whole_state_then_patches) {
+TEST_F(WebServerTest, TheEventStreamSendsTheWholeStateThenPatches) {
   std::string received;
   std::atomic<bool> published{false};
   std::thread publisher;
@@ -281,7 +281,7 @@ TEST_F(WebServerTest, the_event_stream_sends_the_whole_state_then_patches) {
   EXPECT_EQ(json::parse(state->body), json({{"clock", "12:01"}}));
 }
 
-TEST_F(WebServerTest, open_event_streams_are_limited_and_a_closed_one_frees_its_place) {
+TEST_F(WebServerTest, OpenEventStreamsAreLimitedAndAClosedOneFreesItsPlace) {
   // Eight streams hold their places while this test holds them open.
   std::atomic<int> open{0};
   std::atomic<bool> release{false};
@@ -324,7 +324,7 @@ TEST_F(WebServerTest, open_event_streams_are_limited_and_a_closed_one_frees_its_
   EXPECT_NE(received.find("event: state"), std::string::npos);
 }
 
-TEST_F(WebServerTest, an_idle_stream_sends_comments_and_stopping_ends_open_streams) {
+TEST_F(WebServerTest, AnIdleStreamSendsCommentsAndStoppingEndsOpenStreams) {
   std::string received;
   std::thread reader([&, path = streamPath()] {
     httplib::Client client("127.0.0.1", server_->port());

@@ -53,7 +53,7 @@ std::vector<ReadCase> everyKind() {
   };
 }
 
-TEST(TypedReads, eachReadAcceptsOnlyItsOwnKind) {
+TEST(TypedReads, EachReadAcceptsOnlyItsOwnKind) {
   struct Expected {
     std::optional<std::string> text = std::nullopt;
     std::optional<double> number = std::nullopt;
@@ -82,7 +82,7 @@ TEST(TypedReads, eachReadAcceptsOnlyItsOwnKind) {
   }
 }
 
-TEST(TypedReads, staticTextWithANumberValueHasNoTextAndABooleanProgressValueIsANumber) {
+TEST(TypedReads, StaticTextWithANumberValueHasNoTextAndABooleanProgressValueIsANumber) {
   ManualClock clock;
   InMemoryAccessibility ax(
       clock,
@@ -95,7 +95,7 @@ TEST(TypedReads, staticTextWithANumberValueHasNoTextAndABooleanProgressValueIsAN
   EXPECT_EQ(numberAttribute(ax, ax.element("bar"), ax::kValue), 1.0);
 }
 
-TEST(TypedReads, elementsAttributeFailsOnAnythingButAListOfElements) {
+TEST(TypedReads, ElementsAttributeFailsOnAnythingButAListOfElements) {
   for (const ReadCase& readCase : everyKind()) {
     SCOPED_TRACE(readCase.name);
     ProbeTree tree(readCase.value);
@@ -109,7 +109,7 @@ TEST(TypedReads, elementsAttributeFailsOnAnythingButAListOfElements) {
   }
 }
 
-TEST(TypedReads, parentElementIsAbsentUnlessTheValueIsAnElement) {
+TEST(TypedReads, ParentElementIsAbsentUnlessTheValueIsAnElement) {
   for (const ReadCase& readCase : everyKind()) {
     SCOPED_TRACE(readCase.name);
     ManualClock clock;
@@ -124,7 +124,7 @@ TEST(TypedReads, parentElementIsAbsentUnlessTheValueIsAnElement) {
   }
 }
 
-TEST(TypedReads, windowsAndMenuBarHangOffTheApplicationElement) {
+TEST(TypedReads, WindowsAndMenuBarHangOffTheApplicationElement) {
   ManualClock clock;
   InMemoryAccessibility ax(clock, FinderState{.pid = 77,
                                               .windows = {ElementDescription("AXWindow", "front"),
@@ -138,7 +138,7 @@ TEST(TypedReads, windowsAndMenuBarHangOffTheApplicationElement) {
   EXPECT_EQ(parentElement(ax, ax.element("bar")), application);
 }
 
-TEST(TypedReads, anEmptyWindowListIsNotAFailureButAnUnreadableOneIs) {
+TEST(TypedReads, AnEmptyWindowListIsNotAFailureButAnUnreadableOneIs) {
   struct Case {
     const char* name;
     FinderState state;
@@ -161,7 +161,7 @@ TEST(TypedReads, anEmptyWindowListIsNotAFailureButAnUnreadableOneIs) {
   }
 }
 
-TEST(TypedReads, aMenuBarThatIsNotAnElementIsAbsent) {
+TEST(TypedReads, AMenuBarThatIsNotAnElementIsAbsent) {
   const std::pair<const char*, FinderState> cases[] = {
       {"missing", FinderState{}},
       {"a number", FinderState{.applicationAttributes = {{"AXMenuBar", AXNumber{1}}}}},
@@ -203,14 +203,14 @@ class ChildReads : public ::testing::Test {
   FinderState base;
 };
 
-TEST_F(ChildReads, firstChildrenGivesTheFirstOnesInOrderWithoutMore) {
+TEST_F(ChildReads, FirstChildrenGivesTheFirstOnesInOrderWithoutMore) {
   use(base);
   EXPECT_EQ(firstChildren(ax, ax.element("l"), 16), children(0, 16));
   EXPECT_EQ(firstChildren(ax, ax.element("l"), 100), children(0, 40));
   EXPECT_EQ(childElements(ax, ax.element("l")), children(0, 40));
 }
 
-TEST_F(ChildReads, unreadableChildrenAreAnEmptyListButAFailedFirstChildrenCallIsAFailure) {
+TEST_F(ChildReads, UnreadableChildrenAreAnEmptyListButAFailedFirstChildrenCallIsAFailure) {
   FinderState state = base;
   list(state).failingChildren();
   use(state);
@@ -220,7 +220,7 @@ TEST_F(ChildReads, unreadableChildrenAreAnEmptyListButAFailedFirstChildrenCallIs
   EXPECT_EQ(parentElement(ax, ax.element("c3")), ax.element("l"));
 }
 
-TEST_F(ChildReads, childrenOfTheWrongKindAreAnEmptyListForBothReads) {
+TEST_F(ChildReads, ChildrenOfTheWrongKindAreAnEmptyListForBothReads) {
   for (AttributeDescription wrong :
        {AttributeDescription(std::string("x")), AttributeDescription(AXNumber{4}),
         AttributeDescription(EmptyRead{}), AttributeDescription(ElementRef{"c1"})}) {
@@ -232,13 +232,13 @@ TEST_F(ChildReads, childrenOfTheWrongKindAreAnEmptyListForBothReads) {
   }
 }
 
-TEST_F(ChildReads, aGoneElementHasNoChildrenAndFirstChildrenFails) {
+TEST_F(ChildReads, AGoneElementHasNoChildrenAndFirstChildrenFails) {
   use(FinderState{});
   EXPECT_THAT(childElements(ax, ax.element("l")), IsEmpty());
   EXPECT_EQ(firstChildren(ax, ax.element("l"), 16), std::nullopt);
 }
 
-TEST(TypedReads, eachReadIsExactlyOneMessage) {
+TEST(TypedReads, EachReadIsExactlyOneMessage) {
   ProbeTree tree(AttributeDescription(AXNumber{1}));
   const AXUIElement window = tree.window();
   tree.ax.resetMessageCount();

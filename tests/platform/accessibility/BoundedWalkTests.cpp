@@ -23,7 +23,7 @@ class BoundedWalkTest : public ::testing::Test {
   InMemoryAccessibility ax{clock};
 };
 
-TEST_F(BoundedWalkTest, passesMessagesOnUntilTheBudgetIsSpentThenRefusesThemUnsent) {
+TEST_F(BoundedWalkTest, PassesMessagesOnUntilTheBudgetIsSpentThenRefusesThemUnsent) {
   BoundedWalk walk(ax, 3);
   EXPECT_EQ(stringAttribute(walk, window(), ax::kTitle), "Copy");
   EXPECT_EQ(walk.setMessagingTimeout(window(), 1.5f), AXError::success);
@@ -38,7 +38,7 @@ TEST_F(BoundedWalkTest, passesMessagesOnUntilTheBudgetIsSpentThenRefusesThemUnse
   EXPECT_EQ(ax.messageCount(), 3u);
 }
 
-TEST_F(BoundedWalkTest, creatingElementsAndTrustChecksAreNoMessages) {
+TEST_F(BoundedWalkTest, CreatingElementsAndTrustChecksAreNoMessages) {
   BoundedWalk walk(ax, 0);
   EXPECT_EQ(walk.createApplication(501), ax.createApplication(501));
   EXPECT_EQ(walk.createSystemWide(), ax.createSystemWide());
@@ -47,7 +47,7 @@ TEST_F(BoundedWalkTest, creatingElementsAndTrustChecksAreNoMessages) {
   EXPECT_EQ(ax.messageCount(), 0u);
 }
 
-TEST_F(BoundedWalkTest, eachElementIsAFirstVisitOnlyOnce) {
+TEST_F(BoundedWalkTest, EachElementIsAFirstVisitOnlyOnce) {
   BoundedWalk walk(ax, 10);
   EXPECT_TRUE(walk.firstVisit(window()));
   EXPECT_FALSE(walk.firstVisit(window()));

@@ -48,7 +48,7 @@ class LoadedTree : public ::testing::Test {
   InMemoryAccessibility ax{clock};
 };
 
-TEST_F(LoadedTree, theSampleCopyAnswersLikeFinder) {
+TEST_F(LoadedTree, TheSampleCopyAnswersLikeFinder) {
   load(fixture("copy-in-progress.json"), "/Users/me/My Files");
 
   EXPECT_EQ(elementsAttribute(ax, finder(), ax::kWindows),
@@ -79,7 +79,7 @@ TEST_F(LoadedTree, theSampleCopyAnswersLikeFinder) {
   EXPECT_EQ(stringAttribute(ax, ax.element("stale-progress"), ax::kTitle), "Copy");
 }
 
-TEST_F(LoadedTree, everyValueFormReadsAsItsKind) {
+TEST_F(LoadedTree, EveryValueFormReadsAsItsKind) {
   load(R"({"pid": 501, "windows": [{"id": "w", "children": [{"id": "c"}], "attrs": {
       "AXText": "$ROOT/a", "AXNumber": 2.5, "AXFlag": false, "AXNull": null, "AXList": [1, 2],
       "AXLink": {"url": "file://$ROOT/a"}, "AXOne": {"element": "c"},
@@ -108,7 +108,7 @@ TEST_F(LoadedTree, everyValueFormReadsAsItsKind) {
   EXPECT_EQ(parentElement(ax, ax.element("c")), w);
 }
 
-TEST_F(LoadedTree, stateFlagsReachTheApplicationElement) {
+TEST_F(LoadedTree, StateFlagsReachTheApplicationElement) {
   load(R"({"pid": 501, "windowsError": true, "attrs": {"AXMenuBar": "menu"},
            "windows": [{"id": "w", "childrenError": true, "children": [{}]}]})");
   EXPECT_EQ(elementsAttribute(ax, finder(), ax::kWindows), std::nullopt);
@@ -122,7 +122,7 @@ TEST_F(LoadedTree, stateFlagsReachTheApplicationElement) {
   EXPECT_EQ(hung.finderProcess(), 612);
 }
 
-TEST(FinderTreeJSON, rootIsInsertedAsAPathOutsideURLs) {
+TEST(FinderTreeJSON, RootIsInsertedAsAPathOutsideURLs) {
   FinderState state =
       loaded(R"({"windows": [{"title": "$ROOT and $ROOT", "document": "file://$ROOT/a%20b/"}]})",
              "/tmp/x y#");
@@ -132,7 +132,7 @@ TEST(FinderTreeJSON, rootIsInsertedAsAPathOutsideURLs) {
             AttributeDescription(std::string("file:///tmp/x%20y%23/a%20b/")));
 }
 
-TEST(FinderTreeJSON, badInputGivesAnErrorThatSaysWhere) {
+TEST(FinderTreeJSON, BadInputGivesAnErrorThatSaysWhere) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {R"({"windows": [)", "malformed JSON"},
       {R"([])", "a Finder state must be an object"},
@@ -168,7 +168,7 @@ TEST(FinderTreeJSON, badInputGivesAnErrorThatSaysWhere) {
   }
 }
 
-TEST(FinderTreeJSON, nestingIsBoundedInsteadOfExhaustingTheStack) {
+TEST(FinderTreeJSON, NestingIsBoundedInsteadOfExhaustingTheStack) {
   auto nested = [](int depth) {
     std::string json = R"({"windows": [)";
     for (int level = 0; level < depth; ++level) json += R"({"children": [)";

@@ -32,7 +32,7 @@ class InMemoryAccessibilityTest : public ::testing::Test {
   InMemoryAccessibility ax{clock};
 };
 
-TEST_F(InMemoryAccessibilityTest, theSameIdInTheNextStateIsTheSameElement) {
+TEST_F(InMemoryAccessibilityTest, TheSameIdInTheNextStateIsTheSameElement) {
   ax.setState(FinderState{.windows = {progressWindow("Copy")}});
   const auto before = elementsAttribute(ax, finder(), ax::kWindows);
   ax.setState(FinderState{.windows = {ElementDescription("AXWindow"), progressWindow("Copying")}});
@@ -46,7 +46,7 @@ TEST_F(InMemoryAccessibilityTest, theSameIdInTheNextStateIsTheSameElement) {
   EXPECT_EQ(ax.idOf(before->at(0)), "progress");
 }
 
-TEST_F(InMemoryAccessibilityTest, elementsWithoutIdsAreNewInEveryState) {
+TEST_F(InMemoryAccessibilityTest, ElementsWithoutIdsAreNewInEveryState) {
   ax.setState(FinderState{.windows = {progressWindow("Copy")}});
   const auto oldIndicator = childElements(ax, ax.element("progress")).at(0);
   ax.setState(FinderState{.windows = {progressWindow("Copy")}});
@@ -58,7 +58,7 @@ TEST_F(InMemoryAccessibilityTest, elementsWithoutIdsAreNewInEveryState) {
   EXPECT_EQ(ax.idOf(newIndicator), std::nullopt);
 }
 
-TEST_F(InMemoryAccessibilityTest, anElementMissingFromTheStateIsGoneUntilItsIdReturns) {
+TEST_F(InMemoryAccessibilityTest, AnElementMissingFromTheStateIsGoneUntilItsIdReturns) {
   ax.setState(FinderState{.windows = {progressWindow("Copy")}});
   const AXUIElement stop = ax.element("stop");
   ax.setState(FinderState{});
@@ -71,14 +71,14 @@ TEST_F(InMemoryAccessibilityTest, anElementMissingFromTheStateIsGoneUntilItsIdRe
   EXPECT_EQ(stringAttribute(ax, stop, ax::kRole), "AXButton");
 }
 
-TEST_F(InMemoryAccessibilityTest, unlistedElementsAnswerButAreNotWindows) {
+TEST_F(InMemoryAccessibilityTest, UnlistedElementsAnswerButAreNotWindows) {
   ax.setState(FinderState{.unlisted = {progressWindow("Copy")}});
   EXPECT_EQ(elementsAttribute(ax, finder(), ax::kWindows), std::vector<AXUIElement>{});
   EXPECT_EQ(title(ax.element("progress")), "Copy");
   EXPECT_EQ(parentElement(ax, ax.element("progress")), finder());
 }
 
-TEST_F(InMemoryAccessibilityTest, aFinderThatQuitOrRelaunchedAnswersOnlyThroughItsCurrentPid) {
+TEST_F(InMemoryAccessibilityTest, AFinderThatQuitOrRelaunchedAnswersOnlyThroughItsCurrentPid) {
   ax.setState(FinderState{.pid = 501, .windows = {progressWindow("Copy")}});
   const AXUIElement oldFinder = ax.createApplication(501);
   EXPECT_EQ(oldFinder, ax.createApplication(501));
@@ -93,7 +93,7 @@ TEST_F(InMemoryAccessibilityTest, aFinderThatQuitOrRelaunchedAnswersOnlyThroughI
             std::vector({ax.element("progress")}));
 }
 
-TEST_F(InMemoryAccessibilityTest, aHungFinderCostsTheMessagingTimeoutOfEachMessage) {
+TEST_F(InMemoryAccessibilityTest, AHungFinderCostsTheMessagingTimeoutOfEachMessage) {
   struct Case {
     const char* name;
     std::optional<float> systemWide;
@@ -124,7 +124,7 @@ TEST_F(InMemoryAccessibilityTest, aHungFinderCostsTheMessagingTimeoutOfEachMessa
   }
 }
 
-TEST_F(InMemoryAccessibilityTest, aHungFinderCostsNothingForOtherProcesses) {
+TEST_F(InMemoryAccessibilityTest, AHungFinderCostsNothingForOtherProcesses) {
   ax.setState(FinderState{.pid = 501, .hung = true});
   std::optional<AXValue> value;
   EXPECT_EQ(ax.copyAttributeValue(ax.createApplication(77), ax::kRole, value), AXError::failure);
@@ -135,7 +135,7 @@ TEST_F(InMemoryAccessibilityTest, aHungFinderCostsNothingForOtherProcesses) {
   EXPECT_DOUBLE_EQ(clock.uptime(), 1.5);
 }
 
-TEST_F(InMemoryAccessibilityTest, withoutPermissionEveryReadAndPressFails) {
+TEST_F(InMemoryAccessibilityTest, WithoutPermissionEveryReadAndPressFails) {
   ax.setState(FinderState{.windows = {progressWindow("Copy")}, .hung = true});
   ax.setTrusted(false);
   EXPECT_FALSE(ax.isProcessTrusted());
@@ -152,7 +152,7 @@ TEST_F(InMemoryAccessibilityTest, withoutPermissionEveryReadAndPressFails) {
   EXPECT_EQ(title(ax.element("progress")), "Copy");
 }
 
-TEST_F(InMemoryAccessibilityTest, pressesSucceedOnlyOnPresentButtonsThatAcceptThem) {
+TEST_F(InMemoryAccessibilityTest, PressesSucceedOnlyOnPresentButtonsThatAcceptThem) {
   ax.setState(FinderState{
       .windows = {
           ElementDescription("AXWindow", "w")
@@ -186,7 +186,7 @@ TEST_F(InMemoryAccessibilityTest, pressesSucceedOnlyOnPresentButtonsThatAcceptTh
   EXPECT_THAT(ax.presses(), IsEmpty());
 }
 
-TEST_F(InMemoryAccessibilityTest, countsEveryMessageWhateverItsOutcome) {
+TEST_F(InMemoryAccessibilityTest, CountsEveryMessageWhateverItsOutcome) {
   ax.setState(FinderState{.windows = {progressWindow("Copy")}});
   const AXUIElement application = finder();
   const AXUIElement systemWide = ax.createSystemWide();
@@ -206,7 +206,7 @@ TEST_F(InMemoryAccessibilityTest, countsEveryMessageWhateverItsOutcome) {
   EXPECT_EQ(ax.messageCount(), 0u);
 }
 
-TEST_F(InMemoryAccessibilityTest, copyAttributeValuesSlicesOnlyWithinTheList) {
+TEST_F(InMemoryAccessibilityTest, CopyAttributeValuesSlicesOnlyWithinTheList) {
   ElementDescription list("AXList", "l");
   for (const char* id : {"a", "b", "c"}) list.child(ElementDescription("AXImage", id));
   ax.setState(FinderState{.windows = {std::move(list)}});
@@ -222,7 +222,7 @@ TEST_F(InMemoryAccessibilityTest, copyAttributeValuesSlicesOnlyWithinTheList) {
   EXPECT_EQ(values, std::nullopt);
 }
 
-TEST_F(InMemoryAccessibilityTest, aRepeatedIdBelongsToTheFirstElementThatCarriesIt) {
+TEST_F(InMemoryAccessibilityTest, ARepeatedIdBelongsToTheFirstElementThatCarriesIt) {
   ax.setState(FinderState{.windows = {ElementDescription("AXWindow", "w").title("first"),
                                       ElementDescription("AXWindow", "w").title("second")}});
   const auto windows = elementsAttribute(ax, finder(), ax::kWindows);
@@ -232,7 +232,7 @@ TEST_F(InMemoryAccessibilityTest, aRepeatedIdBelongsToTheFirstElementThatCarries
   EXPECT_EQ(title(windows->at(1)), "second");
 }
 
-TEST_F(InMemoryAccessibilityTest, readsWhileTheStateIsReplacedSeeOneWholeState) {
+TEST_F(InMemoryAccessibilityTest, ReadsWhileTheStateIsReplacedSeeOneWholeState) {
   const std::vector<std::string> titles = {"Copy", "Move", "Delete"};
   std::thread writer([&] {
     for (int round = 0; round < 300; ++round) {

@@ -41,7 +41,7 @@ class InputDispatchTest : public ::testing::Test {
   std::vector<std::string> taps;
 };
 
-TEST_F(InputDispatchTest, tapFindsButtonsByLabelSymbolButtonsByTooltipAndNoticesByTitle) {
+TEST_F(InputDispatchTest, TapFindsButtonsByLabelSymbolButtonsByTooltipAndNoticesByTitle) {
   showWindow(WindowKind::panel, std::nullopt, [this] {
     return hstack({image("checkmark.circle.fill"),
                    vstack({text("Transfer complete"), text("“a.mov” was copied.")})})
@@ -62,7 +62,7 @@ TEST_F(InputDispatchTest, tapFindsButtonsByLabelSymbolButtonsByTooltipAndNotices
   EXPECT_THAT(taps, ElementsAre("quit", "cancel", "notice"));
 }
 
-TEST_F(InputDispatchTest, tapFindsElementsByIdWithOrWithoutTheirWindow) {
+TEST_F(InputDispatchTest, TapFindsElementsByIdWithOrWithoutTheirWindow) {
   auto window = showWindow(WindowKind::popover, std::nullopt, [this] {
     return vstack(
         {button("Stop", record("first")).keyed("A"), button("Stop", record("second")).keyed("B")});
@@ -80,7 +80,7 @@ TEST_F(InputDispatchTest, tapFindsElementsByIdWithOrWithoutTheirWindow) {
   EXPECT_EQ(taps.back(), "labelled 0") << "a label wins over an id that reads the same";
 }
 
-TEST_F(InputDispatchTest, hiddenWindowsHiddenElementsAndDisabledOnesAreNotTapped) {
+TEST_F(InputDispatchTest, HiddenWindowsHiddenElementsAndDisabledOnesAreNotTapped) {
   auto window = showWindow(WindowKind::window, "Welcome to Drovane", [this] {
     return vstack({button("Back", record("back")).opacity(0).enabled(false),
                    vstack({button("Grant Access", record("grant"))}).enabled(false),
@@ -94,7 +94,7 @@ TEST_F(InputDispatchTest, hiddenWindowsHiddenElementsAndDisabledOnesAreNotTapped
   EXPECT_TRUE(taps.empty());
 }
 
-TEST_F(InputDispatchTest, togglesAndPickersWriteThroughTheirBindingsOnlyOnChange) {
+TEST_F(InputDispatchTest, TogglesAndPickersWriteThroughTheirBindingsOnlyOnChange) {
   Stored<bool> autoDismiss(defaults, "finishAutoDismiss", true);
   Stored<std::string> mode(defaults, "displayMode", "percentage");
   int writes = 0;
@@ -123,7 +123,7 @@ TEST_F(InputDispatchTest, togglesAndPickersWriteThroughTheirBindingsOnlyOnChange
   EXPECT_EQ(writes, 3);
 }
 
-TEST_F(InputDispatchTest, closeWindowByTitleTellsItsDelegate) {
+TEST_F(InputDispatchTest, CloseWindowByTitleTellsItsDelegate) {
   auto window = showWindow(WindowKind::window, "Drovane Settings", [] { return text("General"); });
   showWindow(WindowKind::panel, "Notice", [] { return text("x"); });
   int closes = 0;
@@ -135,7 +135,7 @@ TEST_F(InputDispatchTest, closeWindowByTitleTellsItsDelegate) {
   EXPECT_EQ(input.closeWindow("Drovane Settings"), InputError::noSuchWindow);
 }
 
-TEST_F(InputDispatchTest, returnTapsTheDefaultActionOfTheKeyWindowOnly) {
+TEST_F(InputDispatchTest, ReturnTapsTheDefaultActionOfTheKeyWindowOnly) {
   EXPECT_EQ(input.key(Key::returnKey), InputError::noKeyWindow);
   auto other = showWindow(WindowKind::window, "Other",
                           [this] { return button("Other", record("other")).defaultAction(true); });
@@ -151,7 +151,7 @@ TEST_F(InputDispatchTest, returnTapsTheDefaultActionOfTheKeyWindowOnly) {
   EXPECT_EQ(input.key(Key::returnKey), InputError::noDefaultAction);
 }
 
-TEST_F(InputDispatchTest, clickingAWindowActivatesTheApplicationButANoticePanelDoesNot) {
+TEST_F(InputDispatchTest, ClickingAWindowActivatesTheApplicationButANoticePanelDoesNot) {
   showWindow(WindowKind::panel, std::nullopt,
              [this] { return text("Transfer started").onTapGesture(record("n")); });
   EXPECT_EQ(input.tap("Transfer started"), std::nullopt);
@@ -162,7 +162,7 @@ TEST_F(InputDispatchTest, clickingAWindowActivatesTheApplicationButANoticePanelD
   EXPECT_TRUE(toolkit.application().isActive());
 }
 
-TEST_F(InputDispatchTest, aStatusItemClickRunsItsActionWhileItIsVisibleWithAButton) {
+TEST_F(InputDispatchTest, AStatusItemClickRunsItsActionWhileItIsVisibleWithAButton) {
   auto item = toolkit.statusBar().statusItem(kVariableStatusItemLength);
   item->button()->setAction(record("toggle"));
   EXPECT_EQ(input.clickStatusItem(), std::nullopt);
@@ -175,7 +175,7 @@ TEST_F(InputDispatchTest, aStatusItemClickRunsItsActionWhileItIsVisibleWithAButt
   EXPECT_THAT(taps, ElementsAre("toggle"));
 }
 
-TEST_F(InputDispatchTest, escapeClosesAKeyPopover) {
+TEST_F(InputDispatchTest, EscapeClosesAKeyPopover) {
   auto item = toolkit.statusBar().statusItem(40);
   auto popover = toolkit.makePopover();
   popover->setAnimates(false);

@@ -54,7 +54,7 @@ class InputJSONTest : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-TEST_F(InputJSONTest, everyScenarioInputReachesTheToolkit) {
+TEST_F(InputJSONTest, EveryScenarioInputReachesTheToolkit) {
   center.add({"N", {"Transfer complete", "", true}}, {});
   EXPECT_EQ(send(R"({"click": "statusItem"})"), std::nullopt);
   EXPECT_EQ(send(R"({"toggle": {"Hide icon when idle": true}})"), std::nullopt);
@@ -77,7 +77,7 @@ TEST_F(InputJSONTest, everyScenarioInputReachesTheToolkit) {
                                   "com.apple.UNNotificationDismissActionIdentifier"));
 }
 
-TEST_F(InputJSONTest, inputThatFindsNothingSaysWhat) {
+TEST_F(InputJSONTest, InputThatFindsNothingSaysWhat) {
   auto failure = send(R"({"tap": "Quit"})");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->kind, Kind::notDelivered);
@@ -88,7 +88,7 @@ TEST_F(InputJSONTest, inputThatFindsNothingSaysWhat) {
   EXPECT_EQ(send(R"({"close": "Welcome to Drovane"})")->kind, Kind::notDelivered);
 }
 
-TEST_F(InputJSONTest, malformedInputIsRefusedWithoutEffect) {
+TEST_F(InputJSONTest, MalformedInputIsRefusedWithoutEffect) {
   for (const char* text :
        {R"(42)", R"(null)", R"([])", R"("jump")", R"({})", R"({"tap": 3})",
         R"({"tap": "Done", "close": "x"})", R"({"click": "window"})", R"({"toggle": []})",

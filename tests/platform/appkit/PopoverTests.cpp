@@ -39,7 +39,7 @@ class PopoverTest : public ::testing::Test {
   std::vector<std::string> events;
 };
 
-TEST_F(PopoverTest, showsBelowTheButtonCentredOnItWithTheContentsSize) {
+TEST_F(PopoverTest, ShowsBelowTheButtonCentredOnItWithTheContentsSize) {
   toolkit.setScreens({Rect(0, 0, 2560, 1440)});
   auto wide = toolkit.statusBar().statusItem(200);  // left of the first, far from the edge
   popover->show(wide->button()->bounds(), *wide->button(), RectEdge::minY);
@@ -54,7 +54,7 @@ TEST_F(PopoverTest, showsBelowTheButtonCentredOnItWithTheContentsSize) {
   EXPECT_THAT(events, ElementsAre("didShow"));
 }
 
-TEST_F(PopoverTest, growsDownwardsWhenItsContentGrowsAndStaysOnScreen) {
+TEST_F(PopoverTest, GrowsDownwardsWhenItsContentGrowsAndStaysOnScreen) {
   toolkit.setScreens({Rect(0, 0, 1000, 800)});
   auto right = toolkit.statusBar().statusItem(30);  // leftmost now; our item stays rightmost
   show();
@@ -67,7 +67,7 @@ TEST_F(PopoverTest, growsDownwardsWhenItsContentGrowsAndStaysOnScreen) {
   EXPECT_GT(popover->window()->frame().height(), 5 * height);
 }
 
-TEST_F(PopoverTest, isClampedInsideTheScreenNearItsEdge) {
+TEST_F(PopoverTest, IsClampedInsideTheScreenNearItsEdge) {
   show();  // the item sits 52 points from the right edge of a 1512-point screen
   EXPECT_EQ(popover->window()->frame().maxX(), 1512 - kPopoverEdgeMargin)
       << "a few points inside the right edge, not flush against it";
@@ -77,7 +77,7 @@ TEST_F(PopoverTest, isClampedInsideTheScreenNearItsEdge) {
       << "narrower than the popover: the left margin wins";
 }
 
-TEST_F(PopoverTest, doesNotShowWithoutAButtonWindowAndShowsOnEmptyBounds) {
+TEST_F(PopoverTest, DoesNotShowWithoutAButtonWindowAndShowsOnEmptyBounds) {
   toolkit.statusBar().setButtonWindow(ButtonWindow::missing);
   show();
   EXPECT_FALSE(popover->isShown());
@@ -88,7 +88,7 @@ TEST_F(PopoverTest, doesNotShowWithoutAButtonWindowAndShowsOnEmptyBounds) {
   EXPECT_FALSE(popover->isShown()) << "a hidden item has no window";
 }
 
-TEST_F(PopoverTest, performCloseClosesOnceAndTellsTheDelegate) {
+TEST_F(PopoverTest, PerformCloseClosesOnceAndTellsTheDelegate) {
   show();
   popover->window()->makeKey();
   EXPECT_EQ(toolkit.keyWindow(), popover->window());
@@ -100,7 +100,7 @@ TEST_F(PopoverTest, performCloseClosesOnceAndTellsTheDelegate) {
   EXPECT_TRUE(toolkit.windows().empty());
 }
 
-TEST_F(PopoverTest, anAnimatedPopoverTellsItsDelegateAfterTheAnimation) {
+TEST_F(PopoverTest, AnAnimatedPopoverTellsItsDelegateAfterTheAnimation) {
   popover->setAnimates(true);
   show();
   EXPECT_TRUE(popover->isShown());
@@ -112,7 +112,7 @@ TEST_F(PopoverTest, anAnimatedPopoverTellsItsDelegateAfterTheAnimation) {
   EXPECT_THAT(events, ElementsAre("didShow", "didClose"));
 }
 
-TEST_F(PopoverTest, aTransientPopoverClosesWhenTheApplicationDeactivatesOrAWindowIsClicked) {
+TEST_F(PopoverTest, ATransientPopoverClosesWhenTheApplicationDeactivatesOrAWindowIsClicked) {
   popover->setBehavior(PopoverBehavior::transient);
   toolkit.application().activate();
   show();
@@ -133,7 +133,7 @@ TEST_F(PopoverTest, aTransientPopoverClosesWhenTheApplicationDeactivatesOrAWindo
   EXPECT_THAT(events, ElementsAre("didShow", "didClose", "didShow", "didClose"));
 }
 
-TEST_F(PopoverTest, applicationDefinedAndSemitransientPopoversStayOnDeactivation) {
+TEST_F(PopoverTest, ApplicationDefinedAndSemitransientPopoversStayOnDeactivation) {
   for (PopoverBehavior behavior :
        {PopoverBehavior::applicationDefined, PopoverBehavior::semitransient}) {
     popover->setBehavior(behavior);

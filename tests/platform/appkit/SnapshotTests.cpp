@@ -78,7 +78,7 @@ class ScreenTest : public ::testing::Test {
   std::shared_ptr<Popover> popover = toolkit.makePopover();
 };
 
-TEST_F(ScreenTest, theSnapshotShowsStatusItemsWindowsAndNotifications) {
+TEST_F(ScreenTest, TheSnapshotShowsStatusItemsWindowsAndNotifications) {
   popover->show(item->button()->bounds(), *item->button(), RectEdge::minY);
   popover->window()->makeKey();
   center.add({"5F0C", {"Transfer complete", "“a.mov” was copied to Desktop.", true}}, {});
@@ -115,7 +115,7 @@ TEST_F(ScreenTest, theSnapshotShowsStatusItemsWindowsAndNotifications) {
       "body": "“a.mov” was copied to Desktop."}])"));
 }
 
-TEST_F(ScreenTest, aWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
+TEST_F(ScreenTest, AWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
   auto flow = toolkit.makeWindow(WindowKind::window, Rect(400, 200, 580, 660),
                                  kWindowStyleTitled | kWindowStyleFullSizeContentView);
   flow->setTitle("Welcome to Drovane");
@@ -134,7 +134,7 @@ TEST_F(ScreenTest, aWindowSaysWhenItsContentRunsUnderAHiddenTitle) {
   }
 }
 
-TEST_F(ScreenTest, aHiddenItemHasNoFrameAndASymbolImageIsNamed) {
+TEST_F(ScreenTest, AHiddenItemHasNoFrameAndASymbolImageIsNamed) {
   item->button()->setImage(Image::symbol("exclamationmark.triangle"));
   item->button()->setToolTip("Drovane needs Accessibility access");
   item->setVisible(false);
@@ -146,7 +146,7 @@ TEST_F(ScreenTest, aHiddenItemHasNoFrameAndASymbolImageIsNamed) {
   EXPECT_EQ(status["toolTip"], "Drovane needs Accessibility access");
 }
 
-TEST_F(ScreenTest, theChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
+TEST_F(ScreenTest, TheChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
   popover->show(item->button()->bounds(), *item->button(), RectEdge::minY);
   ChangeStream stream(toolkit);
   json display;
@@ -184,7 +184,7 @@ TEST_F(ScreenTest, theChangeStreamSendsTheScreenOnceThenOnlyWhatChanged) {
   EXPECT_TRUE(again->contains("snapshot"));
 }
 
-TEST_F(ScreenTest, applyChangeRefusesAPatchThatDoesNotFit) {
+TEST_F(ScreenTest, ApplyChangeRefusesAPatchThatDoesNotFit) {
   json state = {{"windows", json::array()}};
   json before = state;
   json bad = {{"seq", 3}, {"patch", json::parse(R"([["r", 0, "windows/4/alpha", 0, 0]])")}};
@@ -193,7 +193,7 @@ TEST_F(ScreenTest, applyChangeRefusesAPatchThatDoesNotFit) {
   EXPECT_EQ(state, before);
 }
 
-TEST_F(ScreenTest, displaysHearOfChangesOncePerMainQueueTurn) {
+TEST_F(ScreenTest, DisplaysHearOfChangesOncePerMainQueueTurn) {
   runtime.runUntilIdle();
   item->button()->setTitle("0 ");
   EXPECT_EQ(runtime.pendingCount(), 0u) << "without a display nothing is posted";
@@ -215,7 +215,7 @@ TEST_F(ScreenTest, displaysHearOfChangesOncePerMainQueueTurn) {
   EXPECT_EQ(display.changeNotices(), 2u) << "no change, no notice";
 }
 
-TEST(Image, aDrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
+TEST(Image, ADrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
   int draws = 0;
   Rect seen;
   Image bar = Image::drawn({28, 16}, [&](GraphicsContext& context, const Rect& bounds) {
@@ -245,23 +245,21 @@ TEST(Image, aDrawnImageRunsItsHandlerAtEveryDrawOverItsOwnBounds) {
   EXPECT_EQ(*Image::symbol("tray.and.arrow.down"), symbol);
 }
 
-TEST(SymbolCatalog, everySymbolHasAGlyphInsideItsBoxAndUnknownNamesHaveNone) {
+TEST(SymbolCatalog, EveryKnownSymbolMakesAnImageDrawnByNameAndUnknownNamesNone) {
   for (const std::string& name : symbolNames()) {
-    std::optional<std::vector<DrawOp>> glyph = symbolGlyph(name);
-    ASSERT_TRUE(glyph) << name;
-    EXPECT_FALSE(glyph->empty()) << name;
     ASSERT_TRUE(Image::symbol(name)) << name;
     EXPECT_EQ(Image::symbol(name)->size(), (Size{16, 16}));
+    EXPECT_EQ(imageJSON(*Image::symbol(name))["symbol"], name);
   }
   // Every symbol the menu bar and the windows show.
   for (const char* used :
        {"tray.and.arrow.down", "tray.and.arrow.down.fill", "exclamationmark.triangle",
         "exclamationmark.triangle.fill", "arrow.down.circle.fill", "checkmark.circle.fill",
         "info.circle.fill", "xmark.circle.fill", "lock.shield", "folder.fill", "doc.fill"}) {
-    EXPECT_TRUE(symbolGlyph(used)) << used;
+    EXPECT_TRUE(isKnownSymbol(used)) << used;
   }
   EXPECT_EQ(Image::symbol("tray.and.arrow.up"), std::nullopt);
-  EXPECT_EQ(symbolCatalogJSON().size(), symbolNames().size());
+  EXPECT_FALSE(isKnownSymbol("tray.and.arrow.down "));
 }
 
 }  // namespace

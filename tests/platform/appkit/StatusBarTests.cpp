@@ -16,7 +16,7 @@ class StatusBarTest : public ::testing::Test {
   StatusBar& bar = toolkit.statusBar();
 };
 
-TEST_F(StatusBarTest, itemsSitRightToLeftUnderTheTopOfTheScreenAndGrowWithTheirContent) {
+TEST_F(StatusBarTest, ItemsSitRightToLeftUnderTheTopOfTheScreenAndGrowWithTheirContent) {
   toolkit.setScreens({Rect(0, 0, 1512, 982)});
   auto first = bar.statusItem(kVariableStatusItemLength);
   auto second = bar.statusItem(30);
@@ -44,7 +44,7 @@ TEST_F(StatusBarTest, itemsSitRightToLeftUnderTheTopOfTheScreenAndGrowWithTheirC
       << "a hidden item takes no room";
 }
 
-TEST_F(StatusBarTest, theItemScreenMayBeASecondaryDisplay) {
+TEST_F(StatusBarTest, TheItemScreenMayBeASecondaryDisplay) {
   toolkit.setScreens({Rect(0, 0, 1512, 982), Rect(1512, -200, 2560, 1440)});
   auto item = bar.statusItem(40);
   bar.setItemScreen(1);
@@ -55,7 +55,7 @@ TEST_F(StatusBarTest, theItemScreenMayBeASecondaryDisplay) {
   EXPECT_EQ(item->frame(), std::nullopt);
 }
 
-TEST_F(StatusBarTest, buttonWindowsMayBeMissingEmptyOrTheButtonAbsent) {
+TEST_F(StatusBarTest, ButtonWindowsMayBeMissingEmptyOrTheButtonAbsent) {
   auto item = bar.statusItem(40);
   ASSERT_NE(item->button(), nullptr);
   EXPECT_EQ(item->button()->bounds(), Rect(0, 0, 40, 24));
@@ -73,7 +73,7 @@ TEST_F(StatusBarTest, buttonWindowsMayBeMissingEmptyOrTheButtonAbsent) {
   EXPECT_EQ(item->button(), nullptr);
 }
 
-TEST_F(StatusBarTest, aReleasedItemLeavesTheBarAndAClickRunsTheAction) {
+TEST_F(StatusBarTest, AReleasedItemLeavesTheBarAndAClickRunsTheAction) {
   auto kept = bar.statusItem(kVariableStatusItemLength);
   int clicks = 0;
   kept->button()->setAction([&] { ++clicks; });
@@ -83,7 +83,7 @@ TEST_F(StatusBarTest, aReleasedItemLeavesTheBarAndAClickRunsTheAction) {
   EXPECT_EQ(bar.items().size(), 1u);
 }
 
-TEST(Screens, theFirstIntersectingScreenIsChosenInListOrder) {
+TEST(Screens, TheFirstIntersectingScreenIsChosenInListOrder) {
   ScreenList screens;
   screens.setFrames({Rect(0, 0, 100, 100), Rect(100, 0, 100, 100)});
   EXPECT_EQ(screens.mainScreen(), Rect(0, 0, 100, 100));

@@ -26,7 +26,7 @@ class WindowTest : public ::testing::Test {
   Toolkit toolkit{runtime};
 };
 
-TEST_F(WindowTest, higherLevelsStayInFrontAndOrderingInPutsAWindowFrontOfItsLevel) {
+TEST_F(WindowTest, HigherLevelsStayInFrontAndOrderingInPutsAWindowFrontOfItsLevel) {
   auto a = toolkit.makeWindow(WindowKind::window, Rect(0, 0, 10, 10), kWindowStyleTitled);
   auto b = toolkit.makeWindow(WindowKind::window, Rect(0, 0, 10, 10), kWindowStyleTitled);
   auto notice =
@@ -43,7 +43,7 @@ TEST_F(WindowTest, higherLevelsStayInFrontAndOrderingInPutsAWindowFrontOfItsLeve
   EXPECT_EQ(toolkit.windows().back(), b) << "ordered-out windows are listed after the visible ones";
 }
 
-TEST_F(WindowTest, aTitledFrameAddsTheTitleBarAndFollowingContentKeepsTheTopLeftCorner) {
+TEST_F(WindowTest, ATitledFrameAddsTheTitleBarAndFollowingContentKeepsTheTopLeftCorner) {
   ObservableValue<int> lines{1};  // outlives the host, as observed objects must
   auto window = toolkit.makeWindow(WindowKind::window, Rect(100, 100, 200, 100),
                                    kWindowStyleTitled | kWindowStyleClosable);
@@ -67,7 +67,7 @@ TEST_F(WindowTest, aTitledFrameAddsTheTitleBarAndFollowingContentKeepsTheTopLeft
   EXPECT_EQ(window->frame().minX(), 100);
 }
 
-TEST_F(WindowTest, fullSizeContentHasNoTitleBarAndCentringUsesTheMainScreen) {
+TEST_F(WindowTest, FullSizeContentHasNoTitleBarAndCentringUsesTheMainScreen) {
   toolkit.setScreens({Rect(0, 0, 1000, 900)});
   auto window = toolkit.makeWindow(WindowKind::window, Rect(0, 0, 580, 660),
                                    kWindowStyleTitled | kWindowStyleFullSizeContentView);
@@ -77,7 +77,7 @@ TEST_F(WindowTest, fullSizeContentHasNoTitleBarAndCentringUsesTheMainScreen) {
   EXPECT_EQ(window->frame().maxY(), 900 - (900 - 660) / 3.0);
 }
 
-TEST_F(WindowTest, closeTellsTheDelegateFirstEvenWhenItDropsTheWindow) {
+TEST_F(WindowTest, CloseTellsTheDelegateFirstEvenWhenItDropsTheWindow) {
   auto window = toolkit.makeWindow(WindowKind::window, Rect(0, 0, 10, 10),
                                    kWindowStyleTitled | kWindowStyleClosable);
   window->setTitle("Drovane Settings");
@@ -96,7 +96,7 @@ TEST_F(WindowTest, closeTellsTheDelegateFirstEvenWhenItDropsTheWindow) {
   EXPECT_TRUE(toolkit.windows().empty());
 }
 
-TEST_F(WindowTest, performCloseIgnoresAWindowWithoutACloseButton) {
+TEST_F(WindowTest, PerformCloseIgnoresAWindowWithoutACloseButton) {
   auto panel =
       toolkit.makeWindow(WindowKind::panel, Rect(0, 0, 10, 10), kWindowStyleNonactivatingPanel);
   panel->orderFront();
@@ -109,14 +109,14 @@ TEST_F(WindowTest, performCloseIgnoresAWindowWithoutACloseButton) {
   EXPECT_EQ(closes, 1);
 }
 
-TEST_F(WindowTest, windowIdsAreNeverReused) {
+TEST_F(WindowTest, WindowIdsAreNeverReused) {
   std::string first = toolkit.makeWindow(WindowKind::panel, Rect(), 0)->id();
   std::string second = toolkit.makeWindow(WindowKind::panel, Rect(), 0)->id();
   EXPECT_EQ(first, "w1");
   EXPECT_EQ(second, "w2");
 }
 
-TEST(AnimationGroup, changesApplyAtOnceAndTheCompletionRunsAfterTheDuration) {
+TEST(AnimationGroup, ChangesApplyAtOnceAndTheCompletionRunsAfterTheDuration) {
   VirtualRuntime runtime;
   Toolkit toolkit(runtime);
   auto panel = toolkit.makeWindow(WindowKind::panel, Rect(0, 0, 300, 72), 0);
@@ -141,7 +141,7 @@ TEST(AnimationGroup, changesApplyAtOnceAndTheCompletionRunsAfterTheDuration) {
   EXPECT_FALSE(panel->isVisible());
 }
 
-TEST(WorkItem, runsAfterItsDelayUnlessCancelledEvenWhenAlreadyDue) {
+TEST(WorkItem, RunsAfterItsDelayUnlessCancelledEvenWhenAlreadyDue) {
   VirtualRuntime runtime;
   int runs = 0;
   WorkItem item([&] { ++runs; });
@@ -164,7 +164,7 @@ TEST(WorkItem, runsAfterItsDelayUnlessCancelledEvenWhenAlreadyDue) {
   EXPECT_TRUE(cancelled.isCancelled());
 }
 
-TEST(Application, activationNotifiesOnceFromTheMainQueueAndReopenAsksTheDelegate) {
+TEST(Application, ActivationNotifiesOnceFromTheMainQueueAndReopenAsksTheDelegate) {
   VirtualRuntime runtime;
   Toolkit toolkit(runtime);
   Application& application = toolkit.application();
@@ -198,7 +198,7 @@ TEST(Application, activationNotifiesOnceFromTheMainQueueAndReopenAsksTheDelegate
   EXPECT_TRUE(application.terminateRequested());
 }
 
-TEST(Application, deactivationHidesWhatHidesOnDeactivateAndDropsTheKeyWindow) {
+TEST(Application, DeactivationHidesWhatHidesOnDeactivateAndDropsTheKeyWindow) {
   VirtualRuntime runtime;
   Toolkit toolkit(runtime);
   auto hides = toolkit.makeWindow(WindowKind::panel, Rect(), 0);

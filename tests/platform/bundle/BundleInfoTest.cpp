@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
 
-TEST(BundleInfoTest, versions_and_executable_come_from_info_plist) {
+TEST(BundleInfo, VersionsAndExecutableComeFromInfoPlist) {
   testing::TemporaryFolder bundle;
   bundle.writeFile("Info.plist", std::string(kHeader) +
                                      "<key>CFBundleShortVersionString</key><string>1.2</string>"
@@ -23,7 +23,7 @@ TEST(BundleInfoTest, versions_and_executable_come_from_info_plist) {
   EXPECT_EQ(info.buildVersion, "34");
 }
 
-TEST(BundleInfoTest, missing_or_mistyped_values_are_absent) {
+TEST(BundleInfo, MissingOrMistypedValuesAreAbsent) {
   testing::TemporaryFolder bundle;
   bundle.writeFile("Info.plist", std::string(kHeader) +
                                      "<key>CFBundleShortVersionString</key><integer>2</integer>"

@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 // These tests need real sockets and the listening thread, so they run in
 // real time; each exchange is a local round trip.
 
-TEST(SingleInstanceTest, a_second_launch_reaches_the_running_one_as_a_reopen) {
+TEST(SingleInstance, ASecondLaunchReachesTheRunningOneAsAReopen) {
   testing::TemporaryFolder base;
   const auto folder = base.path() / "instance";
   std::atomic<int> reopens = 0;
@@ -63,7 +63,7 @@ TEST(SingleInstance, ALaterLaunchForwardsHowItWasLaunched) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"", "login-item", "service"}));
 }
 
-TEST(SingleInstanceTest, the_lock_of_an_instance_that_ended_is_taken_over) {
+TEST(SingleInstance, TheLockOfAnInstanceThatEndedIsTakenOver) {
   testing::TemporaryFolder base;
   const auto folder = base.path() / "instance";
   {
@@ -87,7 +87,7 @@ TEST(SingleInstanceTest, the_lock_of_an_instance_that_ended_is_taken_over) {
   EXPECT_EQ(reopens.load(), 1);
 }
 
-TEST(SingleInstanceTest, a_folder_others_can_enter_is_refused) {
+TEST(SingleInstance, AFolderOthersCanEnterIsRefused) {
   testing::TemporaryFolder base;
   const auto open = base.makeFolder("open");
   ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
@@ -99,7 +99,7 @@ TEST(SingleInstanceTest, a_folder_others_can_enter_is_refused) {
   EXPECT_THAT(claimSingleInstance(file, {}).error, HasSubstr("not a folder"));
 }
 
-TEST(SingleInstanceTest, a_peer_that_says_something_else_gets_no_reopen) {
+TEST(SingleInstance, APeerThatSaysSomethingElseGetsNoReopen) {
   testing::TemporaryFolder base;
   const auto folder = base.path() / "instance";
   std::atomic<int> reopens = 0;
@@ -123,7 +123,7 @@ TEST(SingleInstanceTest, a_peer_that_says_something_else_gets_no_reopen) {
   EXPECT_EQ(reopens.load(), 1);
 }
 
-TEST(SingleInstanceTest, WithoutARuntimeFolderTheInstanceLivesUnderTheUsersOwnStateFolder) {
+TEST(SingleInstance, WithoutARuntimeFolderTheInstanceLivesUnderTheUsersOwnStateFolder) {
   struct Case {
     const char* name;
     const char* runtime;
@@ -143,7 +143,7 @@ TEST(SingleInstanceTest, WithoutARuntimeFolderTheInstanceLivesUnderTheUsersOwnSt
   }
 }
 
-TEST(SingleInstanceTest, MissingFoldersOnTheWayAreCreatedPrivate) {
+TEST(SingleInstance, MissingFoldersOnTheWayAreCreatedPrivate) {
   testing::TemporaryFolder base;
   const auto folder = instanceFolderFor(nullptr, nullptr, base.path() / "home");
   const auto claim = claimSingleInstance(folder, {});
@@ -155,7 +155,7 @@ TEST(SingleInstanceTest, MissingFoldersOnTheWayAreCreatedPrivate) {
   }
 }
 
-TEST(SingleInstanceTest, AFolderAnotherUserMadeFirstIsRefusedWithWhatToDo) {
+TEST(SingleInstance, AFolderAnotherUserMadeFirstIsRefusedWithWhatToDo) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs to make a folder of another user";
   testing::TemporaryFolder base;
   const auto folder = base.makeFolder("taken");

@@ -13,13 +13,13 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 
-TEST(LogMaskerTest, EqualValuesGiveEqualMasksWithinAProcess) {
+TEST(LogMasker, EqualValuesGiveEqualMasksWithinAProcess) {
   const auto masker = LogMasker::forThisProcess();
   EXPECT_EQ(masker->mask("file:///Volumes/Backup/"), masker->mask("file:///Volumes/Backup/"));
   EXPECT_EQ(LogMasker::forThisProcess()->mask("x"), masker->mask("x"));
 }
 
-TEST(LogMaskerTest, DifferentValuesGiveDifferentMasks) {
+TEST(LogMasker, DifferentValuesGiveDifferentMasks) {
   const auto masker = LogMasker::forThisProcess();
   std::set<std::string> masks;
   for (const char* value : {"", "a", "b", "ab", "ba", "file:///a/", "file:///a", "-"}) {
@@ -28,13 +28,13 @@ TEST(LogMaskerTest, DifferentValuesGiveDifferentMasks) {
   EXPECT_EQ(masks.size(), 8u);
 }
 
-TEST(LogMaskerTest, MaskHasTheHashFormAndHidesTheValue) {
+TEST(LogMasker, MaskHasTheHashFormAndHidesTheValue) {
   const std::string mask = LogMasker::forThisProcess()->mask("Undo Copy of “Holiday”");
   EXPECT_THAT(mask, MatchesRegex("<mask\\.hash: '[A-Za-z0-9+/]{22}=='>"));
   EXPECT_THAT(mask, Not(HasSubstr("Holiday")));
 }
 
-TEST(LogMaskerTest, TheSaltDecidesTheMask) {
+TEST(LogMasker, TheSaltDecidesTheMask) {
   const LogMasker first(LogMasker::Salt{1});
   const LogMasker same(LogMasker::Salt{1});
   const LogMasker second(LogMasker::Salt{2});
@@ -42,9 +42,7 @@ TEST(LogMaskerTest, TheSaltDecidesTheMask) {
   EXPECT_NE(first.mask("value"), second.mask("value"));
 }
 
-TEST(LogMaskerTest, RandomSaltsDiffer) {
-  EXPECT_NE(LogMasker::randomSalt(), LogMasker::randomSalt());
-}
+TEST(LogMasker, RandomSaltsDiffer) { EXPECT_NE(LogMasker::randomSalt(), LogMasker::randomSalt()); }
 
 }  // namespace
 }  // namespace drovane

@@ -130,7 +130,7 @@ TEST_F(LoggerTest, OnlyASelfHashingSinkGetsTheMessageSplitAroundItsPrivateValues
   EXPECT_EQ(records[0].message, system->records[0].message);
 }
 
-TEST(LogLineTest, LineCarriesTimeSourceLevelAndEscapedMessage) {
+TEST(LogLine, LineCarriesTimeSourceLevelAndEscapedMessage) {
   const LogRecord record{"com.drovane.Drovane", "Trace", LogLevel::info,
                          "notice title=\"a\nfake line\" tab\there back\\slash \x01"};
   EXPECT_EQ(formatLogLine(record, 1714564800.123),
@@ -140,7 +140,7 @@ TEST(LogLineTest, LineCarriesTimeSourceLevelAndEscapedMessage) {
             "1970-01-01T00:00:00.000Z s[c] default: m\n");
 }
 
-TEST(StderrLogSinkTest, WritesOneLinePerRecord) {
+TEST(StderrLogSink, WritesOneLinePerRecord) {
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
   {

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Padding and buffering meet at block edges: every length around 55, 56 and
 // 64 bytes, fed in every piece size, must give the one-shot digest.
-TEST(Sha256Test, PiecewiseFeedingGivesTheSameDigestAsOneShot) {
+TEST(Sha256, PiecewiseFeedingGivesTheSameDigestAsOneShot) {
   std::string message;
   for (int i = 0; i < 200; ++i) message += static_cast<char>('!' + i % 90);
   for (const std::size_t length : {0u, 1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 200u}) {

@@ -14,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-TEST(AutostartEntryTest, an_entry_runs_the_executable_as_a_login_item_whatever_its_path_holds) {
+TEST(AutostartEntry, AnEntryRunsTheExecutableAsALoginItemWhateverItsPathHolds) {
   for (const std::string path : {"/opt/Drovane/drovane", "/home/ana/My Apps/Drovane/drovane",
                                  "/home/o'neil/$HOME/a\"b/drovane", "/srv/back\\slash/100%/drovane",
                                  "/home/zoë/Programme/drovane", "/opt/a`b`;|&<>*?#()~/x"}) {
@@ -28,14 +28,14 @@ TEST(AutostartEntryTest, an_entry_runs_the_executable_as_a_login_item_whatever_i
   }
 }
 
-TEST(AutostartEntryTest, paths_that_cannot_stand_in_an_entry_are_refused) {
+TEST(AutostartEntry, PathsThatCannotStandInAnEntryAreRefused) {
   EXPECT_FALSE(autostartEntryText("drovane"));                    // relative
   EXPECT_FALSE(autostartEntryText("/opt/line\nbreak/drovane"));   // control character
   EXPECT_FALSE(autostartEntryText("/opt/\xff\xfe/drovane"));      // not UTF-8
   EXPECT_FALSE(autostartEntryText("/opt/\xed\xa0\x80/drovane"));  // an encoded surrogate
 }
 
-TEST(AutostartEntryTest, the_desktops_switch_off_is_read_and_carried_over) {
+TEST(AutostartEntry, TheDesktopsSwitchOffIsReadAndCarriedOver) {
   const auto hidden = parseAutostartEntry("[Desktop Entry]\nExec=/x\nHidden=true\n");
   ASSERT_TRUE(hidden);
   EXPECT_TRUE(hidden->hidden);
@@ -50,7 +50,7 @@ TEST(AutostartEntryTest, the_desktops_switch_off_is_read_and_carried_over) {
   EXPECT_TRUE(parseAutostartEntry(*rewritten)->switchedOff());
 }
 
-TEST(AutostartEntryTest, other_groups_comments_and_broken_lines_do_not_count) {
+TEST(AutostartEntry, OtherGroupsCommentsAndBrokenLinesDoNotCount) {
   const auto entry = parseAutostartEntry(
       "# written by hand\n[Desktop Action x]\nHidden=true\nExec=/elsewhere\n"
       "[Desktop Entry]\nnot a key line\nExec = \"/opt/my app/drovane\" --flag  \n"
@@ -64,7 +64,7 @@ TEST(AutostartEntryTest, other_groups_comments_and_broken_lines_do_not_count) {
 }
 
 // The format's own checker accepts what we write, tricky paths included.
-TEST(AutostartEntryTest, written_entries_pass_desktop_file_validate) {
+TEST(AutostartEntry, WrittenEntriesPassDesktopFileValidate) {
   ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null 2>&1"), 0)
       << "desktop-file-validate is missing: ./dev setup installs desktop-file-utils";
   testing::TemporaryFolder folder;

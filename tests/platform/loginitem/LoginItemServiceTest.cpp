@@ -17,7 +17,7 @@ using ::testing::IsEmpty;
 
 constexpr const char* kPendingKey = "openAtLoginPending";
 
-TEST(InstallLocationTest, temporary_places_are_told_from_lasting_ones) {
+TEST(InstallLocation, TemporaryPlacesAreToldFromLastingOnes) {
   struct Case {
     const char* path;
     bool temporary;
@@ -54,7 +54,7 @@ struct Fixture {
   LoginItemService service;
 };
 
-TEST(LoginItemServiceTest, a_request_from_a_disk_image_waits_for_a_launch_from_a_lasting_place) {
+TEST(LoginItemService, ARequestFromADiskImageWaitsForALaunchFromALastingPlace) {
   Fixture image("/Volumes/Drovane/Drovane.app");
   image.service.setOpenAtLogin(OpenAtLogin::on);
   EXPECT_TRUE(image.pending());
@@ -73,7 +73,7 @@ TEST(LoginItemServiceTest, a_request_from_a_disk_image_waits_for_a_launch_from_a
   EXPECT_TRUE(installed.service.loginItemEnabled());
 }
 
-TEST(LoginItemServiceTest, a_translocated_copy_defers_like_a_disk_image) {
+TEST(LoginItemService, ATranslocatedCopyDefersLikeADiskImage) {
   Fixture f("/private/var/folders/zz/AppTranslocation/ABC/d/Drovane.app");
   EXPECT_TRUE(f.service.isTemporaryLocation());
   f.service.setOpenAtLogin(OpenAtLogin::on);
@@ -81,7 +81,7 @@ TEST(LoginItemServiceTest, a_translocated_copy_defers_like_a_disk_image) {
   EXPECT_EQ(f.system.registerCalls(), 0);
 }
 
-TEST(LoginItemServiceTest, withdrawing_or_asking_from_a_lasting_place_removes_the_flag_at_once) {
+TEST(LoginItemService, WithdrawingOrAskingFromALastingPlaceRemovesTheFlagAtOnce) {
   Fixture off("/Volumes/Drovane/Drovane.app");
   off.defaults.set(kPendingKey, DefaultsValue(true));
   off.service.setOpenAtLogin(OpenAtLogin::off);
@@ -98,7 +98,7 @@ TEST(LoginItemServiceTest, withdrawing_or_asking_from_a_lasting_place_removes_th
   EXPECT_EQ(on.system.registerCalls(), 1);
 }
 
-TEST(LoginItemServiceTest, apply_calls_the_system_only_when_the_status_differs) {
+TEST(LoginItemService, ApplyCallsTheSystemOnlyWhenTheStatusDiffers) {
   struct Case {
     int status;
     OpenAtLogin wanted;
@@ -122,7 +122,7 @@ TEST(LoginItemServiceTest, apply_calls_the_system_only_when_the_status_differs) 
   }
 }
 
-TEST(LoginItemServiceTest, a_refusal_is_logged_once_and_answered_false) {
+TEST(LoginItemService, ARefusalIsLoggedOnceAndAnsweredFalse) {
   Fixture f("/opt/Drovane");
   f.system.setRefuse(true);
   EXPECT_FALSE(f.service.applyLoginItem(OpenAtLogin::on));
@@ -137,7 +137,7 @@ TEST(LoginItemServiceTest, a_refusal_is_logged_once_and_answered_false) {
   EXPECT_EQ(f.log.size(), 2u);
 }
 
-TEST(LoginItemServiceTest, status_reads_and_the_settings_pane) {
+TEST(LoginItemService, StatusReadsAndTheSettingsPane) {
   Fixture approval("/opt/Drovane", kLoginItemRequiresApproval);
   EXPECT_TRUE(approval.service.loginItemNeedsApproval());
   EXPECT_FALSE(approval.service.loginItemEnabled());

@@ -27,7 +27,7 @@ struct Fixture {
       {home.path() / "autostart", "com.drovane.Drovane", kExecutable, [this] { ++opened; }}};
 };
 
-TEST(XdgAutostartServiceTest, status_follows_the_entry_on_disk) {
+TEST(XdgAutostartService, StatusFollowsTheEntryOnDisk) {
   struct Case {
     const char* entry;  // null: no file
     int status;
@@ -51,7 +51,7 @@ TEST(XdgAutostartServiceTest, status_follows_the_entry_on_disk) {
   }
 }
 
-TEST(XdgAutostartServiceTest, registering_writes_the_entry_and_unregistering_removes_it) {
+TEST(XdgAutostartService, RegisteringWritesTheEntryAndUnregisteringRemovesIt) {
   Fixture f;
   EXPECT_FALSE(f.service.registerItem());
   EXPECT_EQ(f.service.status(), kLoginItemEnabled);
@@ -67,7 +67,7 @@ TEST(XdgAutostartServiceTest, registering_writes_the_entry_and_unregistering_rem
   EXPECT_FALSE(std::filesystem::exists(f.service.entryPath()));
 }
 
-TEST(XdgAutostartServiceTest, registering_again_keeps_the_desktops_switch_off) {
+TEST(XdgAutostartService, RegisteringAgainKeepsTheDesktopsSwitchOff) {
   Fixture f;
   f.home.writeFile("autostart/com.drovane.Drovane.desktop",
                    "[Desktop Entry]\nExec=/old/place/drovane\nHidden=true\n");
@@ -75,7 +75,7 @@ TEST(XdgAutostartServiceTest, registering_again_keeps_the_desktops_switch_off) {
   EXPECT_EQ(f.service.status(), kLoginItemRequiresApproval);
 }
 
-TEST(XdgAutostartServiceTest, a_folder_that_cannot_be_changed_fails_with_the_reason) {
+TEST(XdgAutostartService, AFolderThatCannotBeChangedFailsWithTheReason) {
   testing::TemporaryFolder home;
   // A file where the folder should be: neither the folder nor the entry can be made.
   home.writeFile("autostart", "not a folder");
@@ -91,7 +91,7 @@ TEST(XdgAutostartServiceTest, a_folder_that_cannot_be_changed_fails_with_the_rea
   EXPECT_TRUE(f.service.unregisterItem());
 }
 
-TEST(XdgAutostartServiceTest, an_executable_path_the_format_cannot_hold_is_not_registered) {
+TEST(XdgAutostartService, AnExecutablePathTheFormatCannotHoldIsNotRegistered) {
   testing::TemporaryFolder home;
   XdgAutostartService service(
       {home.path() / "autostart", "com.drovane.Drovane", "/opt/bad\npath/drovane", {}});
@@ -101,7 +101,7 @@ TEST(XdgAutostartServiceTest, an_executable_path_the_format_cannot_hold_is_not_r
   EXPECT_FALSE(std::filesystem::exists(service.entryPath()));
 }
 
-TEST(XdgAutostartServiceTest, opening_the_settings_pane_calls_through) {
+TEST(XdgAutostartService, OpeningTheSettingsPaneCallsThrough) {
   Fixture f;
   f.service.openLoginItemsSettings();
   EXPECT_EQ(f.opened, 1);

@@ -65,7 +65,7 @@ struct PromptCase {
 class PromptTest : public NotificationCenterTest,
                    public ::testing::WithParamInterface<PromptCase> {};
 
-TEST_P(PromptTest, theScriptedAnswerArrivesAfterItsDelayAndSetsTheStatus) {
+TEST_P(PromptTest, TheScriptedAnswerArrivesAfterItsDelayAndSetsTheStatus) {
   const PromptCase& c = GetParam();
   center.setPromptAnswer(c.answer, 0.5);
   request();
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PromptTest,
                                                       AuthorizationStatus::notDetermined}),
                          [](const auto& info) { return info.param.name(); });
 
-TEST_F(NotificationCenterTest, aDeterminedStatusAnswersWithoutPromptingAndNeverInline) {
+TEST_F(NotificationCenterTest, ADeterminedStatusAnswersWithoutPromptingAndNeverInline) {
   center.setStatus(AuthorizationStatus::provisional);
   request();
   EXPECT_FALSE(last.answered);
@@ -110,7 +110,7 @@ TEST_F(NotificationCenterTest, aDeterminedStatusAnswersWithoutPromptingAndNeverI
   EXPECT_EQ(status, AuthorizationStatus::denied);
 }
 
-TEST_F(NotificationCenterTest, addDeliversOnlyWhenAllowedAndNotMadeToFail) {
+TEST_F(NotificationCenterTest, AddDeliversOnlyWhenAllowedAndNotMadeToFail) {
   EXPECT_EQ(add("A", "Transfer complete"), NotificationError::notificationsNotAllowed);
   center.setStatus(AuthorizationStatus::authorized);
   center.setAddFails(true);
@@ -125,7 +125,7 @@ TEST_F(NotificationCenterTest, addDeliversOnlyWhenAllowedAndNotMadeToFail) {
   EXPECT_EQ(center.posted().size(), 2u);
 }
 
-TEST_F(NotificationCenterTest, willPresentAnswersAreRecordedAndResponsesReachTheDelegate) {
+TEST_F(NotificationCenterTest, WillPresentAnswersAreRecordedAndResponsesReachTheDelegate) {
   center.setStatus(AuthorizationStatus::authorized);
   std::vector<std::string> responses;
   center.setDelegate({[](const DeliveredNotification&, std::function<void(unsigned)> answer) {
@@ -152,7 +152,7 @@ TEST_F(NotificationCenterTest, willPresentAnswersAreRecordedAndResponsesReachThe
                                      "A com.apple.UNNotificationDefaultActionIdentifier"));
 }
 
-TEST_F(NotificationCenterTest, anAnswerStillArrivesAfterTheCentreIsGone) {
+TEST_F(NotificationCenterTest, AnAnswerStillArrivesAfterTheCentreIsGone) {
   auto shortLived = std::make_unique<InMemoryNotificationCenter>(runtime);
   shortLived->setPromptAnswer(PromptAnswer::grant, 1.0);
   bool answered = false;
@@ -163,15 +163,26 @@ TEST_F(NotificationCenterTest, anAnswerStillArrivesAfterTheCentreIsGone) {
   EXPECT_TRUE(answered);
 }
 
-TEST(AuthorizationStatus, namesRoundTripAndOnlyAuthorizedAndProvisionalAreAllowed) {
-  for (auto status : {AuthorizationStatus::notDetermined, AuthorizationStatus::denied,
-                      AuthorizationStatus::authorized, AuthorizationStatus::provisional,
-                      AuthorizationStatus::ephemeral}) {
-    EXPECT_EQ(authorizationStatusNamed(authorizationStatusName(status)), status);
-    EXPECT_EQ(isAllowed(status), status == AuthorizationStatus::authorized ||
-                                     status == AuthorizationStatus::provisional);
+TEST(AuthorizationStatus, ReadsTheScenarioNamesAndLetsOnlyGrantedAndQuietDeliveriesThrough) {
+  const struct {
+    std::string_view name;
+    AuthorizationStatus status;
+    bool deliveries;
+  } cases[] = {
+      {"notDetermined", AuthorizationStatus::notDetermined, false},
+      {"denied", AuthorizationStatus::denied, false},
+      {"authorized", AuthorizationStatus::authorized, true},
+      {"provisional", AuthorizationStatus::provisional, true},
+      {"ephemeral", AuthorizationStatus::ephemeral, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(authorizationStatusNamed(c.name), c.status) << c.name;
+    EXPECT_EQ(authorizationStatusName(c.status), c.name);
+    EXPECT_EQ(isAllowed(c.status), c.deliveries) << c.name;
   }
-  EXPECT_EQ(authorizationStatusNamed("granted"), std::nullopt);
+  for (const char* other : {"granted", "Authorized", ""}) {
+    EXPECT_EQ(authorizationStatusNamed(other), std::nullopt) << other;
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct Recorder {
   std::vector<std::string> notes;
 };
 
-TEST(BindWeakTest, CallsMembersAndClosuresWhileTheObjectLives) {
+TEST(BindWeak, CallsMembersAndClosuresWhileTheObjectLives) {
   auto recorder = std::make_shared<Recorder>();
   auto poll = bindWeak(recorder, &Recorder::poll);
   auto note = bindWeak(std::weak_ptr<Recorder>(recorder), &Recorder::note);
@@ -31,7 +31,7 @@ TEST(BindWeakTest, CallsMembersAndClosuresWhileTheObjectLives) {
   EXPECT_THAT(recorder->notes, ElementsAre("poll", "finished", "3"));
 }
 
-TEST(BindWeakTest, QueuedWorkDoesNothingOnceTheObjectIsGone) {
+TEST(BindWeak, QueuedWorkDoesNothingOnceTheObjectIsGone) {
   VirtualRuntime runtime;
   SerialQueue& queue = runtime.makeSerialQueue("scan", QueuePriority::userInitiated);
   auto recorder = std::make_shared<Recorder>();
@@ -46,13 +46,13 @@ TEST(BindWeakTest, QueuedWorkDoesNothingOnceTheObjectIsGone) {
   EXPECT_TRUE(observer.expired());
 }
 
-TEST(BindWeakTest, HoldsNoStrongReference) {
+TEST(BindWeak, HoldsNoStrongReference) {
   auto recorder = std::make_shared<Recorder>();
   auto work = bindWeak(recorder, &Recorder::poll);
   EXPECT_EQ(recorder.use_count(), 1);
 }
 
-TEST(BindWeakTest, KeepsTheObjectAliveForTheDurationOfTheCall) {
+TEST(BindWeak, KeepsTheObjectAliveForTheDurationOfTheCall) {
   auto recorder = std::make_shared<Recorder>();
   std::weak_ptr<Recorder> observer = recorder;
   auto work = bindWeak(recorder, [&](Recorder& r) {

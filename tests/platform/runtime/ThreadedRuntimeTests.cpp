@@ -19,7 +19,7 @@ using RunResult = ThreadedRuntime::RunResult;
 // measure of speed.
 constexpr double kSafetyNet = 20.0;
 
-TEST(ThreadedRuntimeTest, WorkPostedFromAQueueReachesTheMainLoopWhichThenStops) {
+TEST(ThreadedRuntime, WorkPostedFromAQueueReachesTheMainLoopWhichThenStops) {
   ThreadedRuntime runtime;
   SerialQueue& queue =
       runtime.makeSerialQueue("com.drovane.Drovane.scan", QueuePriority::userInitiated);
@@ -40,7 +40,7 @@ TEST(ThreadedRuntimeTest, WorkPostedFromAQueueReachesTheMainLoopWhichThenStops) 
   EXPECT_EQ(replyThread, mainThread);
 }
 
-TEST(ThreadedRuntimeTest, QueueWorkRunsInPostingOrder) {
+TEST(ThreadedRuntime, QueueWorkRunsInPostingOrder) {
   ThreadedRuntime runtime;
   SerialQueue& queue = runtime.makeSerialQueue("checks", QueuePriority::utility);
   std::vector<int> order;  // touched only by the queue's worker, then read on main
@@ -52,7 +52,7 @@ TEST(ThreadedRuntimeTest, QueueWorkRunsInPostingOrder) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
 }
 
-TEST(ThreadedRuntimeTest, MainWorkRunsInOrderAndDelayedWorkAfterItsDelay) {
+TEST(ThreadedRuntime, MainWorkRunsInOrderAndDelayedWorkAfterItsDelay) {
   ThreadedRuntime runtime;
   std::vector<std::string> events;
   const double start = runtime.clock().uptime();
@@ -70,7 +70,7 @@ TEST(ThreadedRuntimeTest, MainWorkRunsInOrderAndDelayedWorkAfterItsDelay) {
   EXPECT_GE(delayedAt - start, 0.05);
 }
 
-TEST(ThreadedRuntimeTest, RepeatingTimerFiresUntilInvalidated) {
+TEST(ThreadedRuntime, RepeatingTimerFiresUntilInvalidated) {
   ThreadedRuntime runtime;
   int firings = 0;
   TimerId timer;
@@ -87,7 +87,7 @@ TEST(ThreadedRuntimeTest, RepeatingTimerFiresUntilInvalidated) {
   EXPECT_EQ(runtime.timerInterval(timer), std::nullopt);
 }
 
-TEST(ThreadedRuntimeTest, SameIntervalKeepsTheTimerAndAnotherRestartsIt) {
+TEST(ThreadedRuntime, SameIntervalKeepsTheTimerAndAnotherRestartsIt) {
   ThreadedRuntime runtime;
   const TimerId timer = runtime.addRepeatingTimer(60.0, [] {});
   runtime.setTimerInterval(timer, 60.0);
@@ -96,21 +96,21 @@ TEST(ThreadedRuntimeTest, SameIntervalKeepsTheTimerAndAnotherRestartsIt) {
   EXPECT_EQ(runtime.timerInterval(timer), 0.01);
 }
 
-TEST(ThreadedRuntimeTest, StopBeforeRunMakesRunReturnAtOnceAndOnlyOnce) {
+TEST(ThreadedRuntime, StopBeforeRunMakesRunReturnAtOnceAndOnlyOnce) {
   ThreadedRuntime runtime;
   runtime.stop();
   EXPECT_EQ(runtime.runFor(kSafetyNet), RunResult::stopped);
   EXPECT_EQ(runtime.runFor(0.01), RunResult::timedOut);
 }
 
-TEST(ThreadedRuntimeTest, StopFromAnotherThreadEndsABlockedLoop) {
+TEST(ThreadedRuntime, StopFromAnotherThreadEndsABlockedLoop) {
   ThreadedRuntime runtime;
   std::thread stopper([&] { runtime.stop(); });
   EXPECT_EQ(runtime.runFor(kSafetyNet), RunResult::stopped);
   stopper.join();
 }
 
-TEST(ThreadedRuntimeTest, SleepOnAQueueWaitsAtLeastThatLong) {
+TEST(ThreadedRuntime, SleepOnAQueueWaitsAtLeastThatLong) {
   ThreadedRuntime runtime;
   SerialQueue& queue = runtime.makeSerialQueue("scan", QueuePriority::userInitiated);
   double slept = 0.0;
@@ -129,7 +129,7 @@ TEST(ThreadedRuntimeTest, SleepOnAQueueWaitsAtLeastThatLong) {
   EXPECT_GT(runtime.clock().wallTime(), 1.5e9);
 }
 
-TEST(ThreadedRuntimeTest, DestroyingTheRuntimeFinishesTheRunningItemAndDropsTheRest) {
+TEST(ThreadedRuntime, DestroyingTheRuntimeFinishesTheRunningItemAndDropsTheRest) {
   std::atomic<int> ran = 0;
   {
     ThreadedRuntime runtime;
@@ -153,7 +153,7 @@ TEST(ThreadedRuntimeTest, DestroyingTheRuntimeFinishesTheRunningItemAndDropsTheR
 
 // What queued work uses may go once stopQueues returns, before the runtime:
 // the running item has finished by then and nothing else will run.
-TEST(ThreadedRuntimeTest, StoppingTheQueuesWaitsForTheRunningItemAndDropsTheRestAndLaterWork) {
+TEST(ThreadedRuntime, StoppingTheQueuesWaitsForTheRunningItemAndDropsTheRestAndLaterWork) {
   ThreadedRuntime runtime;
   SerialQueue& queue = runtime.makeSerialQueue("scan", QueuePriority::userInitiated);
   auto token = std::make_shared<int>(0);
@@ -191,7 +191,7 @@ TEST(ThreadedRuntimeTest, StoppingTheQueuesWaitsForTheRunningItemAndDropsTheRest
 namespace drovane {
 namespace {
 
-TEST(QueueThreadNameTest, IsTheLabelsLastComponent) {
+TEST(QueueThreadName, IsTheLabelsLastComponent) {
   const std::pair<const char*, const char*> cases[] = {
       {"com.drovane.Drovane.scan", "scan"},
       {"com.drovane.Drovane.destination", "destination"},

@@ -7,7 +7,7 @@
 namespace drovane::axwire {
 namespace {
 
-TEST(AXWireTest, every_value_kind_round_trips) {
+TEST(AXWire, EveryValueKindRoundTrips) {
   const std::vector<std::optional<AXValue>> values = {
       std::nullopt,
       AXValue(std::string("Copying \u201cReport.pdf\u201d")),
@@ -29,7 +29,7 @@ TEST(AXWireTest, every_value_kind_round_trips) {
   }
 }
 
-TEST(AXWireTest, requests_round_trip) {
+TEST(AXWire, RequestsRoundTrip) {
   const ReadRequest read{7, "AXChildren"};
   const RangeRequest range{8, 0, 16, "AXChildren"};
   const PressRequest press{9, "AXPress"};
@@ -38,7 +38,7 @@ TEST(AXWireTest, requests_round_trip) {
   EXPECT_EQ(decodePress(encode(press)), press);
 }
 
-TEST(AXWireTest, malformed_payloads_are_refused) {
+TEST(AXWire, MalformedPayloadsAreRefused) {
   const std::string read = encode(ReadRequest{7, "AXRole"});
   const std::string reply = encode(Reply{AXError::success, AXValue(std::string("text"))});
   const std::string list =

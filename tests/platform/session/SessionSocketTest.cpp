@@ -9,14 +9,14 @@
 namespace drovane {
 namespace {
 
-TEST(SessionSocketTest, only_peers_of_the_same_user_are_accepted) {
+TEST(SessionSocket, OnlyPeersOfTheSameUserAreAccepted) {
   EXPECT_TRUE(acceptsPeer(PeerCredentials{1234, 1000, 1000}, 1000));
   EXPECT_FALSE(acceptsPeer(PeerCredentials{1234, 1001, 1000}, 1000));
   // Root is another user too: no exception for it.
   EXPECT_FALSE(acceptsPeer(PeerCredentials{1, 0, 0}, 1000));
 }
 
-TEST(SessionSocketTest, a_connection_reports_this_process_as_its_peer) {
+TEST(SessionSocket, AConnectionReportsThisProcessAsItsPeer) {
   std::string error;
   auto folder = makePrivateSocketFolder(error);
   ASSERT_TRUE(folder) << error;
@@ -34,7 +34,7 @@ TEST(SessionSocketTest, a_connection_reports_this_process_as_its_peer) {
   std::filesystem::remove_all(*folder);
 }
 
-TEST(SessionSocketTest, the_socket_folder_must_be_private) {
+TEST(SessionSocket, TheSocketFolderMustBePrivate) {
   std::string error;
   auto folder = makePrivateSocketFolder(error);
   ASSERT_TRUE(folder) << error;

@@ -27,7 +27,7 @@ std::vector<WireFrame> decodeAll(FrameDecoder& decoder) {
   }
 }
 
-TEST(WireFrameTest, frames_survive_any_split_of_the_byte_stream) {
+TEST(WireFrame, FramesSurviveAnySplitOfTheByteStream) {
   const std::vector<WireFrame> sent = {
       {FrameType::hello, 1, R"({"version":1})"},
       {FrameType::axRead, 0xfffffffe, std::string("\0\x01\x02", 3)},
@@ -47,7 +47,7 @@ TEST(WireFrameTest, frames_survive_any_split_of_the_byte_stream) {
   }
 }
 
-TEST(WireFrameTest, a_partial_frame_waits_for_the_rest) {
+TEST(WireFrame, APartialFrameWaitsForTheRest) {
   const std::string bytes = encodeFrame({FrameType::request, 9, "{}"});
   FrameDecoder decoder;
   decoder.append(std::string_view(bytes).substr(0, bytes.size() - 1));
@@ -56,7 +56,7 @@ TEST(WireFrameTest, a_partial_frame_waits_for_the_rest) {
   EXPECT_TRUE(std::holds_alternative<WireFrame>(decoder.next()));
 }
 
-TEST(WireFrameTest, bad_headers_are_refused_for_good) {
+TEST(WireFrame, BadHeadersAreRefusedForGood) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -84,7 +84,7 @@ TEST(WireFrameTest, bad_headers_are_refused_for_good) {
   }
 }
 
-TEST(WireFrameTest, the_largest_body_is_accepted) {
+TEST(WireFrame, TheLargestBodyIsAccepted) {
   const WireFrame big{FrameType::request, 3, std::string(kMaxFrameBody - kFrameHeaderBytes, 'x')};
   FrameDecoder decoder;
   decoder.append(encodeFrame(big));

@@ -34,14 +34,14 @@ struct Fixture {
   LocalFeedUpdater updater;
 };
 
-TEST(VersionsTest, build_versions_compare_by_their_numbers) {
+TEST(Versions, BuildVersionsCompareByTheirNumbers) {
   EXPECT_GT(compareVersions("1.10", "1.9"), 0);
   EXPECT_EQ(compareVersions("34", "34.0"), 0);
   EXPECT_LT(compareVersions("34", "40"), 0);
   EXPECT_EQ(compareVersions("x", "0"), 0);
 }
 
-TEST(UpdaterControllerTest, can_check_is_false_until_the_framework_reports_then_mirrors_it) {
+TEST(UpdaterController, CanCheckIsFalseUntilTheFrameworkReportsThenMirrorsIt) {
   Fixture f;
   f.frameworkDefaults.set(kAutomaticChecksKey, DefaultsValue(false));
   UpdaterController controller(f.updater);
@@ -66,7 +66,7 @@ TEST(UpdaterControllerTest, can_check_is_false_until_the_framework_reports_then_
   EXPECT_EQ(changes, 3);
 }
 
-TEST(UpdaterControllerTest, the_initial_value_counts_when_the_framework_is_ready_at_once) {
+TEST(UpdaterController, TheInitialValueCountsWhenTheFrameworkIsReadyAtOnce) {
   Fixture f(std::nullopt, 0);
   f.updater.start();
   f.runtime.runUntilIdle();
@@ -74,7 +74,7 @@ TEST(UpdaterControllerTest, the_initial_value_counts_when_the_framework_is_ready
   EXPECT_TRUE(controller.canCheckForUpdates());
 }
 
-TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
+TEST(LocalFeedUpdater, ACheckReportsWhatTheFeedOffers) {
   testing::TemporaryFolder folder;
   struct Case {
     const char* feed;  // null: no file
@@ -103,7 +103,7 @@ TEST(LocalFeedUpdaterTest, a_check_reports_what_the_feed_offers) {
   }
 }
 
-TEST(LocalFeedUpdaterTest, AFeedThatIsNoRegularFileIsAnErrorNeverAHangOrAnEndlessRead) {
+TEST(LocalFeedUpdater, AFeedThatIsNoRegularFileIsAnErrorNeverAHangOrAnEndlessRead) {
   testing::TemporaryFolder folder;
   folder.makeFolder("folder");
   ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
@@ -123,7 +123,7 @@ TEST(LocalFeedUpdaterTest, AFeedThatIsNoRegularFileIsAnErrorNeverAHangOrAnEndles
   }
 }
 
-TEST(LocalFeedUpdaterTest, automatic_checks_speak_only_when_an_update_exists) {
+TEST(LocalFeedUpdater, AutomaticChecksSpeakOnlyWhenAnUpdateExists) {
   testing::TemporaryFolder folder;
   const auto feed = folder.writeFile("feed.json", R"({"shortVersion": "1.2", "version": "34"})");
   Fixture quiet(feed, 0);
@@ -160,7 +160,7 @@ TEST(LocalFeedUpdater, TurningAutomaticChecksOnWhileRunningStartsThem) {
   EXPECT_EQ(f.shown.size(), 2u);
 }
 
-TEST(UpdaterControllerTest, the_automatic_check_switch_lives_in_the_frameworks_own_domain) {
+TEST(UpdaterController, TheAutomaticCheckSwitchLivesInTheFrameworksOwnDomain) {
   Fixture f;
   UpdaterController controller(f.updater);
   EXPECT_TRUE(controller.automaticallyChecksForUpdates());

@@ -25,7 +25,7 @@ class ViewHostTest : public ::testing::Test {
   Stored<bool> hide{defaults, "hideWhenIdle", false};
 };
 
-TEST_F(ViewHostTest, rendersOnceAtCreationAndAfterAnAnnouncedChangeOnTheMainQueue) {
+TEST_F(ViewHostTest, RendersOnceAtCreationAndAfterAnAnnouncedChangeOnTheMainQueue) {
   auto host = makeHost();
   host->dependOn(observationOf(counter));
   EXPECT_EQ(host->renderCount(), 1u);
@@ -39,7 +39,7 @@ TEST_F(ViewHostTest, rendersOnceAtCreationAndAfterAnAnnouncedChangeOnTheMainQueu
   EXPECT_EQ(host->view().children[0].text, "1");
 }
 
-TEST_F(ViewHostTest, coalescesChangesBeforeTheRenderRuns) {
+TEST_F(ViewHostTest, CoalescesChangesBeforeTheRenderRuns) {
   auto host = makeHost();
   host->dependOn(observationOf(counter));
   counter.set(1);
@@ -50,7 +50,7 @@ TEST_F(ViewHostTest, coalescesChangesBeforeTheRenderRuns) {
   EXPECT_EQ(host->view().children[0].text, "3");
 }
 
-TEST_F(ViewHostTest, rendersForAStoredPreferenceOnlyWhenItsValueChanges) {
+TEST_F(ViewHostTest, RendersForAStoredPreferenceOnlyWhenItsValueChanges) {
   auto host = makeHost();
   host->dependOn(hide);
   int renders = 0;
@@ -71,13 +71,13 @@ TEST_F(ViewHostTest, rendersForAStoredPreferenceOnlyWhenItsValueChanges) {
   EXPECT_TRUE(host->view().children[1].on);
 }
 
-TEST_F(ViewHostTest, aToggleWritesThroughItsStoredBinding) {
+TEST_F(ViewHostTest, AToggleWritesThroughItsStoredBinding) {
   auto host = makeHost();
   host->view().children[1].onToggle(true);
   EXPECT_EQ(defaults.boolValue("hideWhenIdle"), true);
 }
 
-TEST_F(ViewHostTest, aDestroyedHostEndsItsSubscriptionsAndItsPendingRender) {
+TEST_F(ViewHostTest, ADestroyedHostEndsItsSubscriptionsAndItsPendingRender) {
   auto host = makeHost();
   host->dependOn(observationOf(counter));
   host->dependOn(hide);
@@ -90,7 +90,7 @@ TEST_F(ViewHostTest, aDestroyedHostEndsItsSubscriptionsAndItsPendingRender) {
   SUCCEED();
 }
 
-TEST(ChangeAnnouncer, anObserverMayRemoveAnotherDuringAnAnnouncement) {
+TEST(ChangeAnnouncer, AnObserverMayRemoveAnotherDuringAnAnnouncement) {
   ChangeAnnouncer announcer;
   std::vector<int> calls;
   ChangeAnnouncer::ObserverToken second = 0;
@@ -104,7 +104,7 @@ TEST(ChangeAnnouncer, anObserverMayRemoveAnotherDuringAnAnnouncement) {
   EXPECT_THAT(calls, ::testing::ElementsAre(1, 1));
 }
 
-TEST(Stored, readsTheFallbackForMissingKeysAndValuesOfAnotherKind) {
+TEST(Stored, ReadsTheFallbackForMissingKeysAndValuesOfAnotherKind) {
   InMemoryUserDefaults defaults({{"finishSeconds", "ten"}, {"displayMode", "ring"}});
   EXPECT_EQ(Stored<std::int64_t>(defaults, "finishSeconds", 5).get(), 5);
   EXPECT_EQ(Stored<std::string>(defaults, "displayMode", "percentage").get(), "ring");

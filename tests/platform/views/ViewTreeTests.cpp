@@ -28,7 +28,7 @@ View list(std::vector<View> rows) {
       .frame(Frame{.width = 320});
 }
 
-TEST(ElementIds, followPathsOfKeysExplicitIdsAndPositions) {
+TEST(ElementIds, FollowPathsOfKeysExplicitIdsAndPositions) {
   View tree = list({row("A", 0.1), row("B", 0.2)});
   assignElementIds(tree);
   EXPECT_EQ(tree.children[2].children[1].children[1].elementId, "2/#B/1");
@@ -37,7 +37,7 @@ TEST(ElementIds, followPathsOfKeysExplicitIdsAndPositions) {
   EXPECT_EQ(findElementById(tree, "2/#B/1")->toolTipValue, "Cancel this transfer");
 }
 
-TEST(ElementIds, aKeyedRowKeepsItsIdsWhenRowsMove) {
+TEST(ElementIds, AKeyedRowKeepsItsIdsWhenRowsMove) {
   View before = list({row("A", 0.1), row("B", 0.2)});
   View after = list({row("C", 0.0), row("B", 0.3), row("A", 0.2)});
   assignElementIds(before);
@@ -47,14 +47,14 @@ TEST(ElementIds, aKeyedRowKeepsItsIdsWhenRowsMove) {
   EXPECT_EQ(findElementById(after, "2/#A/1"), &after.children[2].children[2].children[1]);
 }
 
-TEST(ElementIds, hiddenElementsAreNotFound) {
+TEST(ElementIds, HiddenElementsAreNotFound) {
   View tree = vstack({button("Back", [] {}).hidden(true), text("Welcome")});
   assignElementIds(tree);
   EXPECT_EQ(findElementById(tree, "0"), nullptr);
   EXPECT_EQ(firstText(tree)->text, "Welcome");
 }
 
-TEST(ViewJSON, writesTheAttributesThatDifferFromTheirDefaults) {
+TEST(ViewJSON, WritesTheAttributesThatDifferFromTheirDefaults) {
   View tree = row("A", 0.42);
   tree.children.push_back(progress(std::nullopt));
   assignElementIds(tree);
@@ -72,7 +72,7 @@ TEST(ViewJSON, writesTheAttributesThatDifferFromTheirDefaults) {
       {"type": "progress", "fraction": null}]})"));
 }
 
-TEST(ViewJSON, controlsCarryTheirValuesAndTapGesturesAreMarked) {
+TEST(ViewJSON, ControlsCarryTheirValuesAndTapGesturesAreMarked) {
   View tree = vstack({toggle("Auto-dismiss", Binding<bool>::constant(true)),
                       picker("Dismiss after", {{"3 seconds", "3"}, {"5 seconds", "5"}},
                              Binding<std::string>::constant("5")),
@@ -89,7 +89,7 @@ TEST(ViewJSON, controlsCarryTheirValuesAndTapGesturesAreMarked) {
   EXPECT_EQ(out["children"][3]["enabled"], false);
 }
 
-TEST(ViewJSON, animationsCarryTheirCurveTimingAndRepetition) {
+TEST(ViewJSON, AnimationsCarryTheirCurveTimingAndRepetition) {
   Animation breathe = Animation::ease(8.0, 0.5);
   breathe.repeatsForever = true;
   breathe.autoreverses = true;
@@ -103,7 +103,7 @@ TEST(ViewJSON, animationsCarryTheirCurveTimingAndRepetition) {
   EXPECT_FALSE(viewJSON(text("Hi"), "").contains("animations"));
 }
 
-TEST(ViewJSON, aBackdropAndAnOffsetAreWrittenButTakeNoPartInLayout) {
+TEST(ViewJSON, ABackdropAndAnOffsetAreWrittenButTakeNoPartInLayout) {
   View circle = vstack({})
                     .frame(Frame::fixed(320, 320))
                     .offset({-150, 180})
@@ -118,7 +118,7 @@ TEST(ViewJSON, aBackdropAndAnOffsetAreWrittenButTakeNoPartInLayout) {
   EXPECT_EQ(fittingSize(wide), fittingSize(vstack({text("Welcome")})));
 }
 
-TEST(Layout, aFixedWidthListGrowsWithEveryRowAndKeepsItsWidth) {
+TEST(Layout, AFixedWidthListGrowsWithEveryRowAndKeepsItsWidth) {
   Size one = fittingSize(list({row("A", 0.1)}));
   Size two = fittingSize(list({row("A", 0.1), row("B", 0.2)}));
   Size twenty = fittingSize(list(std::vector<View>(20, row("A", 0.1))));
@@ -128,7 +128,7 @@ TEST(Layout, aFixedWidthListGrowsWithEveryRowAndKeepsItsWidth) {
   EXPECT_DOUBLE_EQ(twenty.height - one.height, 19 * (two.height - one.height));
 }
 
-TEST(Layout, unlimitedTextWrapsInTheWidthOfferedAndOneLineTextDoesNot) {
+TEST(Layout, UnlimitedTextWrapsInTheWidthOfferedAndOneLineTextDoesNot) {
   std::string sentence(200, 'a');
   Size wrapped = fittingSize(text(sentence).frame(Frame{.width = 100}));
   Size oneLine = fittingSize(text(sentence).lineLimit(1).frame(Frame{.width = 100}));
@@ -139,7 +139,7 @@ TEST(Layout, unlimitedTextWrapsInTheWidthOfferedAndOneLineTextDoesNot) {
   EXPECT_GT(free.width, 100);
 }
 
-TEST(Layout, aFontAppliesToItsSubtreeUnlessOverridden) {
+TEST(Layout, AFontAppliesToItsSubtreeUnlessOverridden) {
   View body = hstack({button("Settings…", [] {}), text("Quit")});
   View callout =
       hstack({button("Settings…", [] {}), text("Quit")}).font(Font::textStyle(TextStyle::callout));
@@ -151,7 +151,7 @@ TEST(Layout, aFontAppliesToItsSubtreeUnlessOverridden) {
   EXPECT_GT(fittingSize(image("lock.shield").font(Font::system(52))).height, 60);
 }
 
-TEST(Layout, paddingSitsInsideTheFrame) {
+TEST(Layout, PaddingSitsInsideTheFrame) {
   Size size = fittingSize(text("x").padding(12).frame(Frame{.width = 320}));
   EXPECT_EQ(size.width, 320);
   EXPECT_GT(size.height, 24);

@@ -12,7 +12,7 @@ const RunningApplication kMail{"com.apple.mail", 300};
 const RunningApplication kFinder{std::string(kFinderBundleIdentifier), 501};
 const RunningApplication kSecondFinder{std::string(kFinderBundleIdentifier), 777};
 
-TEST(FirstApplication, isTheFirstWithThatBundleIdentifierInTheWorkspacesOrder) {
+TEST(FirstApplication, IsTheFirstWithThatBundleIdentifierInTheWorkspacesOrder) {
   InMemoryWorkspace workspace(100, {kMail, kSecondFinder, kFinder});
   EXPECT_EQ(firstApplication(workspace, kFinderBundleIdentifier), kSecondFinder);
   EXPECT_EQ(firstApplication(workspace, "com.apple.mail"), kMail);
@@ -20,7 +20,7 @@ TEST(FirstApplication, isTheFirstWithThatBundleIdentifierInTheWorkspacesOrder) {
   EXPECT_EQ(firstApplication(InMemoryWorkspace(), kFinderBundleIdentifier), std::nullopt);
 }
 
-TEST(InMemoryWorkspace, setApplicationReplacesInPlaceAppendsOrRemoves) {
+TEST(InMemoryWorkspace, SetApplicationReplacesInPlaceAppendsOrRemoves) {
   InMemoryWorkspace workspace(100, {kFinder, kMail});
   workspace.setApplication(kFinderBundleIdentifier, 612);
   EXPECT_THAT(workspace.runningApplications(),
@@ -46,7 +46,7 @@ TEST(InMemoryWorkspace, ActivatingAnotherApplicationMakesThisOneResign) {
   EXPECT_EQ(workspace.frontmostApplication(), 501);
 }
 
-TEST(InMemoryWorkspace, activationBringsARunningApplicationToTheFrontAndIsRecorded) {
+TEST(InMemoryWorkspace, ActivationBringsARunningApplicationToTheFrontAndIsRecorded) {
   InMemoryWorkspace workspace(100, {kFinder, kMail});
   workspace.setFrontmost(501);
   EXPECT_EQ(workspace.currentProcess(), 100);

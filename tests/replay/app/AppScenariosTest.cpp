@@ -126,7 +126,7 @@ AppRun runExample(const std::string& name, const DefaultsDictionary& carriedDefa
   return run;
 }
 
-TEST(AppScenariosTest, a_first_launch_goes_through_the_whole_flow_to_done) {
+TEST(AppScenarios, AFirstLaunchGoesThroughTheWholeFlowToDone) {
   const AppRun run = runExample("first-launch.json");
   EXPECT_THAT(run.warnings, IsEmpty());
   // The welcome window only, no popover; the warning icon while permission is missing.
@@ -146,7 +146,7 @@ TEST(AppScenariosTest, a_first_launch_goes_through_the_whole_flow_to_done) {
   EXPECT_EQ(run.storedDefaults.at("finishNotice"), DefaultsValue("macOS"));
 }
 
-TEST(AppScenariosTest, a_manual_launch_with_hide_when_idle_opens_the_popover) {
+TEST(AppScenarios, AManualLaunchWithHideWhenIdleOpensThePopover) {
   const AppRun run = runExample("manual-launch-hide-when-idle.json");
   EXPECT_THAT(run.warnings, IsEmpty());
   const auto shown = run.windowsAt(1.0);
@@ -158,7 +158,7 @@ TEST(AppScenariosTest, a_manual_launch_with_hide_when_idle_opens_the_popover) {
   EXPECT_FALSE(run.statusItemVisible(2.0));
 }
 
-TEST(AppScenariosTest, a_login_item_launch_opens_nothing_until_reopened) {
+TEST(AppScenarios, ALoginItemLaunchOpensNothingUntilReopened) {
   const AppRun run = runExample("login-item-launch.json");
   EXPECT_THAT(run.windowsAt(1.0), IsEmpty());
   EXPECT_FALSE(run.statusItemVisible(1.0));
@@ -169,7 +169,7 @@ TEST(AppScenariosTest, a_login_item_launch_opens_nothing_until_reopened) {
   EXPECT_THAT(run.loginItemCalls(), IsEmpty());
 }
 
-TEST(AppScenariosTest, a_settings_session_changes_every_control) {
+TEST(AppScenarios, ASettingsSessionChangesEveryControl) {
   const AppRun run = runExample("settings-session.json");
   EXPECT_THAT(run.warnings, IsEmpty());
   const Shown* opened = run.window(1.5, "Drovane Settings");
@@ -211,7 +211,7 @@ TEST(AppScenariosTest, a_settings_session_changes_every_control) {
   EXPECT_FALSE(run.storedDefaults.contains("automaticallyChecksForUpdates"));
 }
 
-TEST(AppScenariosTest, a_login_item_asked_for_on_a_disk_image_is_registered_at_the_next_launch) {
+TEST(AppScenarios, ALoginItemAskedForOnADiskImageIsRegisteredAtTheNextLaunch) {
   const AppRun image = runExample("pending-login-item-1-disk-image.json");
   EXPECT_THAT(image.warnings, IsEmpty());
   EXPECT_THAT(image.window(3.5, "Welcome to Drovane")->items,
@@ -248,7 +248,7 @@ TEST(AppScenarios, TheSettingsLoginSwitchWithdrawsAPendingRequestAndShowsWhereTo
   EXPECT_THAT(switchedOff->items, Contains("Open Drovane at login:off"));
 }
 
-TEST(AppScenariosTest, application_keys_are_checked_and_need_a_launch) {
+TEST(AppScenarios, ApplicationKeysAreCheckedAndNeedALaunch) {
   struct Case {
     const char* json;
     const char* error;

@@ -5,19 +5,20 @@
 #include <filesystem>
 #include <optional>
 
-#include "replay/ScratchFolder.h"
+#include "platform/filesystem/ScratchFolder.h"
 #include "support/TemporaryFolder.h"
 
 namespace drovane {
 namespace {
 
-TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
+TEST(ScratchFolder, IsFreshAndGoesWithEverythingInItWhenDropped) {
   testing::TemporaryFolder base;
-  std::optional<ScratchFolder> first(std::in_place, base.path());
-  ScratchFolder second(base.path());
+  std::optional<ScratchFolder> first(std::in_place, "drovane-test", base.path());
+  ScratchFolder second("drovane-test", base.path());
   ASSERT_FALSE(first->path().empty());
   EXPECT_NE(first->path(), second.path());
   EXPECT_EQ(first->path().parent_path(), std::filesystem::canonical(base.path()));
+  EXPECT_TRUE(first->path().filename().string().starts_with("drovane-test-"));
   std::filesystem::create_directories(first->path() / "D/E");
 
   const std::filesystem::path gone = first->path();
@@ -26,21 +27,21 @@ TEST(ScratchFolder, isFreshAndGoesWithEverythingInItWhenDropped) {
   EXPECT_TRUE(std::filesystem::is_directory(second.path()));
 }
 
-TEST(ScratchFolder, isEmptyWhenItCannotBeMade) {
+TEST(ScratchFolder, IsEmptyWhenItCannotBeMade) {
   testing::TemporaryFolder base;
-  const ScratchFolder folder(base.path() / "missing");
+  const ScratchFolder folder("drovane-test", base.path() / "missing");
   EXPECT_TRUE(folder.path().empty());
 }
 
 // Death tests run first, in a child forked before any other test starts a
 // thread: the child makes the folders and is interrupted.
-TEST(ScratchFolderDeathTest, anInterruptionRemovesEveryLiveFolderAndEndsTheProcess) {
+TEST(ScratchFolderDeathTest, AnInterruptionRemovesEveryLiveFolderAndEndsTheProcess) {
   testing::TemporaryFolder base;
   for (const int interruption : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
-          ScratchFolder first(base.path());
-          ScratchFolder second(base.path());
+          ScratchFolder first("drovane-test", base.path());
+          ScratchFolder second("drovane-test", base.path());
           std::filesystem::create_directories(second.path() / "D/E");
           ::kill(::getpid(), interruption);
           for (;;) ::pause();

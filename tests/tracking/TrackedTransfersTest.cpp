@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "menubar/TrackedTransfers.h"
 #include "support/TemporaryFolder.h"
+#include "tracking/TrackedTransfers.h"
 
 namespace drovane {
 namespace {

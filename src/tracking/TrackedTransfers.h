@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/views/ObservableObject.h"
+#include "platform/foundation/ObserverList.h"
 
 namespace drovane {
 
@@ -32,7 +32,7 @@ inline constexpr std::string_view kTrackedTransfersFileName = "tracked-transfers
 // Threads: main thread only (it blocks on the disk for one small write).
 class TrackedTransfers {
  public:
-  using ObserverToken = ChangeAnnouncer::ObserverToken;
+  using ObserverToken = drovane::ObserverToken;
 
   // "<state folder>/tracked-transfers.json"; absent without a usable folder.
   static std::optional<std::filesystem::path> defaultFile();
@@ -61,7 +61,7 @@ class TrackedTransfers {
   std::uint64_t count_ = 0;
   bool damaged_ = false;
   std::optional<std::string> writeError_;
-  ChangeAnnouncer announcer_;
+  ObserverList<> observers_;
 };
 
 }  // namespace drovane

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace drovane {
 
-// A replay's `$ROOT`: a fresh folder, removed with everything in it on every
+// A scratch folder (a replay's `$ROOT`): a fresh folder, removed with everything in it on every
 // way out of the process short of a crash: when this value goes (whatever
 // the run's outcome), and when the process is interrupted meanwhile by
 // SIGINT, SIGTERM or SIGHUP, after which the process ends as that signal
@@ -20,10 +21,10 @@ namespace drovane {
 // and dropped on any thread.
 class ScratchFolder {
  public:
-  // A folder "drovane-replay-XXXXXX" under `base`, or under the system's
-  // temporary folder when `base` is empty. Its path has links resolved, so
-  // that paths and URLs built on it agree with what the disk reports.
-  explicit ScratchFolder(const std::filesystem::path& base = {});
+  // A folder "PREFIX-XXXXXX" under `base`, or under the system's temporary
+  // folder when `base` is empty. Its path has links resolved, so that paths
+  // and URLs built on it agree with what the disk reports.
+  explicit ScratchFolder(std::string_view prefix, const std::filesystem::path& base = {});
   ~ScratchFolder();
 
   ScratchFolder(const ScratchFolder&) = delete;

@@ -1,4 +1,4 @@
-#include "menubar/TrackedTransfers.h"
+#include "tracking/TrackedTransfers.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -57,7 +57,7 @@ void TrackedTransfers::add(std::uint64_t transfers) {
   const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - count_;
   count_ += transfers < room ? transfers : room;
   write();
-  announcer_.announceChange();
+  observers_.notify();
 }
 
 void TrackedTransfers::write() {
@@ -74,9 +74,9 @@ void TrackedTransfers::write() {
 }
 
 TrackedTransfers::ObserverToken TrackedTransfers::observe(std::function<void()> observer) {
-  return announcer_.observe(std::move(observer));
+  return observers_.add(std::move(observer));
 }
 
-void TrackedTransfers::removeObserver(ObserverToken token) { announcer_.removeObserver(token); }
+void TrackedTransfers::removeObserver(ObserverToken token) { observers_.remove(token); }
 
 }  // namespace drovane

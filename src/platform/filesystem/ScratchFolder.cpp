@@ -1,6 +1,5 @@
-#include "replay/ScratchFolder.h"
+#include "platform/filesystem/ScratchFolder.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,20 +8,12 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "platform/runtime/SignalWaiter.h"
 
 namespace drovane {
 namespace {
-
-sigset_t interruptions() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
-  return signals;
-}
 
 // The folders alive now. Never destroyed: the watching thread may use it
 // until the very end of the process.
@@ -36,13 +27,8 @@ LiveFolders& liveFolders() {
   return *folders;
 }
 
-// Waits for an interruption, removes every live folder, then ends the
-// process with the same signal.
-[[noreturn]] void watchInterruptions() {
-  const sigset_t signals = interruptions();
-  int received = 0;
-  while (::sigwait(&signals, &received) != 0) {
-  }
+// Removes every live folder, then ends the process with the same signal.
+[[noreturn]] void removeLiveFoldersAndEnd(int received) {
   {
     LiveFolders& folders = liveFolders();
     // Held to the end: no folder is made or dropped half-way meanwhile.
@@ -64,21 +50,21 @@ LiveFolders& liveFolders() {
 void watchOnce() {
   static std::once_flag started;
   std::call_once(started, [] {
-    const sigset_t signals = interruptions();
-    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(watchInterruptions).detach();
+    // Never destroyed: it watches until the very end of the process.
+    auto* waiter = new SignalWaiter({SIGINT, SIGTERM, SIGHUP});
+    waiter->start(removeLiveFoldersAndEnd);
   });
 }
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::filesystem::path& base) {
+ScratchFolder::ScratchFolder(std::string_view prefix, const std::filesystem::path& base) {
   watchOnce();
   std::error_code error;
   const std::filesystem::path parent =
       base.empty() ? std::filesystem::temp_directory_path(error) : base;
   if (error) return;
-  std::string pattern = (parent / "drovane-replay-XXXXXX").string();
+  std::string pattern = (parent / (std::string(prefix) + "-XXXXXX")).string();
 
   LiveFolders& folders = liveFolders();
   // Made and registered in one step, so an interruption cannot come between.
