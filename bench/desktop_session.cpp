@@ -126,8 +126,11 @@ desktop::FinderView busyFinder(ProcessID pid) {
                          "12 MB of 320 MB \u2013 About 8 seconds", 3.75});
   }
   for (int window = 0; window < 8; ++window) {
-    desktop::BrowserView browser{
-        "bench.w" + std::to_string(window), "/Users/me/Folder " + std::to_string(window), {}, {}};
+    desktop::BrowserView browser{"bench.w" + std::to_string(window),
+                                 "/Users/me/Folder " + std::to_string(window),
+                                 {},
+                                 {},
+                                 {}};
     for (int item = 0; item < 12; ++item)
       browser.names.push_back("Movie " + std::to_string(item) + ".mov");
     if (window == 1) browser.selected = {"Movie 0.mov"};

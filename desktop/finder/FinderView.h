@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/finder/WindowPlacement.h"
 #include "platform/foundation/ProcessID.h"
 
 namespace drovane::desktop {
@@ -35,6 +36,7 @@ struct BrowserView {
   std::filesystem::path folder;
   std::vector<std::string> names;     // listed items, in the window's order
   std::vector<std::string> selected;  // names among them
+  WindowFrame frame;
 };
 
 enum class ProgressWindowState { none, open, closed };
@@ -46,6 +48,7 @@ struct FinderView {
   std::vector<BrowserView> browsers;  // front to back
   ProgressWindowState progressWindow = ProgressWindowState::none;
   bool progressInFront = true;
+  WindowFrame progressFrame;
   std::string progressTitle;
   std::vector<ProgressRowView> rows;
   std::optional<SheetView> sheet;

@@ -17,6 +17,23 @@ namespace {
 constexpr double kTickSeconds = 0.1;
 constexpr std::size_t kMaxListed = 200;
 
+// Finder's windows in points: a browser's size, the progress window's
+// width and the height its chrome and each row take, the title bar, and
+// how much of a window stays on screen when it is dragged off an edge.
+constexpr double kBrowserWidth = 520;
+constexpr double kBrowserHeight = 300;
+constexpr double kProgressWidth = 480;
+constexpr double kProgressChrome = 70;
+constexpr double kProgressRowHeight = 62;
+constexpr double kProgressMinHeight = 140;
+constexpr double kTitleBarHeight = 28;
+constexpr double kWindowGrip = 60;
+constexpr double kWindowInset = 40;
+
+nlohmann::json frameJSON(const WindowFrame& frame) {
+  return nlohmann::json::array({frame.x, frame.y, frame.width, frame.height});
+}
+
 // "Report.pdf" -> "Report copy.pdf", then "Report copy 2.pdf", ...
 fs::path duplicateName(const fs::path& source, const std::function<bool(const fs::path&)>& taken) {
   const fs::path folder = source.parent_path();
@@ -86,7 +103,10 @@ SimulatedFinder::SimulatedFinder(Runtime& runtime, const SessionHome& home,
       options_(options),
       onChange_(std::move(onChange)),
       alive_(std::make_shared<bool>(true)),
-      pid_(options.firstPid) {}
+      pid_(options.firstPid),
+      // The progress window starts at the bottom left, as Finder shows it.
+      progressX_(options.windowArea.x + kWindowInset),
+      progressY_(options.windowArea.y + kWindowInset) {}
 
 SimulatedFinder::~SimulatedFinder() = default;
 
@@ -123,8 +143,68 @@ SimulatedFinder::Browser& SimulatedFinder::browserOn(const fs::path& folder) {
   for (Browser& browser : browsers_) {
     if (browser.folder == folder) return browser;
   }
-  browsers_.push_back(Browser{nextBrowser_++, folder, {}});
+  const WindowFrame frame =
+      placeWhereItCoversLeast(options_.windowArea, kBrowserWidth, kBrowserHeight, framesShown());
+  browsers_.push_back(Browser{nextBrowser_++, folder, {}, frame});
   return browsers_.back();
+}
+
+std::string SimulatedFinder::browserId(const Browser& browser) const {
+  return idPrefix() + "w" + std::to_string(browser.number);
+}
+
+WindowFrame SimulatedFinder::progressFrame(std::size_t rows) const {
+  const double height = std::max(
+      kProgressMinHeight,
+      kProgressChrome + static_cast<double>(std::max<std::size_t>(1, rows)) * kProgressRowHeight);
+  return WindowFrame{progressX_, progressY_, kProgressWidth, height};
+}
+
+std::vector<WindowFrame> SimulatedFinder::framesShown() const {
+  std::vector<WindowFrame> frames;
+  for (const Browser& browser : browsers_) frames.push_back(browser.frame);
+  const std::size_t rows = static_cast<std::size_t>(std::count_if(
+      operations_.begin(), operations_.end(), [](const auto& each) { return each->rowShown; }));
+  if (rows > 0 && !progressClosed_) frames.push_back(progressFrame(rows));
+  return frames;
+}
+
+bool SimulatedFinder::moveWindow(const std::string& windowId, double x, double y) {
+  if (!running_) return false;
+  const FinderView shown = view();
+  if (windowId == idPrefix() + "progress" && shown.progressWindow == ProgressWindowState::open) {
+    const WindowFrame moved =
+        keptWithinReach({x, y, shown.progressFrame.width, shown.progressFrame.height},
+                        options_.reach, kTitleBarHeight, kWindowGrip);
+    progressX_ = moved.x;
+    progressY_ = moved.y;
+    changed();
+    return true;
+  }
+  for (Browser& browser : browsers_) {
+    if (browserId(browser) != windowId) continue;
+    browser.frame = keptWithinReach({x, y, browser.frame.width, browser.frame.height},
+                                    options_.reach, kTitleBarHeight, kWindowGrip);
+    changed();
+    return true;
+  }
+  return false;
+}
+
+bool SimulatedFinder::bringWindowToFront(const std::string& windowId) {
+  if (!running_) return false;
+  if (windowId == idPrefix() + "progress" && view().progressWindow == ProgressWindowState::open) {
+    progressInFront_ = true;
+    changed();
+    return true;
+  }
+  for (const Browser& browser : browsers_) {
+    if (browserId(browser) != windowId) continue;
+    bringToFront(fs::path(browser.folder));
+    changed();
+    return true;
+  }
+  return false;
 }
 
 void SimulatedFinder::bringToFront(const fs::path& folder) {
@@ -408,9 +488,8 @@ Outcome<std::string> SimulatedFinder::openBrowser(const std::string& folder) {
 }
 
 bool SimulatedFinder::closeBrowser(const std::string& windowId) {
-  auto found = std::find_if(browsers_.begin(), browsers_.end(), [&](const Browser& browser) {
-    return idPrefix() + "w" + std::to_string(browser.number) == windowId;
-  });
+  auto found = std::find_if(browsers_.begin(), browsers_.end(),
+                            [&](const Browser& browser) { return browserId(browser) == windowId; });
   if (found == browsers_.end()) return false;
   browsers_.erase(found);
   changed();
@@ -573,9 +652,9 @@ FinderView SimulatedFinder::view() const {
   view.idPrefix = idPrefix();
   if (!running_) return view;
   for (const Browser& browser : browsers_) {
-    view.browsers.push_back(BrowserView{idPrefix() + "w" + std::to_string(browser.number),
-                                        browser.folder, listedNames(browser.folder),
-                                        browser.selected});
+    view.browsers.push_back(BrowserView{browserId(browser), browser.folder,
+                                        listedNames(browser.folder), browser.selected,
+                                        browser.frame});
   }
   const std::size_t sharing = copiesSharingTheRate();
   for (const auto& operation : operations_) {
@@ -599,6 +678,7 @@ FinderView SimulatedFinder::view() const {
     view.progressWindow = progressClosed_ ? ProgressWindowState::closed : ProgressWindowState::open;
   }
   view.progressInFront = progressInFront_;
+  view.progressFrame = progressFrame(view.rows.size());
   view.progressTitle = vocabulary_.text(FinderVocabulary::kProgressTitle);
   view.undoTitle = undoTitle();
   view.undoEnabled = undoEnabled_;
@@ -611,20 +691,24 @@ FinderView SimulatedFinder::view() const {
 nlohmann::json SimulatedFinder::stateJSON() const {
   using nlohmann::json;
   const FinderView shown = view();
+  // Front to back: the progress window before the browsers or behind them.
   json windows = json::array();
-  if (shown.progressWindow != ProgressWindowState::none) {
-    windows.push_back({{"id", shown.idPrefix + "progress"},
-                       {"kind", "progress"},
-                       {"title", shown.progressTitle},
-                       {"open", shown.progressWindow == ProgressWindowState::open}});
-  }
   for (const BrowserView& browser : shown.browsers) {
     windows.push_back({{"id", browser.id},
                        {"kind", "browser"},
                        {"title", browser.folder.filename().string()},
                        {"folder", home_.relative(browser.folder)},
                        {"items", browser.names},
-                       {"selected", browser.selected}});
+                       {"selected", browser.selected},
+                       {"frame", frameJSON(browser.frame)}});
+  }
+  if (shown.progressWindow != ProgressWindowState::none) {
+    json progress = {{"id", shown.idPrefix + "progress"},
+                     {"kind", "progress"},
+                     {"title", shown.progressTitle},
+                     {"open", shown.progressWindow == ProgressWindowState::open},
+                     {"frame", frameJSON(shown.progressFrame)}};
+    windows.insert(shown.progressInFront ? windows.begin() : windows.end(), std::move(progress));
   }
   json operations = json::array();
   const std::size_t sharing = copiesSharingTheRate();

@@ -55,6 +55,10 @@ class SimulatedFinder {
     double rowDelay = 0.5;         // how long a copy runs before its row shows
     double stoppingSeconds = 0.3;  // how long a stopped row says "Stopping…"
     ProcessID firstPid = 0;
+    // Where new windows go: the main screen below its menu bar.
+    WindowFrame windowArea{0, 0, 1512, 958};
+    // Where a moved window may go: every screen below its menu bar.
+    WindowFrame reach{0, 0, 1512, 958};
   };
 
   SimulatedFinder(Runtime& runtime, const SessionHome& home, FinderVocabulary vocabulary,
@@ -101,6 +105,11 @@ class SimulatedFinder {
 
   Outcome<std::string> openBrowser(const std::string& folder);
   bool closeBrowser(const std::string& windowId);
+  // A window dragged by its title bar to a new bottom-left corner (kept
+  // where its title bar can be reached again), and a window clicked: it
+  // comes to the front. Both answer false for a window Finder does not show.
+  bool moveWindow(const std::string& windowId, double x, double y);
+  bool bringWindowToFront(const std::string& windowId);
 
   // A press that reached one of Finder's buttons through Accessibility.
   void press(const std::string& elementId);
@@ -117,6 +126,7 @@ class SimulatedFinder {
     int number;
     std::filesystem::path folder;
     std::vector<std::string> selected;
+    WindowFrame frame;
   };
 
   // Each folder is held once per request, so items of one folder share it.
@@ -149,6 +159,11 @@ class SimulatedFinder {
   ProgressRowView rowView(const Operation& operation, std::size_t sharing) const;
   Browser& browserOn(const std::filesystem::path& folder);
   void bringToFront(const std::filesystem::path& folder);
+  std::string browserId(const Browser& browser) const;
+  // The progress window's frame: its bottom-left corner stays put while its
+  // height follows its rows.
+  WindowFrame progressFrame(std::size_t rows) const;
+  std::vector<WindowFrame> framesShown() const;
   void finishOperation(const Operation& operation);
   std::string idPrefix() const;
   std::string undoTitle() const;
@@ -170,6 +185,8 @@ class SimulatedFinder {
   std::vector<Browser> browsers_;  // front to back
   bool progressClosed_ = false;    // the user closed the progress window
   bool progressInFront_ = true;
+  double progressX_ = 0;  // the progress window's bottom-left corner
+  double progressY_ = 0;
   std::size_t undoCount_ = 0;  // items of the last finished copy
   std::string undoName_;       // its first item's name
   bool undoEnabled_ = false;

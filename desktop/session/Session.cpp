@@ -53,6 +53,28 @@ SocketAtPath probeSocket(const std::filesystem::path& path) {
   return errno == ECONNREFUSED ? SocketAtPath::dead : SocketAtPath::live;
 }
 
+// The menu bar across the top of every screen, as the toolkit draws it.
+constexpr double kMenuBarHeight = 24;
+
+// The main screen below its menu bar: where Finder opens its windows.
+WindowFrame windowArea(const Displays& displays) {
+  const DisplaySize main = displays.sizes().front();
+  return {0, 0, main.width, main.height - kMenuBarHeight};
+}
+
+// Every screen below its menu bar, as one box: where a dragged window may
+// go. The screens stand side by side with their top edges level.
+WindowFrame windowReach(const Displays& displays) {
+  const double top = displays.sizes().front().height;
+  double width = 0;
+  double bottom = 0;
+  for (const DisplaySize& size : displays.sizes()) {
+    width += size.width;
+    bottom = std::min(bottom, top - size.height);
+  }
+  return {0, bottom, width, top - kMenuBarHeight - bottom};
+}
+
 }  // namespace
 
 Session::Session(Runtime& runtime, SessionOptions options)
@@ -72,6 +94,8 @@ Session::Session(Runtime& runtime, SessionOptions options)
   SimulatedFinder::Options finderOptions;
   finderOptions.rowDelay = options_.rowDelay;
   finderOptions.firstPid = applications_.nextSimulatedPid();
+  finderOptions.windowArea = windowArea(options_.displays);
+  finderOptions.reach = windowReach(options_.displays);
   finder_ = std::make_unique<SimulatedFinder>(
       runtime_, home_, FinderVocabulary::load(options_.finderResources, options_.language),
       copyRate_, finderOptions, [this] { finderChanged(); });

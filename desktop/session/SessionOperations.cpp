@@ -17,6 +17,7 @@ constexpr std::int64_t kMaxOperationNumber = std::numeric_limits<int>::max();
 constexpr double kMaxSlowSeconds = 60;
 constexpr double kMaxCopyRate = 1e12;  // bytes per second
 constexpr std::int64_t kMaxStatusItemIndex = 1000;
+constexpr double kMaxWindowCoordinate = 1e6;  // points; far past any desk of screens
 
 json success(json extra = json::object()) {
   extra["ok"] = true;
@@ -194,6 +195,31 @@ std::vector<SessionOperation> controlOperations() {
             return services(context).finder.closeBrowser(window)
                        ? success()
                        : operationFailure("no such window");
+          }),
+      operation(
+          "window.move", Caller::control,
+          [](RequestArguments& a) {
+            return a.all(a.text("window"),
+                         a.number("x", -kMaxWindowCoordinate, kMaxWindowCoordinate),
+                         a.number("y", -kMaxWindowCoordinate, kMaxWindowCoordinate));
+          },
+          [](OperationContext& context,
+             const std::tuple<std::string, double, double>& values) -> OperationReply {
+            const auto& [window, x, y] = values;
+            return services(context).finder.moveWindow(window, x, y)
+                       ? success()
+                       : operationFailure("no such window");
+          }),
+      // A click on one of Finder's windows: it comes to the front, and so
+      // does Finder, with its menus.
+      operation(
+          "window.front", Caller::control, [](RequestArguments& a) { return a.text("window"); },
+          [](OperationContext& context, const std::string& window) -> OperationReply {
+            SimulatedFinder& finder = services(context).finder;
+            if (!finder.bringWindowToFront(window)) return operationFailure("no such window");
+            if (services(context).applications.activate(finder.pid()))
+              hooks(context).applicationsChanged();
+            return success();
           }),
       operation("fault", Caller::control, readFaults,
                 [](OperationContext& context, const FaultChange& change) -> OperationReply {

@@ -77,6 +77,8 @@ PageInput toolkitInput(const std::string& action, const json& input, const json&
   const json& pid = member(input, "app");
   const json* screen = appScreen(session, pid);
   if (!screen) return refused(InputOutcome::unknownTarget, "unknown application");
+  // A click on one of the application's windows makes it frontmost.
+  if (action == "activate") return request({{"op", "activate"}, {"pid", pid}});
   if (action == "click") {
     const json& index = member(input, "index");
     if (!index.is_number_integer() || index.get<std::int64_t>() < 0 ||
@@ -234,6 +236,31 @@ PageInput finderMenu(const std::string&, const json& input, const json&, PageLoc
   return refused(InputOutcome::unknownTarget, "unknown menu item");
 }
 
+// One of Finder's windows the page shows: a browser, or the progress window.
+bool finderShows(const json& finder, const std::string& window) {
+  return findById(member(finder, "windows"), window) != nullptr;
+}
+
+PageInput finderMove(const std::string&, const json& input, const json& finder, PageLocalState&) {
+  std::optional<std::string> window = stringField(input, "window");
+  const json& origin = member(input, "origin");
+  if (!window || !origin.is_array() || origin.size() != 2 || !origin[0].is_number() ||
+      !origin[1].is_number()) {
+    return refused(InputOutcome::malformed, "a window and its new origin [x, y] are needed");
+  }
+  if (!finderShows(finder, *window))
+    return refused(InputOutcome::unknownTarget, "unknown window: " + *window);
+  return request({{"op", "window.move"}, {"window", *window}, {"x", origin[0]}, {"y", origin[1]}});
+}
+
+PageInput finderFront(const std::string&, const json& input, const json& finder, PageLocalState&) {
+  std::optional<std::string> window = stringField(input, "window");
+  if (!window) return refused(InputOutcome::malformed, "a window id is needed");
+  if (!finderShows(finder, *window))
+    return refused(InputOutcome::unknownTarget, "unknown window: " + *window);
+  return request({{"op", "window.front"}, {"window", *window}});
+}
+
 PageInput finderClose(const std::string&, const json& input, const json& finder, PageLocalState&) {
   std::optional<std::string> window = stringField(input, "window");
   if (!window) return refused(InputOutcome::malformed, "a window id is needed");
@@ -257,7 +284,8 @@ constexpr FinderAction kFinderActions[] = {
     {"finder.copy", finderCopyOrSelect}, {"finder.select", finderCopyOrSelect},
     {"finder.open", finderOpen},         {"finder.stop", finderStop},
     {"finder.sheet", finderSheet},       {"finder.menu", finderMenu},
-    {"finder.close", finderClose},
+    {"finder.close", finderClose},       {"finder.move", finderMove},
+    {"finder.front", finderFront},
 };
 
 PageInput finderInput(const std::string& action, const json& input, const json& session,
@@ -399,8 +427,8 @@ PageInput translatePageInput(const json& input, const json& session, PageLocalSt
     return refused(InputOutcome::malformed, "the input nests too deep");
   std::optional<std::string> action = stringField(input, "action");
   if (!action) return refused(InputOutcome::malformed, "an input needs an action");
-  static const std::set<std::string> kToolkit = {"click",  "tap",   "toggle",
-                                                 "choose", "close", "key"};
+  static const std::set<std::string> kToolkit = {"click", "tap", "toggle",  "choose",
+                                                 "close", "key", "activate"};
   if (kToolkit.contains(*action)) return toolkitInput(*action, input, session);
   if (action->rfind("finder.", 0) == 0) return finderInput(*action, input, session, local);
   if (action->rfind("notification.", 0) == 0) return notificationInput(*action, input, session);

@@ -57,6 +57,18 @@ json progressRows(const json& finder) {
   return rows;
 }
 
+// A Finder window's frame, when the session gives a sound one (four finite
+// numbers, a size); the page places a window without one itself.
+void copyFrame(const json& window, json& shown) {
+  const json& frame = member(window, "frame");
+  if (!frame.is_array() || frame.size() != 4) return;
+  for (const json& number : frame) {
+    if (!number.is_number() || !std::isfinite(number.get<double>())) return;
+  }
+  if (frame[2].get<double>() <= 0 || frame[3].get<double>() <= 0) return;
+  shown["frame"] = frame;
+}
+
 json browserWindow(const json& window, const std::string& home, const PageLocalState& local,
                    const HomeReader& reader) {
   const std::string id = textOf(member(window, "id"));
@@ -82,12 +94,14 @@ json browserWindow(const json& window, const std::string& home, const PageLocalS
       if (present.contains(item)) selected.push_back(item);
     }
   }
-  return {{"id", id},
-          {"kind", "browser"},
-          {"title", textOf(member(window, "title"), folder.empty() ? "Home" : folder)},
-          {"folder", home.empty() ? folder : joinPath(home, folder)},
-          {"items", std::move(items)},
-          {"selected", std::move(selected)}};
+  json shown = {{"id", id},
+                {"kind", "browser"},
+                {"title", textOf(member(window, "title"), folder.empty() ? "Home" : folder)},
+                {"folder", home.empty() ? folder : joinPath(home, folder)},
+                {"items", std::move(items)},
+                {"selected", std::move(selected)}};
+  copyFrame(window, shown);
+  return shown;
 }
 
 json finderOf(const json& session, const PageLocalState& local, const HomeReader& reader) {
@@ -105,6 +119,7 @@ json finderOf(const json& session, const PageLocalState& local, const HomeReader
                        {"kind", "progress"},
                        {"title", textOf(member(window, "title"))},
                        {"rows", progressRows(finder)}};
+      copyFrame(window, progress);
       if (dialog.is_object()) {
         json buttons = json::array();
         for (const json& button : arrayOf(member(dialog, "buttons"))) {

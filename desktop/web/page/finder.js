@@ -5,6 +5,7 @@
 import { h } from './dom.js';
 import { symbol } from './symbols.js';
 import { validFrame } from './geometry.js';
+import { titleBarDrag, shownFrame } from './drag.js';
 
 const dragType = 'application/x-drovane-items';
 
@@ -34,9 +35,9 @@ function defaultFrame(layout, win, browserIds) {
   return [sx + 40 + column * 560 + cascade, top - 300, 520, 300];
 }
 
-function chrome(win, title, ui, extraClass, children) {
+function chrome(win, title, ui, extraClass, children, drag) {
   return [
-    h('div', { class: 'titlebar' },
+    h('div', { class: 'titlebar', ...drag },
       h('button', {
         class: 'close-box',
         title: 'Close',
@@ -107,12 +108,13 @@ function dropHandlers(targetId, ui) {
   };
 }
 
-function browserWindow(finder, win, ui) {
+function browserWindow(finder, win, ui, drag) {
   const selected = new Set(Array.isArray(win.selected) ? win.selected : []);
   const chosen = (win.items || []).filter((item) => selected.has(item.id)).map((item) => item.id);
   const targets = destinations(finder, win);
   const toolbar = h('div', { class: 'finder-toolbar' },
-    h('span', { class: 'finder-path', title: win.folder ?? '' }, win.folder ?? ''),
+    // A path keeps its end, the folder this window shows.
+    h('span', { class: 'finder-path', title: win.folder ?? '', 'data-fit': 'head', 'data-text': win.folder ?? '' }, win.folder ?? ''),
     h('label', { class: 'copy-to' },
       h('span', null, 'Copy To'),
       h('select', {
@@ -156,7 +158,7 @@ function browserWindow(finder, win, ui) {
     ...(item.kind === 'folder' ? dropHandlers(item.id, ui) : {}),
   },
   symbol(item.kind === 'folder' ? 'folder' : 'doc', { size: 44, decorative: true, className: item.kind === 'folder' ? 'folder-icon' : 'doc-icon' }),
-  h('span', { class: 'finder-item-name' }, item.name),
+  h('span', { class: 'finder-item-name', 'data-fit': 'middle', 'data-text': item.name }, item.name),
   item.kind === 'folder' ? null : h('span', { class: 'finder-item-size' }, formatSize(item.size))));
   return chrome(win, win.title ?? 'Finder', ui, 'finder-browser', [
     toolbar,
@@ -168,7 +170,7 @@ function browserWindow(finder, win, ui) {
       onclick: () => ui.send({ action: 'finder.select', window: win.id, items: [] }),
       ...dropHandlers(win.id, ui),
     }, items.length ? items : h('div', { class: 'finder-empty' }, 'Empty folder')),
-  ]);
+  ], drag);
 }
 
 function progressRow(win, row, ui) {
@@ -176,7 +178,7 @@ function progressRow(win, row, ui) {
   const fraction = determinate ? Math.max(0, Math.min(1, row.fraction)) : 0;
   return h('div', { key: row.id, class: 'progress-row', 'data-row': row.id },
     h('div', { class: 'progress-row-text' },
-      h('div', { class: 'progress-primary' }, row.primary ?? ''),
+      h('div', { class: 'progress-primary', 'data-fit': 'middle', 'data-text': row.primary ?? '' }, row.primary ?? ''),
       h('div', { class: `v-progress${determinate ? '' : ' indeterminate'}`, role: 'progressbar', 'aria-valuenow': determinate ? fraction : undefined },
         h('div', { class: 'fill', style: determinate ? { width: `${(fraction * 100).toFixed(2)}%` } : {} })),
       row.secondary ? h('div', { class: 'progress-secondary' }, row.secondary) : null),
@@ -206,31 +208,43 @@ function sheet(win, ui) {
     }, button.title ?? button.id))));
 }
 
-function progressWindow(win, ui) {
+function progressWindow(win, ui, drag) {
   const rows = win.rows || [];
   return chrome(win, win.title ?? 'Copy', ui, 'finder-progress', [
     rows.length ? rows.map((row) => progressRow(win, row, ui)) : h('div', { class: 'finder-empty' }, ''),
     win.sheet ? sheet(win, ui) : null,
-  ]);
+  ], drag);
 }
+
+// Finder's windows stack under the applications' own windows (windows.js),
+// in Finder's order.
+const finderBand = 400;
 
 export function finderWindows(state, layout, ui) {
   const finder = state.finder;
   if (!finder?.running) return [];
   const windows = (finder.windows || []).filter((win) => win && win.visible !== false);
   const browserIds = windows.filter((win) => win.kind !== 'progress').map((win) => String(win.id)).sort();
+  const finderInFront = (state.frontmost ?? 'Finder') === 'Finder';
   return windows.map((win, index) => {
-    const frame = validFrame(win.frame) ? win.frame : defaultFrame(layout, win, browserIds);
-    const style = layout.style(frame);
+    const key = `finder-${win.id}`;
+    const placed = validFrame(win.frame) ? win.frame : defaultFrame(layout, win, browserIds);
+    const style = layout.style(shownFrame(ui, key, placed));
     // Finder's list is front to back.
-    style['z-index'] = String(50 - Math.min(index, 40));
+    style['z-index'] = String(finderBand + 40 - Math.min(index, 40));
+    const id = win.id; // read now: a patch may reuse this object for another window
+    const drag = titleBarDrag(ui, key, placed, (origin) => ui.send({ action: 'finder.move', window: id, origin }));
     return h('div', {
-      key: `finder-${win.id}`,
+      key,
       class: `finder-window kind-${win.kind === 'progress' ? 'progress' : 'browser'}${win.sheet ? ' has-sheet' : ''}`,
       style,
       role: 'dialog',
       'aria-label': win.title ?? 'Finder',
       'data-finder-window': win.id,
-    }, win.kind === 'progress' ? progressWindow(win, ui) : browserWindow(finder, win, ui));
+      // A click anywhere in a window brings it, and Finder, to the front.
+      onpointerdown: () => {
+        if (index > 0 || !finderInFront) ui.send({ action: 'finder.front', window: id });
+      },
+    }, win.kind === 'progress' ? progressWindow(win, ui, drag) : browserWindow(finder, win, ui, drag));
   });
 }

@@ -13,6 +13,8 @@ import { sessionPanel } from './controls.js';
 import { applyPatch } from './patch.js';
 import { send, onInputResult } from './input.js';
 import { eventsAddress } from './access.js';
+import { retryDelay, sessionEndedNotice } from './connection.js';
+import { fitTexts } from './fit.js';
 
 // Figures the browser tests read: latency from the session's send to the
 // rendered frame, and the size of every frame received (`arrivals` is the
@@ -21,7 +23,7 @@ import { eventsAddress } from './access.js';
 // then only the latest of each: the page in use keeps nothing.
 const metricSamples = 2000;
 const metrics = window.drovaneMeasure === true
-  ? { latencies: [], arrivals: [], renderTimes: [], frames: [], renders: 0, revision: 0, connects: 0 }
+  ? { latencies: [], arrivals: [], renderTimes: [], frames: [], attempts: [], renders: 0, revision: 0, connects: 0 }
   : null;
 if (metrics) window.drovaneMetrics = metrics;
 
@@ -46,6 +48,11 @@ const ui = {
   notificationListOpen: false,
   panelOpen: true,
   connected: false,
+  // 'ended' once a retry after a dropped stream has failed too (the session
+  // is gone, not merely reconnecting), 'refused' when a session at this
+  // address does not admit this page.
+  sessionEnded: false,
+  drag: null,
   log: [],
   send,
   now: () => new Date(),
@@ -61,6 +68,9 @@ const ui = {
   },
   toggleNotificationList() {
     ui.notificationListOpen = !ui.notificationListOpen;
+    schedule();
+  },
+  redraw() {
     schedule();
   },
   togglePanel() {
@@ -91,7 +101,7 @@ function render() {
   reconcile(root, [
     h('div', {
       key: 'desktop',
-      class: 'desktop',
+      class: `desktop${ui.sessionEnded ? ' ended' : ''}`,
       style: { width: `${layout.width}px`, height: `${layout.height}px` },
       onclick: () => {
         ui.closeMenus();
@@ -109,7 +119,9 @@ function render() {
     banners(state, layout, ui),
     notificationList(state, layout, ui)),
     sessionPanel(state, ui),
-  ]);
+    sessionEndedNotice(ui),
+  ].filter(Boolean));
+  fitBeforePaint();
   if (metrics) {
     metrics.renders += 1;
     metrics.revision = revision;
@@ -120,6 +132,19 @@ function render() {
   }
   pendingSentAt = [];
   document.body.dataset.revision = String(revision);
+}
+
+// Texts are fitted at the coming frame, before it is painted: the layout
+// they read is then the one the browser makes for that frame anyway, not an
+// extra one forced in the middle of a render.
+let fitRequested = false;
+function fitBeforePaint() {
+  if (fitRequested) return;
+  fitRequested = true;
+  requestAnimationFrame(() => {
+    fitRequested = false;
+    fitTexts(root);
+  });
 }
 
 function draw() {
@@ -157,11 +182,27 @@ function requestFrame() {
   });
 }
 
-// The clock changes once a minute; waking for it makes no request.
+// The clock changes once a minute; waking for it makes no request. It
+// stops with the session.
 function tickClock() {
-  schedule();
+  if (!ui.sessionEnded) schedule();
   const now = new Date();
   setTimeout(tickClock, (60 - now.getSeconds()) * 1000 - now.getMilliseconds() + 20);
+}
+
+let failedAttempts = 0;
+
+// The stream dropped or could not open. Tried again, backing off while
+// nothing answers, so a session back at this address is found within
+// seconds; a session there that does not admit this page (a new one: it
+// admits only pages opened from the address it printed) ends the tries.
+function connectionLost({ refused = false } = {}) {
+  record('attempts', Date.now());
+  ui.connected = false;
+  ui.sessionEnded = refused ? 'refused' : failedAttempts > 0 ? 'ended' : false;
+  if (!refused) setTimeout(connect, retryDelay(failedAttempts));
+  failedAttempts += 1;
+  schedule();
 }
 
 async function connect() {
@@ -169,11 +210,7 @@ async function connect() {
   try {
     address = await eventsAddress();
   } catch (error) {
-    ui.connected = false;
-    schedule();
-    // A page the session no longer admits stays disconnected (the address
-    // opened again admits it); anything else is tried again.
-    if (error.status !== 403) setTimeout(connect, 1000);
+    connectionLost({ refused: error.status === 403 });
     return;
   }
   const events = new EventSource(address);
@@ -184,6 +221,8 @@ async function connect() {
     state = message.state;
     revision = message.revision;
     ui.connected = true;
+    ui.sessionEnded = false;
+    failedAttempts = 0;
     if (metrics) pendingSentAt.push(message.sentAt);
     schedule();
   });
@@ -213,9 +252,7 @@ async function connect() {
     // Its ticket is spent, so the browser's own retry would be refused:
     // reconnect with a new one; the next whole state replaces ours.
     events.close();
-    ui.connected = false;
-    schedule();
-    setTimeout(connect, 500);
+    connectionLost();
   };
 }
 
@@ -229,6 +266,10 @@ document.addEventListener('keydown', (event) => {
     if (key && !event.target.closest?.('button')) send({ action: 'key', key: 'return', ...key });
   }
 });
+
+// Room and fonts change the cuts: draw again, whole texts first.
+window.addEventListener('resize', () => schedule());
+document.fonts?.ready.then(() => schedule());
 
 connect();
 tickClock();

@@ -9,7 +9,7 @@ import { validFrame } from './geometry.js';
 
 // The toolkit keeps 52 points at the right of the menu bar for the system's
 // own items: the clock fits there, and clicking it opens the notification
-// list, as the platform's clock does.
+// list, as the platform's clock does. A session that has ended has no time.
 function clockText(now) {
   return now.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', hourCycle: 'h23' });
 }
@@ -47,7 +47,9 @@ export function menuBar(state, layout, screen, index, ui) {
     'data-screen': index,
   },
   h('div', { class: 'menubar-left' },
-    h('span', { class: 'menubar-mark' }, symbol('tray.and.arrow.down.fill', { size: 14 })),
+    // The system's own mark, not any application's: Drovane's symbol is
+    // shown only by its status item.
+    h('span', { class: 'menubar-mark' }, symbol('hexagon.fill', { size: 14, title: 'System menu' })),
     appName ? h('span', { class: 'menubar-app' }, appName) : null,
     index === 0
       ? menus(state).map((menu) => h('span', { key: menu.id, class: 'menubar-menu-holder' },
@@ -71,7 +73,7 @@ export function menuBar(state, layout, screen, index, ui) {
         event.stopPropagation();
         ui.toggleNotificationList();
       },
-    }, clockText(ui.now()))));
+    }, ui.sessionEnded ? '' : clockText(ui.now()))));
 }
 
 // Where a status item's button draws its image beside its title, by the

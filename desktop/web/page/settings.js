@@ -75,7 +75,8 @@ export function systemSettings(state, layout, ui) {
   const [sx, sy, sw, sh] = layout.screens[0];
   const frame = Array.isArray(settings.frame) ? settings.frame : [sx + (sw - 620) / 2, sy + (sh - 440) / 2, 620, 440];
   const style = layout.style(frame);
-  style['z-index'] = '90';
+  // Above every application's windows while it is open.
+  style['z-index'] = '700';
   return h('div', {
     key: 'system-settings',
     class: 'system-settings',

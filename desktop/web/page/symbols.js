@@ -3,6 +3,10 @@
 // with kind 'path' (filled), 'line' (stroked path) or 'cut' (a filled path
 // punched out of the shapes before it, for the ".fill" glyphs).
 import { h } from './dom.js';
+// What each symbol means, in words: its accessible name here, and what the
+// terminal's status line shows for it (desktop/web/terminal reads the same
+// file), so neither ever reads a symbol out by its name.
+import symbolNamesTable from './symbol-names.json' with { type: 'json' };
 
 const tray = 'M3 12.5 L3 16.5 Q3 17.5 4 17.5 L16 17.5 Q17 17.5 17 16.5 L17 12.5';
 const trayOpening = 'M3 12.5 L7 12.5 Q7.5 14.5 10 14.5 Q12.5 14.5 13 12.5 L17 12.5';
@@ -63,9 +67,17 @@ const glyphs = {
     ['line', { d: 'M6 11 L6 5 M8.7 10 L8.7 3.5 M11.4 10 L11.4 4 M14 11 L14 6 M6 11 Q6 18 11 18 Q14 18 14 13 L14 11', 'stroke-linejoin': 'round' }],
   ],
   power: [['line', { d: 'M10 2.5 L10 9.5 M6 5 A6.5 6.5 0 1 0 14 5' }]],
+  // The session's own mark at the far left of the menu bar: a plain filled
+  // hexagon, like no application's symbol.
+  'hexagon.fill': [['path', { d: 'M10 2 L17 6 L17 14 L10 18 L3 14 L3 6 Z', 'stroke-linejoin': 'round' }]],
 };
 
 export const symbolNames = Object.keys(glyphs);
+
+// A symbol's human label; one we have none for is called by its kind.
+export function symbolLabel(name) {
+  return (Object.hasOwn(symbolNamesTable, name) && symbolNamesTable[name].label) || 'Symbol';
+}
 
 // An <svg> for the named symbol at `size` points; an empty box for a name we
 // have no glyph for (the title beside it still shows, as the platform does).
@@ -84,7 +96,7 @@ export function symbol(name, { size = 16, color, title, className, decorative = 
       height: size,
       'data-symbol': name,
       style,
-      ...(decorative ? { 'aria-hidden': 'true' } : { role: 'img', 'aria-label': title || name }),
+      ...(decorative ? { 'aria-hidden': 'true' } : { role: 'img', 'aria-label': title || symbolLabel(name) }),
     },
     cuts.length
       ? h('defs', null, h('mask', { id: maskId }, h('rect', { x: 0, y: 0, width: 20, height: 20, fill: 'white' }),

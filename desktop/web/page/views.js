@@ -129,35 +129,27 @@ function backgroundStyle(background) {
 
 // Stack and frame alignments as flex positions.
 export const alignments = { center: 'center', leading: 'flex-start', trailing: 'flex-end', top: 'flex-start', bottom: 'flex-end' };
-// The classes of a one-line text, by how it is truncated.
-export const truncations = { tail: 'one-line', head: 'one-line head', middle: 'one-line mid' };
+// How a one-line text is cut when it does not fit (fit.js): the name the
+// toolkit writes, and the place of the ellipsis.
+export const truncations = { tail: 'tail', head: 'head', middle: 'middle' };
 export const buttonStyles = {
   standard: 'style-standard', borderless: 'style-borderless', bordered: 'style-bordered',
   borderedProminent: 'style-borderedProminent', link: 'style-link',
 };
 export const controlSizes = { regular: '', small: ' small' };
 
-// Long texts keep their start and their end: the start shrinks behind an
-// ellipsis while the last part stays whole.
-function middleTruncated(text) {
-  const cut = Math.min(20, Math.max(1, Math.floor(text.length * 0.4)));
-  return [
-    h('span', { class: 'mid-start' }, text.slice(0, text.length - cut)),
-    h('span', { class: 'mid-end' }, text.slice(text.length - cut)),
-  ];
-}
-
 function textNode(view, context, key) {
   const text = String(view.text ?? '');
   const oneLine = view.lineLimit === 1;
   const classes = ['v-text'];
-  if (oneLine) classes.push(named(truncations, view.truncation) || truncations.tail);
+  if (oneLine) classes.push('one-line');
   if (view.textAlignment === 'center') classes.push('centered');
-  return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id },
-    oneLine && view.truncation === 'middle' ? middleTruncated(text)
-      // The box runs right to left so its ellipsis is at the start; the text
-      // itself keeps its own direction.
-      : oneLine && view.truncation === 'head' ? h('span', { class: 'head-text' }, text) : text);
+  // A one-line text is cut after layout, measured as drawn, only when it
+  // does not fit.
+  const mode = named(truncations, view.truncation) || truncations.tail;
+  const fit = oneLine ? { 'data-fit': mode, 'data-text': text } : {};
+  return h('span', { key, class: classes.join(' '), style: commonStyle(view, context), title: view.toolTip, 'data-id': view.id, ...fit },
+    text);
 }
 
 function tapAction(view, context) {

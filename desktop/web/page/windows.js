@@ -29,7 +29,11 @@ export function appWindows(state, layout, ui) {
       const style = layout.style(win.frame);
       style.opacity = String(typeof win.alpha === 'number' ? Math.max(0, Math.min(1, win.alpha)) : 1);
       // The toolkit lists windows front to back (by level, then ordering).
-      style['z-index'] = String(100 + Math.max(0, windows.length - order));
+      // An application's titled windows stay above Finder's (a menu-bar
+      // application's window is one it was asked for), its popovers and
+      // panels above every window.
+      const band = kind !== 'window' ? 800 : 500;
+      style['z-index'] = String(band + Math.max(0, windows.length - order));
       const content = viewNode(win.content, context, 'content');
       const body = kind === 'window'
         ? [
@@ -56,6 +60,8 @@ export function appWindows(state, layout, ui) {
         'aria-label': win.title ?? (kind === 'popover' ? `${app.name} popover` : `${app.name} ${kind}`),
         'data-window': win.id,
         'data-kind': kind,
+        // A click in a titled window makes its application frontmost.
+        onpointerdown: kind === 'window' && state.frontmost !== app.name ? () => ui.send({ action: 'activate', app: app.pid }) : undefined,
         onclick: kind === 'panel'
           ? (event) => {
               event.stopPropagation();

@@ -71,7 +71,10 @@ void Popover::place() {
   std::optional<Rect> screen = toolkit_.screens().firstIntersecting(anchor_);
   if (!screen) screen = toolkit_.screens().mainScreen();
   if (screen && (edge_ == RectEdge::minY || edge_ == RectEdge::maxY)) {
-    x = std::max(screen->minX(), std::min(x, screen->maxX() - size.width));
+    // Kept a few points inside the screen, never flush against its edge; a
+    // popover too wide for that keeps the left margin.
+    x = std::max(screen->minX() + kPopoverEdgeMargin,
+                 std::min(x, screen->maxX() - kPopoverEdgeMargin - size.width));
   }
   window_->setFrame(Rect(Point{x, y}, size));
 }

@@ -17,6 +17,10 @@ class Toolkit;
 // application resigning active); a semitransient one on a click in another
 // of the application's windows only; an application-defined one only when
 // told.
+// How far inside its screen's edges a popover stays, in points, as the
+// platform keeps it off the very edge.
+inline constexpr double kPopoverEdgeMargin = 8;
+
 enum class PopoverBehavior { applicationDefined = 0, transient = 1, semitransient = 2 };
 
 // Numbered as the platform's rectangle edges.

@@ -245,5 +245,61 @@ TEST_F(SessionControlTest, LoginItemsOfTheHomeAreListedAndCanBeSwitchedOff) {
   EXPECT_EQ(text.find("X-GNOME-Autostart-enabled=true"), std::string::npos);
 }
 
+// Finder's windows as a person handles them: opened where they cover least,
+// dragged, brought forward by a click (Finder with them, also after a
+// relaunch), and a copy into a folder with a window brings that window
+// forward instead of opening another.
+TEST_F(SessionControlTest, FinderWindowsAreDraggedRaisedAndReusedAndNewOnesCoverLeast) {
+  for (const char* folder : {"Movies", "Backups", "Documents"})
+    home.writeFile(std::string(folder) + "/a.txt", "a");
+  const std::string movies = ok({{"op", "browser.open"}, {"folder", "Movies"}})["window"];
+  const std::string backups = ok({{"op", "browser.open"}, {"folder", "Backups"}})["window"];
+  auto windows = [&] { return session->control().state()["finder"]["windows"]; };
+  auto frameOf = [&](const std::string& id) {
+    for (const json& window : windows()) {
+      if (window["id"] == id) return window["frame"];
+    }
+    return json();
+  };
+  const json first = frameOf(movies);
+  const json second = frameOf(backups);
+  ASSERT_EQ(first.size(), 4u);
+  const bool apart = second[0].get<double>() >= first[0].get<double>() + first[2].get<double>() ||
+                     second[1].get<double>() + second[3].get<double>() <= first[1].get<double>();
+  EXPECT_TRUE(apart) << first << " " << second;
+
+  ok({{"op", "window.move"}, {"window", movies}, {"x", 300}, {"y", 200}});
+  EXPECT_EQ(frameOf(movies), (json{300, 200, first[2], first[3]}));
+  EXPECT_FALSE(session->control().handle(
+      {{"op", "window.move"}, {"window", "f1.w99"}, {"x", 0}, {"y", 0}})["ok"]);
+
+  // Copying into Movies brings its window forward; no second one opens.
+  ok({{"op", "browser.open"}, {"folder", "Documents"}});
+  ok({{"op", "copy"}, {"sources", {"Backups/a.txt"}}, {"destination", "Movies"}});
+  json shown = windows();
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                          [](const json& w) { return w["kind"] == "browser"; }),
+            3);
+  const auto firstBrowser = std::find_if(shown.begin(), shown.end(),
+                                         [](const json& w) { return w["kind"] == "browser"; });
+  EXPECT_EQ((*firstBrowser)["id"], movies);
+
+  // Another application came forward while Finder relaunched: a click on
+  // one of the new Finder's windows makes Finder frontmost again.
+  Applications& applications = session->control().services().applications;
+  applications.add({"com.example.other", "Other", 4242, false});
+  ok({{"op", "activate"}, {"pid", 4242}});
+  ok({{"op", "finder.relaunch"}});
+  json state = session->control().state();
+  EXPECT_EQ(state["frontmost"], 4242);
+  const std::string relaunched = state["finder"]["windows"].back()["id"];
+  ok({{"op", "window.front"}, {"window", relaunched}});
+  state = session->control().state();
+  EXPECT_EQ(state["frontmost"], state["finder"]["pid"]);
+  EXPECT_EQ(state["finder"]["windows"][0]["id"], relaunched);
+  EXPECT_FALSE(session->control().handle({{"op", "window.front"}, {"window", movies}})["ok"])
+      << "the old Finder's window ids are gone";
+}
+
 }  // namespace
 }  // namespace drovane::desktop

@@ -69,10 +69,12 @@ TEST_F(PopoverTest, GrowsDownwardsWhenItsContentGrowsAndStaysOnScreen) {
 
 TEST_F(PopoverTest, IsClampedInsideTheScreenNearItsEdge) {
   show();  // the item sits 52 points from the right edge of a 1512-point screen
-  EXPECT_EQ(popover->window()->frame().maxX(), 1512);
+  EXPECT_EQ(popover->window()->frame().maxX(), 1512 - kPopoverEdgeMargin)
+      << "a few points inside the right edge, not flush against it";
   toolkit.setScreens({Rect(0, 0, 300, 800)});
   show();
-  EXPECT_EQ(popover->window()->frame().minX(), 0) << "narrower than the popover: left edge wins";
+  EXPECT_EQ(popover->window()->frame().minX(), kPopoverEdgeMargin)
+      << "narrower than the popover: the left margin wins";
 }
 
 TEST_F(PopoverTest, DoesNotShowWithoutAButtonWindowAndShowsOnEmptyBounds) {

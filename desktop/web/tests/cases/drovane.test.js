@@ -43,6 +43,10 @@ async function openDesktop(page, { finishWelcome = true } = {}) {
     await welcome(page).getByRole('button', { name: 'Close Welcome to Drovane', exact: true }).click();
     await expect(welcome(page)).toHaveCount(0);
   }
+  // A click in Drovane's window made it frontmost; one in Finder's window
+  // brings Finder, and its Go menu, back.
+  await page.locator('.finder-window').first().click({ position: { x: 200, y: 200 } });
+  await expect(page.locator('.menubar-app').first()).toHaveText('Finder');
   for (const folder of ['Movies', 'Backups']) {
     await page.getByRole('button', { name: 'Go', exact: true }).click();
     await page.getByRole('menuitem', { name: folder, exact: true }).click();
@@ -164,4 +168,28 @@ test('refused notifications fall back to the menu bar notice', async ({ page }) 
   await expect(statusItem(page)).toHaveText(/ \d+%/, { timeout: 15_000 });
   await session.ctl('rate', fast);
   await expect(page.locator('.tk-window.kind-panel').filter({ hasText: 'Transfer complete' })).toBeVisible({ timeout: 30_000 });
+});
+
+test('the popover keeps a small margin inside the screen, and a click on a relaunched Finder\'s window brings Finder and its menus back', async ({ page }) => {
+  await openDesktop(page);
+  await statusItem(page).click();
+  await expect(popover(page)).toBeVisible();
+  const shown = await popover(page).boundingBox();
+  const right = 1512 - (shown.x + shown.width);
+  expect(right).toBeGreaterThanOrEqual(4);
+  expect(right).toBeLessThanOrEqual(12);
+  await page.mouse.click(700, 700);
+  await expect(popover(page)).toHaveCount(0);
+
+  // Finder quits and comes back: Drovane is frontmost meanwhile, and Finder's
+  // menus are gone until one of its windows is clicked.
+  await session.ctl('finder', 'relaunch');
+  const appName = page.locator('.menubar-app').first();
+  await expect(appName).toHaveText('Drovane');
+  await expect(page.getByRole('button', { name: 'Go', exact: true })).toHaveCount(0);
+  const movies = page.getByRole('dialog', { name: 'Movies', exact: true });
+  await expect(movies).toBeVisible();
+  await movies.locator('.finder-items').click({ position: { x: 300, y: 200 } });
+  await expect(appName).toHaveText('Finder');
+  await expect(page.getByRole('button', { name: 'Go', exact: true })).toBeVisible();
 });

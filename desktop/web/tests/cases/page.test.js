@@ -118,7 +118,7 @@ test('a popover list capped by the toolkit scrolls, and the footer stays in the 
   const list = popover.locator('.v-scroll');
   expect(await list.evaluate((e) => e.scrollHeight > e.clientHeight + 100)).toBe(true);
   // The last row is reached by scrolling; the first is where the list starts.
-  const last = popover.locator('.mid').filter({ hasText: 'Part 25.mov' });
+  const last = popover.locator('[data-fit][data-text*="Part 25.mov"]');
   await last.scrollIntoViewIfNeeded();
   const lastBox = await last.boundingBox();
   const listBox = await list.boundingBox();
@@ -152,12 +152,11 @@ test('the popover lists rows with their bars, truncates in the middle and cancel
   expect(await bars.nth(0).locator('.fill').evaluate((fill) => fill.style.width)).toBe('42%');
   await expect(bars.nth(2)).toHaveClass(/indeterminate/);
 
-  // The long label keeps its start and its end.
-  const long = popover.locator('.mid').filter({ hasText: 'A very long' });
-  await expect(long).toHaveText(copying[1].primary);
-  await expect(long.locator('.mid-end')).toHaveText(/\.zip” to “Backups”$/);
-  const start = await long.locator('.mid-start').evaluate((e) => e.scrollWidth > e.clientWidth);
-  expect(start).toBe(true); // the start is what gives way
+  // The long label is cut in its middle, measured as drawn: its start and
+  // its end stay, whole quotes and all.
+  const long = popover.locator('[data-fit="middle"][data-text^="Copying “A very long"]');
+  await expect(long).toHaveAttribute('data-text', copying[1].primary);
+  await expect(long).toHaveText(/^Copying “A very \S.*\S….*\.zip” to “Backups”$/);
   const fits = await long.evaluate((element) => element.scrollWidth <= element.clientWidth + 1 && element.getBoundingClientRect().width <= 320);
   expect(fits).toBe(true);
 

@@ -35,8 +35,8 @@ test('a toolkit screen renders with its ids, and input names them', async ({ pag
   await expect(popover.locator('.v-progress')).toHaveCount(2);
   expect(await popover.locator('.v-progress .fill').first().evaluate((e) => e.style.width)).toBe('42%');
   await expect(popover.locator('.v-progress').nth(1)).toHaveClass(/indeterminate/);
-  const long = popover.locator('.mid').filter({ hasText: 'An extremely long' });
-  await expect(long.locator('.mid-end')).toHaveText(/“Backups”$/);
+  const long = popover.locator('[data-fit="middle"][data-text*="An extremely long"]');
+  await expect(long).toHaveText(/^Copying “An ext.*….*” to “Backups”$/);
   const fits = await long.evaluate((e) => e.getBoundingClientRect().right <= e.closest('.tk-window').getBoundingClientRect().right);
   expect(fits).toBe(true);
 
@@ -79,6 +79,15 @@ test('the page has a glyph for every symbol the toolkit names', async ({ page })
   await page.goto(fixture.url);
   const drawn = await page.evaluate(async () => (await import('/symbols.js')).symbolNames);
   expect(toolkit.filter((name) => !drawn.includes(name))).toEqual([]);
+  // Each is read out in words, never by its name.
+  const labels = await page.evaluate(async (names) => {
+    const { symbolLabel } = await import('/symbols.js');
+    return Object.fromEntries(names.map((name) => [name, symbolLabel(name)]));
+  }, drawn);
+  for (const [name, label] of Object.entries(labels)) {
+    expect(label, name).not.toBe('Symbol');
+    expect(label, name).not.toMatch(/\./);
+  }
 });
 
 test('the page reads exactly the names the toolkit writes', async ({ page }) => {

@@ -42,8 +42,8 @@ export function measuredFixtureProgram() {
   return process.env.DROVANE_WEB_FIXTURE_OPTIMISED || fixtureProgram();
 }
 
-export async function startFixture(initialState, { program = fixtureProgram() } = {}) {
-  const child = spawn(program, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+export async function startFixture(initialState, { program = fixtureProgram(), args = [] } = {}) {
+  const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'pipe'] });
   const lines = createInterface({ input: child.stdout });
   const inputs = [];
   const published = [];
@@ -99,6 +99,10 @@ export async function startFixture(initialState, { program = fixtureProgram() } 
       const matches = (input) => Object.entries(fields).every(([k, v]) => JSON.stringify(input[k]) === JSON.stringify(v));
       await fixture.until(() => inputs.slice(since).some(matches));
       return inputs.slice(since).find(matches);
+    },
+    // Ends the server at once, as a session that is killed.
+    kill() {
+      return terminate(child);
     },
     close() {
       child.stdin.end();
