@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/Utf8.h"
+
 namespace drovane::page {
 
 bool nestsWithin(const json& value, int maxDepth) {
@@ -17,59 +19,16 @@ bool nestsWithin(const json& value, int maxDepth) {
   return true;
 }
 
-std::size_t utf8SequenceLength(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t value = 0;
-  if ((lead & 0xe0) == 0xc0) {
-    length = 2;
-    value = lead & 0x1f;
-  } else if ((lead & 0xf0) == 0xe0) {
-    length = 3;
-    value = lead & 0x0f;
-  } else if ((lead & 0xf8) == 0xf0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t index = 1; index < length; ++index) {
-    if ((byte(index) & 0xc0) != 0x80) return 0;
-    value = (value << 6) | (byte(index) & 0x3f);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-    return 0;
-  return length;
-}
-
-std::string shownName(std::string_view name) {
-  std::string shown;
-  shown.reserve(name.size());
-  while (!name.empty()) {
-    const std::size_t length = utf8SequenceLength(name);
-    if (length == 0) {
-      shown += "\xef\xbf\xbd";
-      name.remove_prefix(1);
-    } else {
-      shown.append(name.substr(0, length));
-      name.remove_prefix(length);
-    }
-  }
-  return shown;
-}
+std::string shownName(std::string_view name) { return replacingInvalidUtf8(name); }
 
 std::string escapedName(std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string escaped;
   escaped.reserve(name.size());
   while (!name.empty()) {
-    const std::size_t length = utf8SequenceLength(name);
-    if (length == 0 || name.front() == '%') {
+    const Utf8Sequence sequence = decodeUtf8(name);
+    const std::size_t length = sequence.length;
+    if (!sequence.valid || name.front() == '%') {
       const auto byte = static_cast<unsigned char>(name.front());
       escaped += '%';
       escaped += kHex[byte >> 4];

@@ -48,10 +48,6 @@ inline std::string answerOf(const std::string& buttonId) {
 // value can be measured before anything recursive (a copy) touches it.
 bool nestsWithin(const json& value, int maxDepth);
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0
-// when it is not one (overlong forms and surrogates included).
-std::size_t utf8SequenceLength(std::string_view text);
-
 // A file name as Finder shows it: each byte that is not part of UTF-8
 // becomes U+FFFD.
 std::string shownName(std::string_view name);
