@@ -24,18 +24,6 @@ std::optional<json> parseClientObject(std::string_view text, int maxDepth) {
   return body;
 }
 
-bool withinDepth(const json& value, int maxDepth) {
-  std::vector<std::pair<const json*, int>> pending{{&value, 0}};
-  while (!pending.empty()) {
-    auto [each, depth] = pending.back();
-    pending.pop_back();
-    if (!each->is_structured()) continue;
-    if (depth + 1 > maxDepth) return false;
-    for (const json& child : *each) pending.emplace_back(&child, depth + 1);
-  }
-  return true;
-}
-
 std::string encodeJSON(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }

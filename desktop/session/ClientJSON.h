@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/JSONDepth.h"
+
 namespace drovane::desktop {
 
 // JSON that came from a client, read and written so that no client value can
@@ -16,9 +18,7 @@ namespace drovane::desktop {
 // deeper than `maxDepth`.
 std::optional<nlohmann::json> parseClientObject(std::string_view text, int maxDepth);
 
-// Whether `value` nests no deeper than `maxDepth` (a scalar is depth 0, an
-// empty array or object 1). Iterative, so any value can be measured.
-bool withinDepth(const nlohmann::json& value, int maxDepth);
+using drovane::withinDepth;  // shared with the page's input
 
 // Compact text, with U+FFFD for bytes that are not UTF-8.
 std::string encodeJSON(const nlohmann::json& value);

@@ -7,18 +7,6 @@
 
 namespace drovane::page {
 
-bool nestsWithin(const json& value, int maxDepth) {
-  std::vector<std::pair<const json*, int>> pending{{&value, 0}};
-  while (!pending.empty()) {
-    auto [each, depth] = pending.back();
-    pending.pop_back();
-    if (!each->is_structured()) continue;
-    if (depth + 1 > maxDepth) return false;
-    for (const json& child : *each) pending.emplace_back(&child, depth + 1);
-  }
-  return true;
-}
-
 std::string shownName(std::string_view name) { return replacingInvalidUtf8(name); }
 
 std::string escapedName(std::string_view name) {

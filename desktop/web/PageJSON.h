@@ -44,10 +44,6 @@ inline std::string answerOf(const std::string& buttonId) {
   return dot == std::string::npos ? buttonId : buttonId.substr(dot + 1);
 }
 
-// Whether `value` nests no deeper than `maxDepth` levels; iterative, so any
-// value can be measured before anything recursive (a copy) touches it.
-bool nestsWithin(const json& value, int maxDepth);
-
 // A file name as Finder shows it: each byte that is not part of UTF-8
 // becomes U+FFFD.
 std::string shownName(std::string_view name);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "desktop/web/PageJSON.h"
+#include "platform/foundation/JSONDepth.h"
 
 namespace drovane {
 
@@ -423,7 +424,7 @@ PageInput languageInput(const json& input, const json& session) {
 PageInput translatePageInput(const json& input, const json& session, PageLocalState& local) {
   // Values travel on into requests (copied, compared, printed: all
   // recursive); the session takes no deeper ones either.
-  if (!nestsWithin(input, kMaxInputDepth))
+  if (!withinDepth(input, kMaxInputDepth))
     return refused(InputOutcome::malformed, "the input nests too deep");
   std::optional<std::string> action = stringField(input, "action");
   if (!action) return refused(InputOutcome::malformed, "an input needs an action");
